@@ -1,0 +1,143 @@
+#pragma once
+
+// The in-memory table engine: a field list, the records in the engine's own
+// order, a current record, the states inactive (closed), browsing, editing and
+// inserting, a record buffer with its changed flag, a filter (expression and
+// switch) that yields the view, and a "data changed since opened" flag.
+//
+// It knows nothing of widgets. Data-aware controls attach a DataLink (through
+// TDataSource) and learn of every change from dataEvent(); before a record is
+// stored the engine asks every link to write its pending text into the buffer
+// (DataEvent::UpdateRecord), and an exception thrown there stops the operation.
+//
+// Rows are positions in the view (0-based). While inserting, the new record
+// stands in the view at the place where it was added.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+enum class FieldType { String, Memo, Integer };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0; // characters, for String fields only
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+enum class DataEvent {
+    FieldChange,    // one field of the current record changed (info: field index)
+    RecordChange,   // the current record's values changed
+    DataSetChange,  // rows came, went or changed anywhere in the view
+    DataSetScroll,  // another row became current
+    StateChange,    // the state changed
+    UpdateRecord,   // write pending editor texts into the buffer now; may throw
+};
+
+class TClientDataSet;
+
+// An observer of one data set; TDataSource holds them.
+class DataLink {
+public:
+    virtual ~DataLink() = default;
+    virtual void dataEvent(DataEvent event, int info) = 0;
+};
+
+class TClientDataSet {
+public:
+    explicit TClientDataSet(QString name); // the component name used in messages
+    ~TClientDataSet();
+    TClientDataSet(const TClientDataSet &) = delete;
+    TClientDataSet &operator=(const TClientDataSet &) = delete;
+
+    const QString &name() const;
+
+    // --- Design: field list, index entries, file name ---------------------------
+    void setFieldDefs(QList<FieldDef> defs);
+    const QList<FieldDef> &fieldDefs() const;
+    int fieldCount() const;
+    int fieldIndex(const QString &name) const; // -1 when there is no such field
+    void setIndexNames(QStringList names);     // index entries without fields
+    const QStringList &indexNames() const;
+    void setFileName(QString path);            // read by open(), written by close()
+    const QString &fileName() const;
+
+    // --- Life ----------------------------------------------------------------------
+    // Builds an empty table from the field definitions and opens it.
+    void createDataSet();
+    // Reads fileName() whole and opens on the first record of the view. Does
+    // nothing when already open. Throws EFOpenError, or EDatabaseError for
+    // content that is not a table ("<name>: ..."), leaving the table closed.
+    void open();
+    // Drops a pending change; writes fileName() when the data changed since
+    // opening (throws EFCreateError when it cannot, the former file kept
+    // whole); then releases the records. The table is closed even when the
+    // write throws.
+    void close();
+    // Writes the whole table to path, atomically. Throws EFCreateError.
+    void saveToFile(const QString &path) const;
+    bool active() const;
+    DataSetState state() const;
+    bool changedSinceOpen() const;
+
+    // --- The view and the current record -----------------------------------------
+    int recordCount() const;    // rows in the view, the pending new record included
+    int recNo() const;          // current row, -1 when the view is empty
+    bool isEmpty() const;
+    QVariant value(int row, int field) const; // null QVariant for an empty field
+    QString displayText(int row, int field) const;
+    QVariant fieldValue(int field) const;     // of the current record (buffer while editing)
+    QString fieldText(int field) const;
+
+    // Writes into the record buffer; only while editing or inserting. Any
+    // assignment sets the changed flag, even of the value already there.
+    void setFieldValue(int field, const QVariant &value);
+    // Converts a text by the field's type: a String is cut to its size; a Memo
+    // is taken as it is; an Integer takes "" as null and an optional sign with
+    // decimal digits within 32 bits, else throws EDatabaseError
+    // "'%s' is not a valid integer value for field '%s'".
+    void setFieldText(int field, const QString &text);
+    bool modified() const;      // the buffer's changed flag
+
+    // --- Navigation and editing (each ends a pending change first where the
+    //     navigator's action table says so) ----------------------------------------
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int row);       // a list click: ends a pending change, then moves
+    void moveBy(int rows);
+    void insert();              // a new empty record before the current one
+    void edit();                // on an empty view: insert()
+    void post();                // "<name>: Dataset not in edit or insert mode" while browsing
+    void cancel();
+    void remove();              // while inserting: cancel(); empty view: "<name>: Cannot perform this operation on an empty dataset"
+    void checkBrowseMode();     // end a pending change: UpdateRecord, then post if modified, else cancel
+    void updateRecord();        // ask the links to write their pending texts
+
+    // --- Filter ------------------------------------------------------------------------
+    // The one expression form: <field>='<constant>' with '' for a quote inside;
+    // an empty expression hides nothing. Any other text throws EDatabaseError.
+    // Compared as a whole field without regard to case (i, ı, İ, I alike;
+    // trailing blanks do not count). While open: ends a pending change and goes
+    // to the first visible record; while closed: only remembered.
+    void setFilter(const QString &expression);
+    const QString &filter() const;
+    void setFiltered(bool on);
+    bool filtered() const;
+
+    // --- Observers ---------------------------------------------------------------------
+    void addLink(DataLink *link);
+    void removeLink(DataLink *link);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
