@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/controls/field_link.h"
+
+#include <QLineEdit>
+
+// TDBEdit: a one-line editor of one field of the data source's current record.
+//
+// - Shows the field's text, or nothing while the data set is closed.
+// - Upper-case mode (CharCase) shows and types capitals, by Turkish rules for
+//   the i's (i -> İ, ı -> I) whatever the system language.
+// - Its maximum length is the size of a text field once the data set is open.
+// - For an integer field, printable keys other than 0-9, "+" and "-" only
+//   beep, read-only or not.
+// - A key that would change the text first starts editing the record through
+//   the data source (AutoEdit); with the data set closed the text stays.
+// - Esc shows the field's value again and selects it all.
+// - The typed text goes into the field when the record is stored and when the
+//   editor loses the focus; a refused text keeps the focus here, all selected.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class CharCase { Normal, Upper };
+
+    explicit TDBEdit(QWidget *parent = nullptr);
+
+    void setDataSource(TDataSource *source) { link_.setDataSource(source); }
+    TDataSource *dataSource() const { return link_.dataSource(); }
+    void setDataField(const QString &name) { link_.setFieldName(name); }
+    const QString &dataField() const { return link_.fieldName(); }
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return charCase_; }
+    bool modified() const { return link_.modified(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showData();
+    void writeData();
+    void updateMaxLength();
+    bool isIntegerField() const;
+    void handleKey(QKeyEvent *event);
+
+    FieldDataLink link_;
+    CharCase charCase_ = CharCase::Normal;
+};
+
+// Capitals by Turkish rules: i -> İ, ı -> I, the rest as Unicode has it.
+QString turkishUpper(const QString &text);

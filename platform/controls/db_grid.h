@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/controls/data_set_model.h"
+
+#include <QTableView>
+
+// One column of a TDBGrid: the field it shows, its title and width.
+struct GridColumn {
+    QString fieldName;
+    QString title;
+    int width = 64;
+};
+
+// TDBGrid: a read-only list of the data source's view. Rows have one fixed
+// height; the record indicator column (the vertical header) marks the
+// current row. The grid never edits: a click or a key only moves the data
+// set's current record (which ends a pending change there).
+//
+// cellClick(column) is emitted when a left click on a data cell is released
+// and the press was not on the current cell; a press on the current cell
+// opens a read-only text box over it instead.
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget *parent = nullptr);
+
+    void setDataSource(TDataSource *source);
+    TDataSource *dataSource() const { return model_->dataSource(); }
+    void setColumns(const QList<GridColumn> &columns);
+    DataSetModel *dataModel() const { return model_; }
+    void setFixedColor(const QColor &color); // title row and indicator column
+    void setTitleFont(const QFont &font);
+
+signals:
+    void cellClick(int column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void followDataSet(int row);
+    void moveDataSet(int row);
+
+    DataSetModel *model_;
+    QList<GridColumn> columns_;
+    int currentColumn_ = 0;
+    bool following_ = false;      // the view follows the data set; no move back
+    bool pressOnCurrent_ = false; // the last press hit the current cell
+    bool pressOnCell_ = false;
+};

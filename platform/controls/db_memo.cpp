@@ -1,0 +1,63 @@
+#include "platform/controls/db_memo.h"
+
+#include "platform/guard.h"
+
+#include <QKeyEvent>
+
+TDBMemo::TDBMemo(QWidget *parent)
+    : QPlainTextEdit(parent), link_({[this] { showData(); }, [this] { writeData(); }, {}})
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        guarded([this] {
+            if (!showing_)
+                link_.setModified();
+        });
+    });
+}
+
+void TDBMemo::setReadOnly(bool on)
+{
+    QPlainTextEdit::setReadOnly(on);
+    if (on)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TDBMemo::showData()
+{
+    showing_ = true;
+    setPlainText(link_.text());
+    showing_ = false;
+}
+
+void TDBMemo::writeData()
+{
+    link_.dataSet()->setFieldText(link_.fieldIndex(), toPlainText());
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent *event)
+{
+    guarded([&] { handleKey(event); });
+}
+
+void TDBMemo::handleKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && link_.dataSource()) {
+        link_.reset();
+        return;
+    }
+    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) && !link_.edit())
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (!focusMovesWithinWindow(event))
+        return;
+    guarded([this] { link_.updateRecord(); });
+}

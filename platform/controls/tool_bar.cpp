@@ -1,0 +1,31 @@
+#include "platform/controls/tool_bar.h"
+
+#include "platform/guard.h"
+
+#include <QPainter>
+
+TToolBar::TToolBar(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TToolBar::setColor(const QColor &color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color);
+    setPalette(colours);
+    update();
+}
+
+void TToolBar::paintEvent(QPaintEvent *)
+{
+    guarded([this] {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        // The etched line: a shadow above a highlight.
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(Qt::white);
+        painter.drawLine(0, 1, width() - 1, 1);
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/data/dataset.h"
+
+#include <vector>
+
+// TDataSource joins data-aware controls to one TClientDataSet: it is the data
+// set's single link and passes every event on to the controls' links, in the
+// order they were added. With AutoEdit on, a control that is about to change
+// its text asks edit() to start editing the current record first.
+class TDataSource : public DataLink {
+public:
+    explicit TDataSource(TClientDataSet *dataSet = nullptr);
+    ~TDataSource() override;
+    TDataSource(const TDataSource &) = delete;
+    TDataSource &operator=(const TDataSource &) = delete;
+
+    // Swapping the data set tells every link (DataSetChange), so controls show
+    // the new set's current record, or nothing without one.
+    void setDataSet(TClientDataSet *dataSet);
+    TClientDataSet *dataSet() const { return dataSet_; }
+    bool active() const { return dataSet_ && dataSet_->active(); }
+    DataSetState state() const;
+
+    void setAutoEdit(bool on) { autoEdit_ = on; }
+    bool autoEdit() const { return autoEdit_; }
+
+    // Makes the current record editable: starts editing when browsing and
+    // AutoEdit is on. Returns whether the data set now takes field values.
+    bool edit();
+
+    void addLink(DataLink *link);
+    void removeLink(DataLink *link);
+
+    void dataEvent(DataEvent event, int info) override;
+
+private:
+    TClientDataSet *dataSet_ = nullptr;
+    bool autoEdit_ = true;
+    std::vector<DataLink *> links_;
+};
