@@ -1,8 +1,22 @@
+#include "app/application.h"
+#include "app/error_box.h"
+
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    if (!Application::displayAvailable()) {
+        std::fputs("velunor: no display to show the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set)\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velunor"));
-    return 0;
+    ErrorBox::install();
+    Application::createWindows();
+    const int code = Application::run();
+    Application::destroyWindows();
+    return code;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's life: start-up in its fixed order, the message loop, and the
+// ending that destroys the windows help, about, main.
+namespace Application {
+
+// Creates Form1 (which opens the table), Form2 and Form3, in this order.
+// Expects a QApplication and the error box installed.
+void createWindows();
+// Shows the main window and runs the loop until the program is ended.
+int run();
+// Destroys the three windows, the main window (and with it the table) last.
+void destroyWindows();
+
+// Whether a display is there to show windows on; checked before any Qt
+// object exists, so a start without one ends with a clear message.
+bool displayAvailable();
+
+} // namespace Application

@@ -1,0 +1,41 @@
+#include "app/error_box.h"
+
+#include "app/error_text.h"
+#include "platform/guard.h"
+
+#include <QMessageBox>
+
+namespace ErrorBox {
+
+namespace {
+
+Observer &observer()
+{
+    static Observer current;
+    return current;
+}
+
+} // namespace
+
+void install()
+{
+    setExceptionHandler(&show);
+}
+
+void show(std::exception_ptr error)
+{
+    const std::optional<QString> text = errorBoxText(error);
+    if (!text)
+        return;
+    if (observer())
+        observer()(*text);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);
+    box.exec();
+}
+
+Observer setObserver(Observer replacement)
+{
+    return std::exchange(observer(), std::move(replacement));
+}
+
+} // namespace ErrorBox

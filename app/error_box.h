@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The one error box: a message box with the critical icon, one OK button and
+// the caption "Velunor". Installed as the guard's handler, it shows every
+// error that escapes a handler; a silent abort shows nothing.
+namespace ErrorBox {
+
+void install();
+void show(std::exception_ptr error);
+
+// Tests see each text as its box opens (the box is still to be answered).
+// Returns the observer it replaces; pass {} to remove it.
+using Observer = std::function<void(const QString &text)>;
+Observer setObserver(Observer observer);
+
+} // namespace ErrorBox

@@ -1,0 +1,25 @@
+#include "ui/main/main_window.h"
+
+#include "platform/guard.h"
+
+namespace {
+
+// Runs a handler of the form inside the guard: an error ends the handler and
+// reaches the error box.
+template <class Handler>
+auto guardedHandler(TForm1 *form, Handler handler)
+{
+    return [form, handler] { guarded([&] { (form->*handler)(); }); };
+}
+
+} // namespace
+
+// The one place where the window's events meet their handlers. Each concern
+// keeps its own block; a handler lives in the file of its concern.
+void TForm1::bindHandlers()
+{
+    // Ending the program.
+    connect(KAPAT1, &QAction::triggered, this, guardedHandler(this, &TForm1::KAPAT1Click));
+    connect(SpeedButton12, &QAbstractButton::clicked, this,
+            guardedHandler(this, &TForm1::SpeedButton12Click));
+}

@@ -1,0 +1,52 @@
+#include "ui/main/main_window.h"
+
+#include "platform/guard.h"
+#include "store/contact_table.h"
+
+#include <QContextMenuEvent>
+
+TForm1 *Form1 = nullptr;
+QString ScreenMode;
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    Form1 = this;
+    ClientDataSet1 = new TClientDataSet(contactTableName());
+    configureContactTable(*ClientDataSet1);
+    DataSource1 = new TDataSource(ClientDataSet1);
+    createControls();
+    bindHandlers();
+    Timer1->start();
+    guarded([this] { FormCreate(); });
+}
+
+// Opening the table comes first: a failure there skips the later steps, and
+// the window opens all the same.
+void TForm1::FormCreate()
+{
+    openContactTable(*ClientDataSet1, contactFilePath());
+    RadioButton1->setChecked(true);
+    SetEditLock(true);
+    ScreenMode = QStringLiteral("tamekran");
+}
+
+// Closing the table writes it when its data changed; a failure is shown and
+// the window goes all the same. The controls go before the data source and
+// the table they are linked to.
+TForm1::~TForm1()
+{
+    guarded([this] { ClientDataSet1->close(); });
+    DataSource1->setDataSet(nullptr);
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    delete DataSource1;
+    delete ClientDataSet1;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+// The window's own pop-up menu, also for every control inside it that has
+// no context menu of its own (the text editors keep theirs).
+void TForm1::contextMenuEvent(QContextMenuEvent *event)
+{
+    guarded([&] { PopupMenu1->popup(event->globalPos()); });
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// TForm1, the main window: the current contact in twelve data editors beside
+// the list of contacts, the filter under the list, the toolbar, the status
+// line and the pop-up menu. One class over several files, by concern:
+//   main_window.cpp       construction, creation handler, destruction
+//   main_window_design.cpp  every control with its place and settings
+//   bind_handlers.cpp     the one place where events meet their handlers
+//   edit_lock.cpp         the edit lock
+//   ending.cpp            ending the program
+
+#include "platform/controls/db_edit.h"
+#include "platform/controls/db_grid.h"
+#include "platform/controls/db_memo.h"
+#include "platform/controls/db_navigator.h"
+#include "platform/controls/image.h"
+#include "platform/controls/speed_button.h"
+#include "platform/controls/standard.h"
+#include "platform/controls/status_bar.h"
+#include "platform/controls/tool_bar.h"
+#include "platform/data/data_source.h"
+#include "platform/data/dataset.h"
+
+#include <QWidget>
+
+class TColorBox;
+class TOpenPictureDialog;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TStatusBar *StatusBar1;
+    TImage *Image1; // background picture
+    TLabel *Label1; // "Semt"
+    TLabel *Label2; // "Şehir"
+    TLabel *Label3; // "Ülke"
+    TLabel *Label4; // "Telefon(1)"
+    TLabel *Label5; // "Telefon(2)"
+    TLabel *Label6; // "Ekstra Bilgi"
+    TLabel *Label7; // "Ad"
+    TLabel *Label8; // "Soyad"
+    TLabel *Label9; // "Adres"
+    TLabel *Label10; // "Posta Kodu"
+    TDBGrid *DBGrid1; // the list of first names and surnames
+    TDBNavigator *DBNavigator1; // hidden; the record commands go through it
+    TDBEdit *DBEdit1; // ad
+    TDBEdit *DBEdit2; // soyad
+    TDBEdit *DBEdit4; // telefonkod1
+    TDBEdit *DBEdit5; // ilce
+    TDBEdit *DBEdit6; // sehir
+    TDBEdit *DBEdit7; // postakodu
+    TDBEdit *DBEdit8; // telefon1
+    TDBMemo *DBMemo1; // adres
+    TDBEdit *DBEdit3; // telefonkod2
+    TDBEdit *DBEdit9; // telefon2
+    TDBMemo *DBMemo2; // memo1
+    TDBEdit *DBEdit10; // ulke
+    TEdit *Edit1; // the filter text
+    TButton *Button1; // "Filtrele"
+    TRadioButton *RadioButton1; // search by first name
+    TRadioButton *RadioButton2; // search by surname
+    TClientDataSet *ClientDataSet1; // the Contact table
+    TTimer *Timer1; // refreshes the status line
+    TDataSource *DataSource1;
+    TPopupMenu *PopupMenu1;
+    TMenuItem *ANAMENU1;
+    TMenuItem *YENKAYITEKLE1;
+    TMenuItem *BUKAYIDISL1;
+    TMenuItem *BRNCEK1;
+    TMenuItem *BRSONRAK1;
+    TMenuItem *LKKAYIT1;
+    TMenuItem *SONKAYIT1;
+    TMenuItem *KAYIDIDZENLE1;
+    TMenuItem *ARAMASECENEKLER1; // opens the search-mode submenu
+    TMenuItem *SMEGREARA1;
+    TMenuItem *SOYADINIA1;
+    TMenuItem *HAKKIMIZDA1;
+    TMenuItem *AMEKRAN1; // list toggle
+    TMenuItem *KAPAT1;
+    TPanel *Panel1; // the appearance panel
+    TGroupBox *GroupBox1;
+    TOpenPictureDialog *OpenPictureDialog1 = nullptr; // created by the appearance panel
+    TBitBtn *BitBtn1; // "Gözat"
+    TCheckBox *CheckBox1; // picture behind the form
+    TLabel *Label11; // "Arka Plan Rengi "
+    TBitBtn *BitBtn2; // "TAMAM"
+    TBevel *Bevel1;
+    TImage *Image2; // preview of the background picture
+    TLabel *Label12; // "Font Rengi"
+    TColorBox *ColorBox1 = nullptr; // background colour
+    TColorBox *ColorBox2 = nullptr; // text colour
+    TMenuItem *EKRANAYARLARI1;
+    TMenuItem *YARDIM1;
+    TToolBar *ToolBar1;
+    TSpeedButton *SpeedButton12; // end the program
+    TSpeedButton *SpeedButton14; // help
+    TSpeedButton *SpeedButton13; // appearance
+    TSpeedButton *SpeedButton10; // about
+    TSpeedButton *SpeedButton11; // list toggle
+    TSpeedButton *SpeedButton9; // cancel
+    TSpeedButton *SpeedButton8; // post
+    TSpeedButton *SpeedButton7; // edit
+    TSpeedButton *SpeedButton6; // delete
+    TSpeedButton *SpeedButton5; // insert
+    TSpeedButton *SpeedButton4; // last
+    TSpeedButton *SpeedButton3; // next
+    TSpeedButton *SpeedButton2; // prior
+    TSpeedButton *SpeedButton1; // first
+
+    // --- Creation (main_window.cpp) ---
+    void FormCreate();
+
+    // --- Edit lock (edit_lock.cpp) ---
+    // Makes the twelve data editors read-only (on) or editable together.
+    void SetEditLock(bool on);
+
+    // --- Ending (ending.cpp) ---
+    void KAPAT1Click();
+    void SpeedButton12Click();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // main_window_design.cpp
+    void createControls();
+    void createLabels();
+    void createDataControls();
+    void createFilterControls();
+    void createAppearancePanel();
+    void createToolBar();
+    void createPopupMenu();
+    void setTabOrder();
+    // bind_handlers.cpp
+    void bindHandlers();
+};
+
+// The one main window, set when it is created.
+extern TForm1 *Form1;
+// "tamekran" while the list is shown, "yarimekran" while it is hidden.
+extern QString ScreenMode;
