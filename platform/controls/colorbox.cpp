@@ -122,7 +122,8 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent), clock_(steadyMillisec
     setMaxVisibleItems(VisibleItems);
     setItemDelegate(new ColorItemDelegate(this));
     view()->installEventFilter(this);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { reportIndexChange(); });
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { reportIndexChange(); }); });
 }
 
 QColor TColorBox::selected() const

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -92,6 +93,7 @@ class TestOpenPictureDialog : public QObject {
 private slots:
     void init();
     void fileTypesReadExactlyAndAllIsChosen();
+    void fileListFollowsTheChosenType();
     void previewFollowsTheFileName_data();
     void previewFollowsTheFileName();
     void confirmedNameIsProposedNextTime();
@@ -113,6 +115,7 @@ void TestOpenPictureDialog::init()
     QImage tiny(3, 2, QImage::Format_RGB32);
     tiny.fill(Qt::red);
     QVERIFY(tiny.save("tiny.bmp"));
+    QVERIFY(tiny.save("UPPER.BMP", "BMP"));
     QImage big(1200, 500, QImage::Format_RGB32);
     big.fill(Qt::blue);
     QVERIFY(big.save("big.bmp"));
@@ -152,26 +155,67 @@ void TestOpenPictureDialog::fileTypesReadExactlyAndAllIsChosen()
     QCOMPARE(picker.fileName(), QString());
 }
 
+namespace {
+
+// The names the file list shows once it has read the folder.
+QStringList listedNames(QWidget *dialog, int expectedCount)
+{
+    auto *list = dialog->findChild<QListView *>("listView");
+    const auto names = [list] {
+        QStringList result;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            result << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        result.sort();
+        return result;
+    };
+    if (!QTest::qWaitFor([&] { return names().size() == expectedCount; }))
+        qWarning("the file list did not reach %d names", expectedCount);
+    return names();
+}
+
+} // namespace
+
+void TestOpenPictureDialog::fileListFollowsTheChosenType()
+{
+    QStringList all, icons;
+    QString typesShown;
+    whenDialogOpens([&](QWidget *dialog) {
+        all = listedNames(dialog, 5);
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        icons = listedNames(dialog, 1);
+        typesShown = types->currentText();
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    TOpenPictureDialog picker;
+    QVERIFY(!picker.execute());
+
+    QCOMPARE(typesShown, QString("Icons (*.ico)"));
+    // Extensions match in any case; folders are always listed.
+    QCOMPARE(all, QStringList({"UPPER.BMP", "big.bmp", "broken.bmp", "folder.bmp", "tiny.bmp"}));
+    QCOMPARE(icons, QStringList({"folder.bmp"}));
+}
+
 void TestOpenPictureDialog::previewFollowsTheFileName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("shown");
+    const auto row = [](const char *tag, const QString &name, const QString &label, bool enabled,
+                        bool shown) { QTest::newRow(tag) << name << label << enabled << shown; };
 
-    QTest::newRow("bitmap") << "tiny.bmp"
-                            << " (3x2)" << true;
-    QTest::newRow("full name") << "%1/big.bmp"
-                               << " (1200x500)" << true;
-    QTest::newRow("missing file") << "missing.bmp"
-                                  << "Picture:" << false;
-    QTest::newRow("text named bmp") << "broken.bmp"
-                                    << "Picture:" << false;
-    QTest::newRow("unknown extension") << "notes.txt"
-                                       << "Picture:" << false;
-    QTest::newRow("folder") << "folder.bmp"
-                            << "Picture:" << false;
-    QTest::newRow("empty name") << ""
-                                << "Picture:" << false;
+    row("bitmap", "tiny.bmp", " (3x2)", true, true);
+    row("full name", "%1/big.bmp", " (1200x500)", true, true);
+    row("upper-case extension", "UPPER.BMP", " (3x2)", true, true);
+    row("missing file", "missing.bmp", "Picture:", false, false);
+    row("text named bmp", "broken.bmp", "Picture:", false, false);
+    row("unknown extension", "notes.txt", "Picture:", false, false);
+    row("folder", "folder.bmp", "Picture:", false, false);
+    row("empty name", "", "Picture:", false, false);
+    // A name without extension loads as an empty picture: nothing to draw.
+    row("no extension", "noextension", " (0x0)", true, false);
 }
 
 // Each name is typed after a good picture was shown, so that every case
@@ -180,6 +224,7 @@ void TestOpenPictureDialog::previewFollowsTheFileName()
 {
     QFETCH(QString, name);
     QFETCH(QString, label);
+    QFETCH(bool, enabled);
     QFETCH(bool, shown);
     Preview before, after;
     whenDialogOpens([&](QWidget *dialog) {
@@ -194,7 +239,7 @@ void TestOpenPictureDialog::previewFollowsTheFileName()
 
     QVERIFY(before.pictureShown);
     QCOMPARE(after.label, label);
-    QCOMPARE(after.buttonEnabled, shown);
+    QCOMPARE(after.buttonEnabled, enabled);
     QCOMPARE(after.pictureShown, shown);
 }
 
@@ -254,6 +299,8 @@ struct PreviewWindowSeen {
     QString title;
     QSize clientSize;
     bool tool = false;
+    bool modal = false;
+    QPoint centreOffset; // from the screen's centre
     bool closedByEscape = false;
 };
 
@@ -269,6 +316,9 @@ PreviewWindowSeen seePreviewWindow(const QString &name, std::function<void(QWidg
                 seen.title = window->windowTitle();
                 seen.clientSize = window->size();
                 seen.tool = window->windowType() == Qt::Tool;
+                seen.modal = window->isModal();
+                seen.centreOffset =
+                    window->geometry().center() - window->screen()->geometry().center();
                 QTest::keyClick(window, Qt::Key_Escape);
             },
             dialog);
@@ -290,6 +340,8 @@ void TestOpenPictureDialog::previewButtonOpensThePreviewWindow()
     });
     QCOMPARE(seen.title, QString("Preview"));
     QVERIFY(seen.tool);
+    QVERIFY(seen.modal);
+    QVERIFY2(seen.centreOffset.manhattanLength() <= 1, "not centred on the screen");
     QCOMPARE(seen.clientSize, QSize(3 + 10, 2 + 10));
     QVERIFY(seen.closedByEscape);
 }
