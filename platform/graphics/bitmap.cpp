@@ -213,17 +213,61 @@ private:
 
 } // namespace
 
-GraphicPtr readBitmap(const QByteArray &bytes)
+namespace {
+
+QImage decodeChecked(const QByteArray &bytes)
 {
-    const BitmapLayout layout = checkBitmap(bytes);
     QImage decoded;
     if (!decoded.loadFromData(bytes, "BMP") || decoded.isNull())
         notValid();
     // A bitmap is drawn opaque: any alpha the file carries is not used.
-    QImage image = decoded.convertToFormat(QImage::Format_RGB32);
+    return decoded.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray fileHeader(qint64 fileSize, qint64 pixelOffset)
+{
+    QByteArray header("BM");
+    for (uint32_t v : {uint32_t(fileSize), uint32_t(0), uint32_t(pixelOffset)}) {
+        for (int shift = 0; shift < 32; shift += 8)
+            header.append(char((v >> shift) & 0xFF));
+    }
+    return header;
+}
+
+} // namespace
+
+GraphicPtr readBitmap(const QByteArray &bytes)
+{
+    const BitmapLayout layout = checkBitmap(bytes);
+    QImage image = decodeChecked(bytes);
     // A one-bit bitmap leaves out its white pixels; any other its bottom left
     // pixel's colour.
     const QRgb transparentColor =
         layout.bitCount == 1 ? qRgb(255, 255, 255) : image.pixel(0, image.height() - 1);
     return std::make_shared<Bitmap>(std::move(image), transparentColor);
+}
+
+QImage decodeDib(const QByteArray &info, const QByteArray &bits)
+{
+    const qint64 offset = fileHeaderSize + info.size();
+    const QByteArray file = fileHeader(offset + bits.size(), offset) + info + bits;
+    try {
+        checkBitmap(file);
+        return decodeChecked(file);
+    } catch (const Exception &) {
+        return QImage();
+    }
+}
+
+qsizetype dibInfoSize(const QByteArray &packed)
+{
+    try {
+        const QByteArray file = fileHeader(fileHeaderSize + packed.size(), 0) + packed;
+        need(file, fileHeaderSize + 4);
+        const BitmapLayout layout = readLayout(file);
+        checkShape(layout);
+        return layout.headerSize + tableSize(layout);
+    } catch (const Exception &) {
+        return -1;
+    }
 }

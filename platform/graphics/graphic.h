@@ -6,6 +6,7 @@
 #include "platform/graphics/picture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 
 #include <memory>
@@ -28,3 +29,10 @@ GraphicPtr readBitmap(const QByteArray &bytes);
 GraphicPtr readIcon(const QByteArray &bytes);
 GraphicPtr readJpeg(const QByteArray &bytes);
 GraphicPtr readMetafile(const QByteArray &bytes);
+
+// A device-independent bitmap inside a metafile: its header with palette
+// (info) and its pixels, checked like a bitmap file. Null when not readable.
+QImage decodeDib(const QByteArray &info, const QByteArray &bits);
+// The size of the header and palette at the start of a packed DIB; -1 when
+// the header is not one of a bitmap.
+qsizetype dibInfoSize(const QByteArray &packed);
