@@ -9,6 +9,7 @@
 //   edit_lock.cpp         the edit lock
 //   ending.cpp            ending the program
 
+#include "platform/controls/colorbox.h"
 #include "platform/controls/db_edit.h"
 #include "platform/controls/db_grid.h"
 #include "platform/controls/db_memo.h"
@@ -20,11 +21,9 @@
 #include "platform/controls/tool_bar.h"
 #include "platform/data/data_source.h"
 #include "platform/data/dataset.h"
+#include "platform/dialogs/open_picture_dialog.h"
 
 #include <QWidget>
-
-class TColorBox;
-class TOpenPictureDialog;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -82,7 +81,7 @@ public:
     TMenuItem *KAPAT1;
     TPanel *Panel1; // the appearance panel
     TGroupBox *GroupBox1;
-    TOpenPictureDialog *OpenPictureDialog1 = nullptr; // created by the appearance panel
+    TOpenPictureDialog *OpenPictureDialog1;
     TBitBtn *BitBtn1; // "Gözat"
     TCheckBox *CheckBox1; // picture behind the form
     TLabel *Label11; // "Arka Plan Rengi "
@@ -90,8 +89,8 @@ public:
     TBevel *Bevel1;
     TImage *Image2; // preview of the background picture
     TLabel *Label12; // "Font Rengi"
-    TColorBox *ColorBox1 = nullptr; // background colour
-    TColorBox *ColorBox2 = nullptr; // text colour
+    TColorBox *ColorBox1; // background colour
+    TColorBox *ColorBox2; // text colour
     TMenuItem *EKRANAYARLARI1;
     TMenuItem *YARDIM1;
     TToolBar *ToolBar1;

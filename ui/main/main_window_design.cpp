@@ -213,6 +213,8 @@ void TForm1::createAppearancePanel()
     Panel1->setColor(clSilver);
     Panel1->hide();
 
+    OpenPictureDialog1 = new TOpenPictureDialog(this);
+
     GroupBox1 = new TGroupBox(QStringLiteral("ArkaPlan"), Panel1);
     GroupBox1->setGeometry(8, 16, 217, 225);
 
@@ -242,6 +244,11 @@ void TForm1::createAppearancePanel()
     CheckBox1 = new TCheckBox(QStringLiteral("Arka Planda Resim Gözüksün"), GroupBox1);
     CheckBox1->setGeometry(8, 24, 73, 65);
     CheckBox1->setPalette(withColor(CheckBox1->palette(), QPalette::Window, clSilver));
+
+    ColorBox1 = new TColorBox(GroupBox1);
+    ColorBox1->setGeometry(8, 144, 145, 22);
+    ColorBox2 = new TColorBox(GroupBox1);
+    ColorBox2->setGeometry(8, 184, 145, 22);
 
     BitBtn2 = new TBitBtn(QStringLiteral("TAMAM"), Panel1);
     BitBtn2->setGeometry(80, 248, 75, 25);
@@ -290,7 +297,8 @@ void TForm1::setTabOrder()
     const QList<QWidget *> order = {
         DBEdit1, DBEdit2, DBMemo1, DBEdit5,      DBEdit6,      DBEdit10, DBEdit7,
         DBEdit4, DBEdit8, DBEdit3, DBEdit9,      DBMemo2,      Edit1,    Button1,
-        RadioButton1,     RadioButton2,          BitBtn1,      CheckBox1, BitBtn2};
+        RadioButton1,     RadioButton2,          BitBtn1,      CheckBox1, ColorBox1,
+        ColorBox2,        BitBtn2};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     DBEdit1->setFocus();
