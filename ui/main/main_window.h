@@ -133,6 +133,7 @@ private:
     void createToolBar();
     void createPopupMenu();
     void setTabOrder();
+    void nameComponents();
     // bind_handlers.cpp
     void bindHandlers();
 };
