@@ -1,0 +1,675 @@
+#include "platform/data/dataset.h"
+
+#include "platform/data/field_value.h"
+#include "platform/data/filter_expression.h"
+#include "platform/data/table_file.h"
+#include "platform/data/text_match.h"
+#include "platform/exceptions.h"
+#include "platform/guard.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Which rows of the order a filter lets through; nullopt when it hides none.
+using ViewRows = std::optional<std::vector<int>>;
+
+QString decimalText(const PackedField &value)
+{
+    return QString::number(value.integer);
+}
+
+} // namespace
+
+struct TClientDataSet::Impl {
+    QString name;
+    QString fileName;
+    QString tableName = QStringLiteral("records");
+    TableData table;
+    DataSetState state = DataSetState::Inactive;
+    bool changed = false;
+
+    // The view: every record of the order, or the rows in `rows`.
+    ViewRows rows;
+    int current = -1;   // row of the view, the pending new record included
+    int insertRow = -1; // row of the pending new record while inserting
+
+    std::vector<QVariant> buffer;
+    bool modified = false;
+
+    QString filterText;
+    bool filtered = false;
+
+    std::vector<DataLink *> links;
+
+    // ---- Messages and events ------------------------------------------------
+
+    [[noreturn]] void fail(const QString &message) const
+    {
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(name, message));
+    }
+
+    void notify(DataEvent event, int info = 0)
+    {
+        const std::vector<DataLink *> copy = links; // a link may leave meanwhile
+        for (DataLink *link : copy)
+            if (std::find(links.begin(), links.end(), link) != links.end())
+                link->dataEvent(event, info);
+    }
+
+    void setState(DataSetState next)
+    {
+        state = next;
+        notify(DataEvent::StateChange);
+    }
+
+    // ---- Rows ---------------------------------------------------------------
+
+    bool editing() const { return state == DataSetState::Edit || state == DataSetState::Insert; }
+    int storedCount() const { return rows ? int(rows->size()) : table.order.size(); }
+    int rowCount() const { return storedCount() + (state == DataSetState::Insert ? 1 : 0); }
+    bool isPending(int row) const { return state == DataSetState::Insert && row == insertRow; }
+    int storedRow(int row) const
+    {
+        return state == DataSetState::Insert && row > insertRow ? row - 1 : row;
+    }
+    int orderIndex(int stored) const { return rows ? (*rows)[std::size_t(stored)] : stored; }
+    RecordRef record(int row) const { return table.order.at(orderIndex(storedRow(row))); }
+
+    QVariant storedValue(RecordRef record, int field) const
+    {
+        const PackedField value = table.layout.field(record, field);
+        if (value.kind == PackedField::Text)
+            return QString::fromUtf8(value.text, qsizetype(value.size));
+        if (value.kind == PackedField::Integer)
+            return QVariant(int(value.integer));
+        return {};
+    }
+
+    QVariant value(int row, int field) const
+    {
+        if (row < 0 || row >= rowCount() || field < 0 || field >= table.fields.size())
+            return {};
+        if (isPending(row) || (state == DataSetState::Edit && row == current))
+            return buffer[std::size_t(field)];
+        return storedValue(record(row), field);
+    }
+
+    // ---- Filter ---------------------------------------------------------------
+
+    ViewRows buildRows(const QString &expression, bool on) const
+    {
+        if (!on || expression.trimmed().isEmpty())
+            return std::nullopt;
+        const auto filter = FilterExpression::parse(expression);
+        if (!filter)
+            fail(QStringLiteral("Filter expression not supported: %1").arg(expression));
+        const int field = fieldIndex(filter->field);
+        if (field < 0)
+            fail(QStringLiteral("Field '%1' not found").arg(filter->field));
+        const FoldedText constant(filter->constant);
+        std::vector<int> result;
+        table.order.forEach([&](int index, RecordRef record) {
+            const PackedField value = table.layout.field(record, field);
+            if (value.kind == PackedField::Integer) {
+                const QByteArray text = decimalText(value).toLatin1();
+                if (constant.matchesUtf8(text.constData(), std::size_t(text.size())))
+                    result.push_back(index);
+            } else if (constant.matchesUtf8(value.text, value.size)) {
+                result.push_back(index);
+            }
+        });
+        return result;
+    }
+
+    int fieldIndex(const QString &field) const
+    {
+        for (int i = 0; i < table.fields.size(); ++i)
+            if (table.fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    // Ends a pending change, then shows the given rows from their first one.
+    void applyFilter(const QString &expression, bool on)
+    {
+        if (state == DataSetState::Inactive) {
+            filterText = expression;
+            filtered = on;
+            return;
+        }
+        checkBrowseMode();
+        ViewRows next = buildRows(expression, on);
+        filterText = expression;
+        filtered = on;
+        rows = std::move(next);
+        current = storedCount() ? 0 : -1;
+        notify(DataEvent::DataSetChange);
+    }
+
+    // ---- Storing ----------------------------------------------------------------
+
+    RecordRef packBuffer()
+    {
+        std::vector<QByteArray> texts(buffer.size());
+        std::vector<PackedField> fields(buffer.size());
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+            const QVariant &value = buffer[i];
+            if (value.isNull())
+                continue;
+            if (!table.layout.isText(int(i))) {
+                fields[i] = PackedField::ofInteger(value.toInt());
+                continue;
+            }
+            texts[i] = value.toString().toUtf8();
+            fields[i] = PackedField::ofText(texts[i].constData(), std::size_t(texts[i].size()));
+        }
+        std::uint8_t *packed = table.arena.allocate(table.layout.encodedSize(fields.data()));
+        table.layout.encode(fields.data(), packed);
+        return packed;
+    }
+
+    // Puts a new record into the order before the one at `stored` (a row of
+    // the view without the pending record), and into the view at that row.
+    void insertStored(int stored, RecordRef packed)
+    {
+        const int index = stored < storedCount() ? orderIndex(stored) : table.order.size();
+        table.order.insert(index, packed);
+        if (!rows)
+            return;
+        for (int &row : *rows)
+            row += row >= index ? 1 : 0;
+        rows->insert(rows->begin() + stored, index);
+    }
+
+    void eraseStored(int stored)
+    {
+        const int index = orderIndex(stored);
+        table.order.erase(index);
+        if (!rows)
+            return;
+        rows->erase(rows->begin() + stored);
+        for (int &row : *rows)
+            row -= row > index ? 1 : 0;
+    }
+
+    void store()
+    {
+        const RecordRef packed = packBuffer();
+        if (state == DataSetState::Edit) {
+            table.order.replace(orderIndex(current), packed);
+        } else {
+            insertStored(insertRow, packed);
+            current = insertRow;
+            insertRow = -1;
+        }
+        finishChange();
+        changed = true;
+    }
+
+    void drop()
+    {
+        if (state == DataSetState::Insert) {
+            insertRow = -1;
+            current = std::min(current, storedCount() - 1);
+        }
+        finishChange();
+    }
+
+    void finishChange()
+    {
+        buffer.clear();
+        modified = false;
+        state = DataSetState::Browse;
+        notify(DataEvent::DataSetChange, current);
+        notify(DataEvent::StateChange);
+    }
+
+    void updateRecord()
+    {
+        if (editing())
+            notify(DataEvent::UpdateRecord);
+    }
+
+    void checkBrowseMode()
+    {
+        if (!editing())
+            return;
+        updateRecord();
+        if (modified)
+            store();
+        else
+            drop();
+    }
+
+    void startBuffer(DataSetState next)
+    {
+        buffer.assign(std::size_t(table.fields.size()), QVariant());
+        if (next == DataSetState::Edit)
+            for (int i = 0; i < table.fields.size(); ++i)
+                buffer[std::size_t(i)] = storedValue(record(current), i);
+        modified = false;
+        state = next;
+    }
+
+    // ---- Moving -------------------------------------------------------------
+
+    void moveToRow(int row)
+    {
+        row = std::clamp(row, storedCount() ? 0 : -1, storedCount() - 1);
+        if (row == current)
+            return;
+        current = row;
+        notify(DataEvent::DataSetScroll, current);
+    }
+
+    // ---- Opening and closing ------------------------------------------------
+
+    void openWith(TableData &&content)
+    {
+        ViewRows view;
+        std::swap(table, content);
+        try {
+            view = buildRows(filterText, filtered);
+        } catch (...) {
+            std::swap(table, content);
+            throw;
+        }
+        rows = std::move(view);
+        changed = false;
+        current = storedCount() ? 0 : -1;
+        insertRow = -1;
+        notify(DataEvent::DataSetChange);
+        setState(DataSetState::Browse);
+    }
+
+    QByteArray readFile() const
+    {
+        if (fileName.isEmpty())
+            fail(QStringLiteral("Missing data provider or data packet"));
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        return bytes;
+    }
+
+    TableData readContent() const
+    {
+        TableData content;
+        const QByteArray bytes = readFile();
+        if (bytes.isEmpty())
+            fail(QStringLiteral("Missing data provider or data packet"));
+        try {
+            readTableFile(bytes, tableName, content);
+        } catch (const TableFileError &error) {
+            fail(
+                QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
+        }
+        return content;
+    }
+};
+
+// ---- Design ---------------------------------------------------------------------
+
+TClientDataSet::TClientDataSet(QString name) : d(std::make_unique<Impl>())
+{
+    d->name = std::move(name);
+}
+
+TClientDataSet::~TClientDataSet()
+{
+    d->links.clear();
+    guarded([this] { close(); });
+}
+
+const QString &TClientDataSet::name() const
+{
+    return d->name;
+}
+
+void TClientDataSet::setFieldDefs(QList<FieldDef> defs)
+{
+    if (active())
+        d->fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    d->table.reset(std::move(defs));
+}
+
+const QList<FieldDef> &TClientDataSet::fieldDefs() const
+{
+    return d->table.fields;
+}
+
+int TClientDataSet::fieldCount() const
+{
+    return int(d->table.fields.size());
+}
+
+int TClientDataSet::fieldIndex(const QString &name) const
+{
+    return d->fieldIndex(name);
+}
+
+void TClientDataSet::setIndexNames(QStringList names)
+{
+    d->table.indexNames = std::move(names);
+}
+
+const QStringList &TClientDataSet::indexNames() const
+{
+    return d->table.indexNames;
+}
+
+void TClientDataSet::setFileName(QString path)
+{
+    d->fileName = std::move(path);
+}
+
+const QString &TClientDataSet::fileName() const
+{
+    return d->fileName;
+}
+
+void TClientDataSet::setTableName(QString name)
+{
+    d->tableName = std::move(name);
+}
+
+const QString &TClientDataSet::tableName() const
+{
+    return d->tableName;
+}
+
+// ---- Life -----------------------------------------------------------------------
+
+void TClientDataSet::createDataSet()
+{
+    if (d->table.fields.isEmpty())
+        d->fail(QStringLiteral("Field definitions are missing"));
+    if (active())
+        close();
+    TableData empty;
+    empty.reset(d->table.fields);
+    empty.indexNames = d->table.indexNames;
+    d->openWith(std::move(empty));
+}
+
+void TClientDataSet::open()
+{
+    if (active())
+        return;
+    d->openWith(d->readContent());
+}
+
+void TClientDataSet::close()
+{
+    if (!active())
+        return;
+    if (d->editing())
+        d->drop();
+    const bool write = d->changed && !d->fileName.isEmpty();
+    struct Release { // the table is closed even when the write throws
+        Impl &d;
+        ~Release()
+        {
+            d.table.order.clear();
+            d.table.arena.clear();
+            d.rows.reset();
+            d.current = -1;
+            d.changed = false;
+            d.notify(DataEvent::DataSetChange);
+            d.setState(DataSetState::Inactive);
+        }
+    } release{*d};
+    if (write)
+        saveToFile(d->fileName);
+}
+
+void TClientDataSet::saveToFile(const QString &path) const
+{
+    writeTableFile(path, d->tableName, d->table);
+}
+
+bool TClientDataSet::active() const
+{
+    return d->state != DataSetState::Inactive;
+}
+
+DataSetState TClientDataSet::state() const
+{
+    return d->state;
+}
+
+bool TClientDataSet::changedSinceOpen() const
+{
+    return d->changed;
+}
+
+// ---- The view and the current record ---------------------------------------------
+
+int TClientDataSet::recordCount() const
+{
+    return d->rowCount();
+}
+
+int TClientDataSet::recNo() const
+{
+    return d->current;
+}
+
+bool TClientDataSet::isEmpty() const
+{
+    return d->rowCount() == 0;
+}
+
+QVariant TClientDataSet::value(int row, int field) const
+{
+    return d->value(row, field);
+}
+
+QString TClientDataSet::displayText(int row, int field) const
+{
+    return d->value(row, field).toString();
+}
+
+QVariant TClientDataSet::fieldValue(int field) const
+{
+    return d->value(d->current, field);
+}
+
+QString TClientDataSet::fieldText(int field) const
+{
+    return fieldValue(field).toString();
+}
+
+void TClientDataSet::setFieldValue(int field, const QVariant &value)
+{
+    if (!d->editing())
+        d->fail(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field < 0 || field >= fieldCount())
+        d->fail(QStringLiteral("Field index out of range"));
+    d->buffer[std::size_t(field)] = fieldValueFromVariant(d->table.fields[field], value);
+    d->modified = true;
+    d->notify(DataEvent::FieldChange, field);
+}
+
+void TClientDataSet::setFieldText(int field, const QString &text)
+{
+    if (field >= 0 && field < fieldCount())
+        setFieldValue(field, fieldValueFromText(d->table.fields[field], text));
+    else
+        setFieldValue(field, text);
+}
+
+bool TClientDataSet::modified() const
+{
+    return d->modified;
+}
+
+// ---- Navigation and editing ------------------------------------------------------
+
+void TClientDataSet::first()
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    d->moveToRow(0);
+}
+
+void TClientDataSet::prior()
+{
+    moveBy(-1);
+}
+
+void TClientDataSet::next()
+{
+    moveBy(1);
+}
+
+void TClientDataSet::last()
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    d->moveToRow(d->storedCount() - 1);
+}
+
+void TClientDataSet::moveTo(int row)
+{
+    if (!active() || row == d->current)
+        return;
+    const bool dropsRow = d->state == DataSetState::Insert && row > d->insertRow;
+    const int countBefore = d->rowCount();
+    d->checkBrowseMode();
+    if (dropsRow && d->rowCount() < countBefore)
+        --row; // the dropped new record's row is gone
+    d->moveToRow(row);
+}
+
+void TClientDataSet::moveBy(int rows)
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    if (d->current >= 0)
+        d->moveToRow(d->current + rows);
+}
+
+void TClientDataSet::insert()
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    d->insertRow = std::max(d->current, 0);
+    d->current = d->insertRow;
+    d->startBuffer(DataSetState::Insert);
+    d->notify(DataEvent::DataSetChange, d->current);
+    d->notify(DataEvent::StateChange);
+}
+
+void TClientDataSet::edit()
+{
+    if (!active() || d->editing())
+        return;
+    if (d->storedCount() == 0) {
+        insert();
+        return;
+    }
+    d->startBuffer(DataSetState::Edit);
+    d->notify(DataEvent::StateChange);
+}
+
+void TClientDataSet::post()
+{
+    if (!active())
+        return;
+    if (!d->editing())
+        d->fail(QStringLiteral("Dataset not in edit or insert mode"));
+    d->updateRecord();
+    d->store();
+}
+
+void TClientDataSet::cancel()
+{
+    if (d->editing())
+        d->drop();
+}
+
+void TClientDataSet::remove()
+{
+    if (!active())
+        return;
+    if (d->state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (d->storedCount() == 0)
+        d->fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->eraseStored(d->current);
+    d->changed = true;
+    d->current = std::min(d->current, d->storedCount() - 1);
+    d->buffer.clear();
+    d->modified = false;
+    const bool wasEditing = d->state == DataSetState::Edit;
+    d->state = DataSetState::Browse;
+    d->notify(DataEvent::DataSetChange, d->current);
+    if (wasEditing)
+        d->notify(DataEvent::StateChange);
+}
+
+void TClientDataSet::checkBrowseMode()
+{
+    d->checkBrowseMode();
+}
+
+void TClientDataSet::updateRecord()
+{
+    d->updateRecord();
+}
+
+// ---- Filter -------------------------------------------------------------------------
+
+void TClientDataSet::setFilter(const QString &expression)
+{
+    if (!expression.trimmed().isEmpty() && !FilterExpression::parse(expression))
+        d->fail(QStringLiteral("Filter expression not supported: %1").arg(expression));
+    if (d->filtered)
+        d->applyFilter(expression, true);
+    else
+        d->filterText = expression;
+}
+
+const QString &TClientDataSet::filter() const
+{
+    return d->filterText;
+}
+
+void TClientDataSet::setFiltered(bool on)
+{
+    d->applyFilter(d->filterText, on);
+}
+
+bool TClientDataSet::filtered() const
+{
+    return d->filtered;
+}
+
+// ---- Observers ----------------------------------------------------------------------
+
+void TClientDataSet::addLink(DataLink *link)
+{
+    if (std::find(d->links.begin(), d->links.end(), link) == d->links.end())
+        d->links.push_back(link);
+}
+
+void TClientDataSet::removeLink(DataLink *link)
+{
+    std::erase(d->links, link);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// How a field takes a value: a String is cut to its size, a Memo is taken as
+// it is, an empty text is null, and an Integer reads an optional sign with
+// decimal digits within 32 bits.
+
+#include "platform/data/dataset.h"
+
+#include <QVariant>
+
+// Throws EDatabaseError "'<text>' is not a valid integer value for field '<name>'".
+QVariant fieldValueFromText(const FieldDef &field, const QString &text);
+QVariant fieldValueFromVariant(const FieldDef &field, const QVariant &value);

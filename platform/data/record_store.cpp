@@ -1,0 +1,202 @@
+#include "platform/data/record_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::size_t varintSize(std::uint64_t value)
+{
+    std::size_t size = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++size;
+    }
+    return size;
+}
+
+std::uint8_t *putVarint(std::uint8_t *out, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        *out++ = std::uint8_t(value | 0x80);
+        value >>= 7;
+    }
+    *out++ = std::uint8_t(value);
+    return out;
+}
+
+RecordRef getVarint(RecordRef in, std::uint64_t &value)
+{
+    value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *in++;
+        value |= std::uint64_t(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return in;
+    }
+}
+
+std::uint64_t zigzag(std::int64_t value)
+{
+    return (std::uint64_t(value) << 1) ^ std::uint64_t(value >> 63);
+}
+
+std::int64_t unzigzag(std::uint64_t value)
+{
+    return std::int64_t(value >> 1) ^ -std::int64_t(value & 1);
+}
+
+std::uint64_t headerOf(const PackedField &field)
+{
+    switch (field.kind) {
+    case PackedField::Text:
+        return field.size + 1;
+    case PackedField::Integer:
+        return zigzag(field.integer) + 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+PackedField RecordLayout::field(RecordRef record, int index) const
+{
+    std::uint64_t header = 0;
+    for (int i = 0;; ++i) {
+        record = getVarint(record, header);
+        if (i == index)
+            break;
+        if (text_[std::size_t(i)] && header)
+            record += header - 1;
+    }
+    if (!header)
+        return {};
+    if (text_[std::size_t(index)])
+        return {PackedField::Text, reinterpret_cast<const char *>(record), header - 1, 0};
+    return PackedField::ofInteger(unzigzag(header - 1));
+}
+
+std::size_t RecordLayout::encodedSize(const PackedField *fields) const
+{
+    std::size_t size = 0;
+    for (int i = 0; i < fieldCount(); ++i) {
+        size += varintSize(headerOf(fields[i]));
+        if (fields[i].kind == PackedField::Text)
+            size += fields[i].size;
+    }
+    return size;
+}
+
+void RecordLayout::encode(const PackedField *fields, std::uint8_t *out) const
+{
+    for (int i = 0; i < fieldCount(); ++i) {
+        out = putVarint(out, headerOf(fields[i]));
+        if (fields[i].kind != PackedField::Text)
+            continue;
+        std::memcpy(out, fields[i].text, fields[i].size);
+        out += fields[i].size;
+    }
+}
+
+std::uint8_t *RecordArena::allocate(std::size_t size)
+{
+    if (size > blockSize / 4) {
+        // A large record gets a block of its own; the current block goes on.
+        large_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+        return large_.back().get();
+    }
+    if (size > left_) {
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize));
+        cursor_ = blocks_.back().get();
+        left_ = blockSize;
+    }
+    std::uint8_t *result = cursor_;
+    cursor_ += size;
+    left_ -= size;
+    return result;
+}
+
+void RecordArena::clear()
+{
+    blocks_.clear();
+    large_.clear();
+    cursor_ = nullptr;
+    left_ = 0;
+}
+
+std::pair<std::size_t, std::size_t> RecordOrder::locate(int index) const
+{
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), index) - 1;
+    const auto block = std::size_t(it - starts_.begin());
+    return {block, std::size_t(index - *it)};
+}
+
+void RecordOrder::shiftStarts(std::size_t afterBlock, int delta)
+{
+    for (std::size_t b = afterBlock + 1; b < starts_.size(); ++b)
+        starts_[b] += delta;
+}
+
+RecordRef RecordOrder::at(int index) const
+{
+    const auto [block, offset] = locate(index);
+    return blocks_[block][offset];
+}
+
+void RecordOrder::replace(int index, RecordRef record)
+{
+    const auto [block, offset] = locate(index);
+    blocks_[block][offset] = record;
+}
+
+void RecordOrder::insert(int index, RecordRef record)
+{
+    if (index == size_) {
+        append(record);
+        return;
+    }
+    const auto [block, offset] = locate(index);
+    auto &items = blocks_[block];
+    items.insert(items.begin() + std::ptrdiff_t(offset), record);
+    ++size_;
+    shiftStarts(block, 1);
+    if (items.size() <= maxSize)
+        return;
+    // Split the full block in two halves.
+    const std::size_t half = items.size() / 2;
+    std::vector<RecordRef> tail(items.begin() + std::ptrdiff_t(half), items.end());
+    items.resize(half);
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(block) + 1, std::move(tail));
+    starts_.insert(starts_.begin() + std::ptrdiff_t(block) + 1, starts_[block] + int(half));
+}
+
+void RecordOrder::erase(int index)
+{
+    const auto [block, offset] = locate(index);
+    auto &items = blocks_[block];
+    items.erase(items.begin() + std::ptrdiff_t(offset));
+    --size_;
+    shiftStarts(block, -1);
+    if (!items.empty())
+        return;
+    blocks_.erase(blocks_.begin() + std::ptrdiff_t(block));
+    starts_.erase(starts_.begin() + std::ptrdiff_t(block));
+}
+
+void RecordOrder::append(RecordRef record)
+{
+    if (blocks_.empty() || blocks_.back().size() >= fillSize) {
+        blocks_.emplace_back().reserve(fillSize);
+        starts_.push_back(size_);
+    }
+    blocks_.back().push_back(record);
+    ++size_;
+}
+
+void RecordOrder::clear()
+{
+    blocks_.clear();
+    starts_.clear();
+    size_ = 0;
+}

@@ -1,0 +1,323 @@
+#include "platform/data/table_file.h"
+
+#include "platform/data/sqlite_handle.h"
+#include "platform/exceptions.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int applicationId = 0x564c4e52; // "VLNR"
+constexpr int formatVersion = 1;
+
+const char *typeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Memo:
+        return "memo";
+    case FieldType::Integer:
+        return "integer";
+    default:
+        return "string";
+    }
+}
+
+std::optional<FieldType> typeFromName(const QString &name)
+{
+    for (FieldType type : {FieldType::String, FieldType::Memo, FieldType::Integer})
+        if (name == QLatin1String(typeName(type)))
+            return type;
+    return std::nullopt;
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString columnList(const QList<FieldDef> &fields)
+{
+    QStringList names;
+    for (const FieldDef &field : fields)
+        names << quoted(field.name);
+    return names.join(u", ");
+}
+
+[[noreturn]] void reject(const QString &reason)
+{
+    throw TableFileError{reason};
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+void checkMarks(SqliteDb &db)
+{
+    SqliteStatement id(db, QStringLiteral("PRAGMA application_id"));
+    if (!id.step() || id.integer(0) != applicationId)
+        reject(QStringLiteral("it is not a table file of this program"));
+    SqliteStatement version(db, QStringLiteral("PRAGMA user_version"));
+    if (!version.step() || version.integer(0) != formatVersion)
+        reject(QStringLiteral("its format version is not supported"));
+}
+
+// The named table must be an ordinary table whose columns are exactly
+// `columns`, in that order: no view, no hidden or generated column, so that
+// reading it runs no code stored in the file.
+void checkPlainTable(SqliteDb &db, const QString &table, const QStringList &columns)
+{
+    SqliteStatement kind(db, QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ?1"));
+    kind.bindText(1, table);
+    if (!kind.step() || kind.text(0) != QLatin1String("table"))
+        reject(QStringLiteral("it has no table \"%1\"").arg(table));
+    SqliteStatement info(db, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"));
+    info.bindText(1, table);
+    QStringList found;
+    while (info.step()) {
+        if (info.integer(1) != 0)
+            reject(QStringLiteral("table \"%1\" has hidden columns").arg(table));
+        found << info.text(0);
+    }
+    if (found != columns)
+        reject(QStringLiteral("table \"%1\" does not have the expected columns").arg(table));
+}
+
+QList<FieldDef> readFields(SqliteDb &db)
+{
+    checkPlainTable(db, QStringLiteral("fields"),
+                    {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("size"),
+                     QStringLiteral("position")});
+    SqliteStatement rows(db, QStringLiteral("SELECT name, type, size, position, typeof(size) "
+                                            "FROM fields ORDER BY position"));
+    QList<FieldDef> fields;
+    QStringList seen;
+    while (rows.step()) {
+        const QString name = rows.text(0);
+        const auto type = typeFromName(rows.text(1));
+        const qint64 size = rows.integer(2);
+        if (rows.integer(3) != fields.size() || name.isEmpty() || !type ||
+            seen.contains(name, Qt::CaseInsensitive) || fields.size() >= 1000)
+            reject(QStringLiteral("its field list is damaged"));
+        if (*type == FieldType::String ? (size < 1 || size > 65535) : size != 0)
+            reject(QStringLiteral("its field list is damaged"));
+        fields.append({name, *type, int(size)});
+        seen << name;
+    }
+    if (fields.isEmpty())
+        reject(QStringLiteral("its field list is empty"));
+    return fields;
+}
+
+QStringList readIndexNames(SqliteDb &db)
+{
+    checkPlainTable(db, QStringLiteral("indexes"), {QStringLiteral("name")});
+    SqliteStatement rows(db, QStringLiteral("SELECT name FROM indexes ORDER BY rowid"));
+    QStringList names;
+    while (rows.step())
+        names << rows.text(0);
+    return names;
+}
+
+PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
+                        const QString &field)
+{
+    const int type = sqlite3_column_type(row, column);
+    if (type == SQLITE_NULL)
+        return {};
+    if (text && type != SQLITE_BLOB) {
+        const auto value = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+        const int size = sqlite3_column_bytes(row, column);
+        if (!value && size)
+            reject(QStringLiteral("out of memory"));
+        return PackedField::ofText(value, std::size_t(size));
+    }
+    if (!text && type == SQLITE_INTEGER) {
+        const qint64 value = sqlite3_column_int64(row, column);
+        if (value >= std::numeric_limits<qint32>::min() &&
+            value <= std::numeric_limits<qint32>::max())
+            return PackedField::ofInteger(value);
+    }
+    reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
+}
+
+void readRecords(SqliteDb &db, const QString &tableName, TableData &into)
+{
+    QStringList names;
+    for (const FieldDef &field : into.fields)
+        names << field.name;
+    checkPlainTable(db, tableName, names);
+    SqliteStatement rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                 .arg(columnList(into.fields), quoted(tableName)));
+    const int count = into.layout.fieldCount();
+    std::vector<PackedField> values(std::size_t(count), PackedField{});
+    for (qint64 rowNumber = 1; rows.step(); ++rowNumber) {
+        for (int i = 0; i < count; ++i)
+            values[std::size_t(i)] =
+                columnValue(rows.get(), i, into.layout.isText(i), rowNumber, into.fields[i].name);
+        const std::size_t size = into.layout.encodedSize(values.data());
+        std::uint8_t *record = into.arena.allocate(size);
+        into.layout.encode(values.data(), record);
+        if (into.order.size() == std::numeric_limits<int>::max())
+            reject(QStringLiteral("it holds too many records"));
+        into.order.append(record);
+    }
+}
+
+void makeSafe(SqliteDb &db)
+{
+    db.check(sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
+    db.check(sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr));
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+[[noreturn]] void cannotCreate(const QString &path, const QString &reason)
+{
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+// The file that a write replaces: the target of a symbolic link.
+QString writeTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// A renamed temporary file would replace even a read-only file, so the
+// rights on an existing file are checked first.
+void refuseUnwritable(const QString &path, const QString &target)
+{
+    const QFileInfo info(target);
+    if (!info.exists())
+        return;
+    if (info.isDir())
+        cannotCreate(path, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        cannotCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
+{
+    QStringList marks;
+    for (int i = 1; i <= data.fields.size(); ++i)
+        marks << QStringLiteral("?%1").arg(i);
+    SqliteStatement insert(db,
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoted(tableName), columnList(data.fields), marks.join(u", ")));
+    const int count = data.layout.fieldCount();
+    data.order.forEach([&](int, RecordRef record) {
+        for (int i = 0; i < count; ++i) {
+            const PackedField value = data.layout.field(record, i);
+            if (value.kind == PackedField::Text)
+                insert.bindText(i + 1, value.text, value.size);
+            else if (value.kind == PackedField::Integer)
+                insert.bindInteger(i + 1, value.integer);
+            else
+                insert.bindNull(i + 1);
+        }
+        insert.step();
+        insert.reset();
+    });
+}
+
+void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data)
+{
+    sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max() / 2;
+    db.check(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit));
+    db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                           "PRAGMA application_id = %1; PRAGMA user_version = %2; BEGIN; "
+                           "CREATE TABLE fields (name TEXT NOT NULL, type TEXT NOT NULL, "
+                           "size INTEGER NOT NULL, position INTEGER NOT NULL); "
+                           "CREATE TABLE indexes (name TEXT NOT NULL);")
+                .arg(applicationId)
+                .arg(formatVersion));
+    QStringList columns;
+    SqliteStatement field(db, QStringLiteral("INSERT INTO fields VALUES (?1, ?2, ?3, ?4)"));
+    for (int i = 0; i < data.fields.size(); ++i) {
+        const FieldDef &def = data.fields[i];
+        columns << quoted(def.name) +
+                       QLatin1String(def.type == FieldType::Integer ? " INTEGER" : " TEXT");
+        field.bindText(1, def.name);
+        field.bindText(2, QLatin1String(typeName(def.type)));
+        field.bindInteger(3, def.type == FieldType::String ? def.size : 0);
+        field.bindInteger(4, i);
+        field.step();
+        field.reset();
+    }
+    SqliteStatement index(db, QStringLiteral("INSERT INTO indexes VALUES (?1)"));
+    for (const QString &name : data.indexNames) {
+        index.bindText(1, name);
+        index.step();
+        index.reset();
+    }
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(u", ")));
+    insertRecords(db, tableName, data);
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+void TableData::reset(QList<FieldDef> defs)
+{
+    std::vector<bool> text;
+    for (const FieldDef &def : defs)
+        text.push_back(def.type != FieldType::Integer);
+    fields = std::move(defs);
+    layout = RecordLayout(std::move(text));
+    order.clear();
+    arena.clear();
+}
+
+void readTableFile(const QByteArray &bytes, const QString &tableName, TableData &into)
+{
+    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
+    if (bytes.size() < 100 || !bytes.startsWith(magic))
+        reject(QStringLiteral("it is not an SQLite database"));
+    try {
+        SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        makeSafe(db);
+        // Read-only: SQLite never writes into the caller's bytes.
+        auto data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
+        db.check(sqlite3_deserialize(db.get(), "main", data, bytes.size(), bytes.size(),
+                                     SQLITE_DESERIALIZE_READONLY));
+        checkMarks(db);
+        into.reset(readFields(db));
+        into.indexNames = readIndexNames(db);
+        readRecords(db, tableName, into);
+    } catch (const SqliteError &error) {
+        reject(error.message);
+    }
+}
+
+void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
+{
+    const QString target = writeTarget(path);
+    refuseUnwritable(path, target);
+    try {
+        SqliteDb db("file:velunor-save?vfs=memdb",
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+        buildDatabase(db, tableName, data);
+        sqlite3_int64 size = 0;
+        const unsigned char *bytes =
+            sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!bytes)
+            throw SqliteError{QStringLiteral("out of memory")};
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly))
+            cannotCreate(path, file.errorString());
+        if (file.write(reinterpret_cast<const char *>(bytes), size) != size || !file.commit())
+            cannotCreate(path, file.errorString());
+    } catch (const SqliteError &error) {
+        cannotCreate(path, error.message);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The table file: an SQLite 3 database holding
+//   - a table `fields` (name, type, size, position): the field list,
+//   - a table `indexes` (name): the index entries,
+//   - the data table, one column per field in field order, one row per
+//     record in record order by rowid, NULL for an empty field,
+// marked as ours by PRAGMA application_id and user_version.
+//
+// Reading takes the file's bytes (read whole beforehand) and hands them to
+// SQLite read-only; writing builds the database in memory and replaces the
+// file atomically. Only this code calls SQLite.
+
+#include "platform/data/dataset.h"
+#include "platform/data/record_store.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A table's content: what a file holds and what the engine works on.
+struct TableData {
+    QList<FieldDef> fields;
+    QStringList indexNames;
+    RecordLayout layout;
+    RecordArena arena;
+    RecordOrder order;
+
+    // Empties the records and takes the given field list.
+    void reset(QList<FieldDef> defs);
+};
+
+// Why bytes were not accepted as a table file.
+struct TableFileError {
+    QString reason;
+};
+
+// Fills `into` from a file's bytes, or throws TableFileError leaving `into`
+// in an unspecified (but valid) state.
+void readTableFile(const QByteArray &bytes, const QString &tableName, TableData &into);
+
+// Writes the whole table to path through a temporary file renamed over the
+// old one; a symbolic link is written through, the file's permissions are
+// kept. Throws EFCreateError "Cannot create file "<path>". <reason>" before
+// anything is written when the file is not writable; any failure leaves the
+// former file whole.
+void writeTableFile(const QString &path, const QString &tableName, const TableData &data);

@@ -1,0 +1,87 @@
+#include "platform/data/text_match.h"
+
+#include <QChar>
+#include <QList>
+
+#include <array>
+
+namespace {
+
+constexpr char32_t replacement = 0xfffd;
+
+bool isBlank(char32_t c)
+{
+    return c < 0x80 ? (c == ' ' || (c >= '\t' && c <= '\r')) : QChar::isSpace(c);
+}
+
+// Latin letters, the Turkish ones among them, looked up without a call.
+const std::array<char32_t, 0x180> &latinFolds()
+{
+    static const std::array<char32_t, 0x180> table = [] {
+        std::array<char32_t, 0x180> folds{};
+        for (char32_t c = 0; c < folds.size(); ++c)
+            folds[c] = QChar::toUpper(c);
+        folds[0x131] = 'I'; // ı
+        folds[0x130] = 'I'; // İ
+        return folds;
+    }();
+    return table;
+}
+
+// Decodes one code point; bad or cut sequences count as one replacement
+// character per byte, so no byte outside [data, end) is ever read.
+char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char lead = *p++;
+    if (lead < 0x80)
+        return lead;
+    int extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : -1;
+    if (extra < 0 || lead > 0xf4 || end - p < extra)
+        return replacement;
+    char32_t c = lead & (0x3f >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xc0) != 0x80)
+            return replacement;
+        c = (c << 6) | (p[i] & 0x3f);
+    }
+    p += extra;
+    return c;
+}
+
+} // namespace
+
+char32_t foldLetter(char32_t letter)
+{
+    const auto &latin = latinFolds();
+    if (letter < latin.size())
+        return latin[letter];
+    return QChar::toUpper(letter);
+}
+
+FoldedText::FoldedText(const QString &text)
+{
+    for (char32_t c : text.toUcs4())
+        folded_.push_back(foldLetter(c));
+    while (!folded_.empty() && isBlank(folded_.back()))
+        folded_.pop_back();
+}
+
+bool FoldedText::matchesUtf8(const char *data, std::size_t size) const
+{
+    const auto &latin = latinFolds();
+    auto p = reinterpret_cast<const unsigned char *>(data);
+    const auto end = p + size;
+    std::size_t i = 0;
+    while (p < end) {
+        const char32_t c = decodeUtf8(p, end);
+        if (i == folded_.size()) {
+            if (!isBlank(c))
+                return false;
+            continue;
+        }
+        const char32_t folded = c < latin.size() ? latin[c] : QChar::toUpper(c);
+        if (folded != folded_[i++])
+            return false;
+    }
+    return i == folded_.size();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Whole-field comparison without regard to case, forgiving for Turkish: the
+// four letters i, ı, İ and I all match each other, every other letter matches
+// its capital (ç/Ç, ğ/Ğ, ö/Ö, ş/Ş, ü/Ü, ...), and blanks at the end of either
+// side do not count.
+
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
+char32_t foldLetter(char32_t letter);
+
+// A constant folded once, then compared with many stored UTF-8 texts.
+class FoldedText {
+public:
+    explicit FoldedText(const QString &text);
+    bool matchesUtf8(const char *data, std::size_t size) const;
+
+private:
+    std::u32string folded_;
+};

@@ -1,0 +1,47 @@
+#include "store/contact_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString contactTableName()
+{
+    return QStringLiteral("ClientDataSet1");
+}
+
+QList<FieldDef> contactFields()
+{
+    using enum FieldType;
+    return {
+        {QStringLiteral("ad"), String, 20},        {QStringLiteral("soyad"), String, 20},
+        {QStringLiteral("adres"), Memo, 0},        {QStringLiteral("ilce"), String, 20},
+        {QStringLiteral("sehir"), String, 20},     {QStringLiteral("ulke"), String, 20},
+        {QStringLiteral("postakodu"), Integer, 0}, {QStringLiteral("telefonkod1"), String, 8},
+        {QStringLiteral("telefon1"), String, 12},  {QStringLiteral("telefonkod2"), String, 9},
+        {QStringLiteral("telefon2"), String, 15},  {QStringLiteral("memo1"), Memo, 0},
+    };
+}
+
+void configureContactTable(TClientDataSet &table)
+{
+    table.setFieldDefs(contactFields());
+    table.setIndexNames({QStringLiteral("DEFAULT_ORDER"), QStringLiteral("CHANGEINDEX")});
+    table.setTableName(QStringLiteral("contacts"));
+    table.setFilter(QString());
+    table.setFiltered(true);
+}
+
+QString contactFilePath()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("data1.cds"));
+}
+
+void openContactTable(TClientDataSet &table, const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        table.createDataSet();
+        table.setFileName(path); // also when the write below fails: the end tries again
+        table.saveToFile(path);
+    }
+    table.setFileName(path);
+    table.open();
+}

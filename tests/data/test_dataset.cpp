@@ -1,0 +1,549 @@
+// The table engine: the record commands in every state, the filter, field
+// values and the events that links receive.
+
+#include "platform/data/dataset.h"
+#include "platform/exceptions.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QList<FieldDef> fields = {
+    {"ad", FieldType::String, 20},
+    {"not", FieldType::Memo, 0},
+    {"kod", FieldType::Integer, 0},
+};
+
+// A table with one record per name, in that order, on the given row.
+std::unique_ptr<TClientDataSet> tableInOrder(const QString &names, int row = 0)
+{
+    QStringList reversed = names.split(' ', Qt::SkipEmptyParts);
+    std::reverse(reversed.begin(), reversed.end());
+    auto table = std::make_unique<TClientDataSet>("ClientDataSet1");
+    table->setFieldDefs(fields);
+    table->setFiltered(true);
+    table->createDataSet();
+    for (const QString &name : reversed) {
+        table->insert();
+        table->setFieldText(0, name);
+        table->post();
+    }
+    // Through a file, so that the table starts unchanged.
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("fixture.cds");
+    table->saveToFile(path);
+    table->close();
+    table->setFileName(path);
+    table->open();
+    table->moveTo(row);
+    return table;
+}
+
+QString viewOf(const TClientDataSet &table)
+{
+    QStringList names;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        const QString name = table.displayText(row, 0);
+        names << (name.isEmpty() ? QStringLiteral("_") : name);
+    }
+    return names.join(' ');
+}
+
+QString stateName(const TClientDataSet &table)
+{
+    static const char *names[] = {"closed", "browse", "edit", "insert"};
+    return names[int(table.state())];
+}
+
+// Runs blank-separated steps; the first error ends them and is returned.
+QString run(TClientDataSet &table, const QString &steps)
+{
+    const std::map<QString, std::function<void()>> plain = {
+        {"first", [&] { table.first(); }},
+        {"prior", [&] { table.prior(); }},
+        {"next", [&] { table.next(); }},
+        {"last", [&] { table.last(); }},
+        {"insert", [&] { table.insert(); }},
+        {"edit", [&] { table.edit(); }},
+        {"post", [&] { table.post(); }},
+        {"cancel", [&] { table.cancel(); }},
+        {"remove", [&] { table.remove(); }},
+        {"touch", [&] { table.setFieldValue(0, table.fieldValue(0)); }},
+        {"on", [&] { table.setFiltered(true); }},
+        {"off", [&] { table.setFiltered(false); }},
+    };
+    try {
+        for (const QString &step : steps.split(' ', Qt::SkipEmptyParts)) {
+            const QString argument = step.section(':', 1);
+            if (step.startsWith("set:"))
+                table.setFieldText(0, argument);
+            else if (step.startsWith("kod:"))
+                table.setFieldText(2, argument);
+            else if (step.startsWith("goto:"))
+                table.moveTo(argument.toInt());
+            else if (step.startsWith("filter:"))
+                table.setFilter(QStringLiteral("ad='%1'").arg(argument));
+            else
+                plain.at(step)();
+        }
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    return {};
+}
+
+class Recorder : public DataLink {
+public:
+    std::function<void()> onUpdate;
+    QStringList events;
+    void dataEvent(DataEvent event, int info) override
+    {
+        static const char *names[] = {"field", "record", "change", "scroll", "state", "update"};
+        events << QStringLiteral("%1:%2").arg(names[int(event)]).arg(info);
+        if (event == DataEvent::UpdateRecord && onUpdate)
+            onUpdate();
+    }
+};
+
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+private slots:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("changed");
+
+        // Moves while browsing.
+        QTest::newRow("next") << "A B C" << 0 << "next"
+                              << "A B C" << 1 << "browse"
+                              << "" << false;
+        QTest::newRow("prior on first") << "A B C" << 0 << "prior"
+                                        << "A B C" << 0 << "browse"
+                                        << "" << false;
+        QTest::newRow("next on last") << "A B C" << 2 << "next"
+                                      << "A B C" << 2 << "browse"
+                                      << "" << false;
+        QTest::newRow("last, first") << "A B C" << 1 << "last"
+                                     << "A B C" << 2 << "browse"
+                                     << "" << false;
+        QTest::newRow("first") << "A B C" << 2 << "first"
+                               << "A B C" << 0 << "browse"
+                               << "" << false;
+        QTest::newRow("moves in empty view") << "" << 0 << "next prior last first"
+                                             << "" << -1 << "browse"
+                                             << "" << false;
+        QTest::newRow("goto") << "A B C" << 0 << "goto:2"
+                              << "A B C" << 2 << "browse"
+                              << "" << false;
+
+        // Insert: before the current record; cancel and post; ending it by a move.
+        QTest::newRow("insert on third") << "A B C D E" << 2 << "insert"
+                                         << "A B _ C D E" << 2 << "insert"
+                                         << "" << false;
+        QTest::newRow("insert, cancel") << "A B C D E" << 2 << "insert cancel"
+                                        << "A B C D E" << 2 << "browse"
+                                        << "" << false;
+        QTest::newRow("insert, post empty") << "A B C D E" << 2 << "insert post"
+                                            << "A B _ C D E" << 2 << "browse"
+                                            << "" << true;
+        QTest::newRow("insert, next drops it") << "A B C D E" << 2 << "insert next"
+                                               << "A B C D E" << 3 << "browse"
+                                               << "" << false;
+        QTest::newRow("insert, prior drops it") << "A B C D E" << 2 << "insert prior"
+                                                << "A B C D E" << 1 << "browse"
+                                                << "" << false;
+        QTest::newRow("insert typed, next stores") << "A B C D E" << 2 << "insert set:X next"
+                                                   << "A B X C D E" << 3 << "browse"
+                                                   << "" << true;
+        QTest::newRow("insert typed, post") << "A B C" << 1 << "insert set:X post"
+                                            << "A X B C" << 1 << "browse"
+                                            << "" << true;
+        QTest::newRow("insert on empty") << "" << 0 << "insert"
+                                         << "_" << 0 << "insert"
+                                         << "" << false;
+        QTest::newRow("insert on empty, cancel") << "" << 0 << "insert cancel"
+                                                 << "" << -1 << "browse"
+                                                 << "" << false;
+        QTest::newRow("insert twice") << "A B C" << 1 << "insert set:X insert"
+                                      << "A _ X B C" << 1 << "insert"
+                                      << "" << true;
+        QTest::newRow("insert untouched, insert") << "A B C" << 1 << "insert insert"
+                                                  << "A _ B C" << 1 << "insert"
+                                                  << "" << false;
+        QTest::newRow("insert, goto past, dropped") << "A B C D" << 1 << "insert goto:3"
+                                                    << "A B C D" << 2 << "browse"
+                                                    << "" << false;
+        QTest::newRow("insert, goto past, stored") << "A B C D" << 1 << "insert set:X goto:3"
+                                                   << "A X B C D" << 3 << "browse"
+                                                   << "" << true;
+        QTest::newRow("insert, goto before") << "A B C D" << 2 << "insert goto:0"
+                                             << "A B C D" << 0 << "browse"
+                                             << "" << false;
+
+        // Edit: the buffer's changed flag decides at the end of the change.
+        QTest::newRow("edit") << "A B C" << 1 << "edit"
+                              << "A B C" << 1 << "edit"
+                              << "" << false;
+        QTest::newRow("edit typed, next stores") << "A B C" << 1 << "edit set:Y next"
+                                                 << "A Y C" << 2 << "browse"
+                                                 << "" << true;
+        QTest::newRow("edit, next drops") << "A B C" << 1 << "edit next"
+                                          << "A B C" << 2 << "browse"
+                                          << "" << false;
+        QTest::newRow("same value counts as change") << "A B C" << 1 << "edit touch next"
+                                                     << "A B C" << 2 << "browse"
+                                                     << "" << true;
+        QTest::newRow("edit twice") << "A B C" << 1 << "edit set:Y edit"
+                                    << "A Y C" << 1 << "edit"
+                                    << "" << false;
+        QTest::newRow("edit, cancel") << "A B C" << 1 << "edit set:Y cancel"
+                                      << "A B C" << 1 << "browse"
+                                      << "" << false;
+        QTest::newRow("edit on empty inserts") << "" << 0 << "edit"
+                                               << "_" << 0 << "insert"
+                                               << "" << false;
+        QTest::newRow("edit, post stays") << "A B C" << 1 << "edit set:Y post"
+                                          << "A Y C" << 1 << "browse"
+                                          << "" << true;
+        QTest::newRow("edit, insert stores first") << "A B C" << 1 << "edit set:Y insert"
+                                                   << "A _ Y C" << 1 << "insert"
+                                                   << "" << true;
+
+        // Post and cancel while browsing.
+        QTest::newRow("post while browsing")
+            << "A B" << 0 << "post"
+            << "A B" << 0 << "browse"
+            << "ClientDataSet1: Dataset not in edit or insert mode" << false;
+        QTest::newRow("cancel while browsing") << "A B" << 1 << "cancel"
+                                               << "A B" << 1 << "browse"
+                                               << "" << false;
+        QTest::newRow("assign while browsing")
+            << "A B" << 1 << "set:Q"
+            << "A B" << 1 << "browse"
+            << "ClientDataSet1: Dataset not in edit or insert mode" << false;
+
+        // Delete: neighbours, empty view, pending changes.
+        QTest::newRow("remove middle") << "A B C" << 1 << "remove"
+                                       << "A C" << 1 << "browse"
+                                       << "" << true;
+        QTest::newRow("remove last") << "A B C" << 2 << "remove"
+                                     << "A B" << 1 << "browse"
+                                     << "" << true;
+        QTest::newRow("remove only") << "A" << 0 << "remove"
+                                     << "" << -1 << "browse"
+                                     << "" << true;
+        QTest::newRow("remove on empty")
+            << "" << 0 << "remove"
+            << "" << -1 << "browse"
+            << "ClientDataSet1: Cannot perform this operation on an empty dataset" << false;
+        QTest::newRow("remove while inserting") << "A B C" << 1 << "insert set:X remove"
+                                                << "A B C" << 1 << "browse"
+                                                << "" << false;
+        QTest::newRow("remove while editing") << "A B C" << 1 << "edit set:Y remove"
+                                              << "A C" << 1 << "browse"
+                                              << "" << true;
+
+        // A refused postal code stops the command; the change stays open.
+        QTest::newRow("bad integer")
+            << "A B" << 0 << "edit kod:1-2 next"
+            << "A B" << 0 << "edit"
+            << "'1-2' is not a valid integer value for field 'kod'" << false;
+
+        // Filter: ends the change, shows the first match, keeps stored records.
+        QTest::newRow("filter") << "ALI VELI ALİ CAN" << 3 << "filter:ali"
+                                << "ALI ALİ" << 0 << "browse"
+                                << "" << false;
+        QTest::newRow("filter, none") << "ALI VELI" << 1 << "filter:zeki"
+                                      << "" << -1 << "browse"
+                                      << "" << false;
+        QTest::newRow("filter stores edit") << "ALI VELI" << 1 << "edit set:ALI filter:ali"
+                                            << "ALI ALI" << 0 << "browse"
+                                            << "" << true;
+        QTest::newRow("stored stays in view")
+            << "ALI VELI ALI" << 0 << "filter:ali insert set:ZEKI post"
+            << "ZEKI ALI ALI" << 0 << "browse"
+            << "" << true;
+        QTest::newRow("edited stays in view")
+            << "ALI VELI ALI" << 0 << "filter:ali edit set:ZEKI post next"
+            << "ZEKI ALI" << 1 << "browse"
+            << "" << true;
+        QTest::newRow("until set again") << "ALI VELI" << 0 << "filter:ali insert set:ZEKI post on"
+                                         << "ALI" << 0 << "browse"
+                                         << "" << true;
+        QTest::newRow("switch again moves to first") << "A B C" << 2 << "on"
+                                                     << "A B C" << 0 << "browse"
+                                                     << "" << false;
+        QTest::newRow("switch off") << "ALI VELI" << 0 << "filter:veli off"
+                                    << "ALI VELI" << 0 << "browse"
+                                    << "" << false;
+        QTest::newRow("filtered remove") << "ALI VELI ALI CAN" << 0 << "filter:ali remove"
+                                         << "ALI" << 0 << "browse"
+                                         << "" << true;
+        QTest::newRow("filtered insert on empty view")
+            << "VELI" << 0 << "filter:ali insert set:ALI post off"
+            << "VELI ALI" << 0 << "browse"
+            << "" << true;
+    }
+    void commands()
+    {
+        QFETCH(QString, names);
+        QFETCH(int, row);
+        QFETCH(QString, steps);
+        auto table = tableInOrder(names, row);
+        const QString error = run(*table, steps);
+        QTEST(error, "error");
+        QTEST(viewOf(*table), "view");
+        QTEST(table->recNo(), "current");
+        QTEST(stateName(*table), "state");
+        QTEST(table->changedSinceOpen(), "changed");
+    }
+
+    void closedTableIgnoresCommands()
+    {
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        QCOMPARE(run(table, "first next insert edit post cancel remove goto:3"), QString());
+        QCOMPARE(table.state(), DataSetState::Inactive);
+        QCOMPARE(table.recordCount(), 0);
+        QCOMPARE(table.recNo(), -1);
+    }
+
+    void closedTableRemembersFilter()
+    {
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        table.setFilter("ad='B'");
+        table.setFiltered(true);
+        QCOMPARE(table.filter(), "ad='B'");
+        QVERIFY(table.filtered());
+        table.createDataSet(); // empty; the remembered filter is on
+        QCOMPARE(run(table, "insert set:A post insert set:B post on"), QString());
+        QCOMPARE(viewOf(table), "B");
+    }
+
+    void integerText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("leading zero") << "06100" << QVariant(6100);
+        QTest::newRow("largest") << "2147483647" << QVariant(2147483647);
+        QTest::newRow("smallest") << "-2147483648" << QVariant(int(-2147483648LL));
+        QTest::newRow("plus") << "+5" << QVariant(5);
+        QTest::newRow("empty") << "" << QVariant();
+        for (const char *bad : {"2147483648", "-2147483649", "1-2", "-", "+", " 1", "1 ", "1a",
+                                "0x10", "99999999999999999999", "+-1", "١٢"})
+            QTest::newRow(bad) << QString::fromUtf8(bad) << QVariant(QStringLiteral("refused"));
+    }
+    void integerText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, stored);
+        auto table = tableInOrder("A");
+        table->edit();
+        table->setFieldText(2, "7");
+        try {
+            table->setFieldText(2, text);
+            table->post();
+            QCOMPARE(table->fieldValue(2), stored);
+        } catch (const EDatabaseError &error) {
+            QCOMPARE(stored, QVariant(QStringLiteral("refused")));
+            QCOMPARE(error.message(),
+                     QStringLiteral("'%1' is not a valid integer value for field 'kod'").arg(text));
+            QCOMPARE(table->fieldValue(2), QVariant(7)); // the field keeps its value
+            QCOMPARE(table->state(), DataSetState::Edit);
+        }
+    }
+
+    void textIsCutToSize()
+    {
+        auto table = tableInOrder("A");
+        table->edit();
+        table->setFieldText(0, QString(25, u'Ş'));
+        table->setFieldText(1, QString(500, u'x'));
+        table->post();
+        QCOMPARE(table->fieldText(0), QString(20, u'Ş'));
+        QCOMPARE(table->fieldText(1).size(), 500);
+    }
+
+    void emptyTextIsNull()
+    {
+        auto table = tableInOrder("A");
+        table->edit();
+        table->setFieldText(0, "");
+        table->post();
+        QVERIFY(table->fieldValue(0).isNull());
+    }
+
+    void filterMatching_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("ali / ALI") << "ali"
+                                   << "ALI" << true;
+        QTest::newRow("ALI / ALI") << "ALI"
+                                   << "ALI" << true;
+        QTest::newRow("ali / ALİ") << "ali"
+                                   << "ALİ" << true;
+        QTest::newRow("ALİ / ALI") << "ALİ"
+                                   << "ALI" << true;
+        QTest::newRow("alı / ALI") << "alı"
+                                   << "ALI" << true;
+        QTest::newRow("ali / ALICAN") << "ali"
+                                      << "ALICAN" << false;
+        QTest::newRow("ali / ALI VELI") << "ali"
+                                        << "ALI VELI" << false;
+        QTest::newRow("ALICAN / ALI") << "ALICAN"
+                                      << "ALI" << false;
+        QTest::newRow("O'NEIL") << "O'NEIL"
+                                << "O'NEIL" << true;
+        QTest::newRow("o'neil") << "o'neil"
+                                << "O'NEIL" << true;
+        QTest::newRow("AH* exact") << "AH*"
+                                   << "AH*" << true;
+        QTest::newRow("AH* no wildcard") << "AH*"
+                                         << "AHMET" << false;
+        QTest::newRow("Turkish letters") << "çiğdem öz şükrü"
+                                         << "ÇİĞDEM ÖZ ŞÜKRÜ" << true;
+        QTest::newRow("trailing blanks typed") << "ali  "
+                                               << "ALI" << true;
+        QTest::newRow("trailing blanks stored") << "ali"
+                                                << "ALI   " << true;
+        QTest::newRow("leading blank counts") << " ali"
+                                              << "ALI" << false;
+        QTest::newRow("part of name") << "al"
+                                      << "ALI" << false;
+        QTest::newRow("longer than field") << QString(21, u'A') << QString(20, u'A') << false;
+    }
+    void filterMatching()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto table = tableInOrder("X");
+        table->insert();
+        table->setFieldText(0, stored);
+        table->post();
+        QString expression = typed;
+        table->setFilter("ad='" + expression.replace("'", "''") + "'");
+        QTEST(table->recordCount() == 1, "matches");
+    }
+
+    void badFilterChangesNothing_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("no quotes") << "ad=ali";
+        QTest::newRow("open quote") << "ad='ali";
+        QTest::newRow("odd quote") << "ad='a'b'";
+        QTest::newRow("or") << "ad='a' or 1=1";
+        QTest::newRow("like") << "ad like 'a%'";
+        QTest::newRow("unknown field") << "yas='3'";
+        QTest::newRow("sql") << "ad=''; drop table x; --'";
+    }
+    void badFilterChangesNothing()
+    {
+        QFETCH(QString, expression);
+        auto table = tableInOrder("A B C", 2);
+        table->setFilter("ad='B'");
+        table->setFilter("");
+        table->moveTo(2);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, table->setFilter(expression));
+        QCOMPARE(table->filter(), QString());
+        QCOMPARE(viewOf(*table), "A B C");
+        QCOMPARE(table->recNo(), 2);
+    }
+
+    void linksWriteBeforeStoring()
+    {
+        auto table = tableInOrder("A B");
+        Recorder editor;
+        table->addLink(&editor);
+        table->edit();
+        editor.onUpdate = [&] { table->setFieldText(0, "Z"); };
+        table->next();
+        QCOMPARE(viewOf(*table), "Z B");
+        QVERIFY(editor.events.contains("update:0"));
+        QVERIFY(editor.events.contains("field:0"));
+        table->removeLink(&editor);
+    }
+
+    void throwingLinkAbortsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"post", "next", "insert", "on", "goto:1", "first"})
+            QTest::newRow(command) << command;
+    }
+    void throwingLinkAbortsTheCommand()
+    {
+        QFETCH(QString, command);
+        auto table = tableInOrder("A B C");
+        Recorder editor;
+        table->addLink(&editor);
+        table->insert();
+        table->setFieldText(0, "X");
+        editor.onUpdate = [] {
+            throw EDatabaseError("'q' is not a valid integer value for field 'kod'");
+        };
+        QCOMPARE(run(*table, command), "'q' is not a valid integer value for field 'kod'");
+        QCOMPARE(table->state(), DataSetState::Insert);
+        QCOMPARE(viewOf(*table), "X A B C");
+        QCOMPARE(table->recNo(), 0);
+        QVERIFY(!table->changedSinceOpen());
+        table->removeLink(&editor);
+    }
+
+    void eventsOfACycle()
+    {
+        auto table = tableInOrder("A B C");
+        Recorder list;
+        table->addLink(&list);
+        table->next();
+        QCOMPARE(list.events, QStringList{"scroll:1"});
+        list.events.clear();
+        table->insert();
+        QCOMPARE(list.events, (QStringList{"change:1", "state:0"}));
+        list.events.clear();
+        table->setFieldText(0, "X");
+        table->post();
+        QCOMPARE(list.events, (QStringList{"field:0", "update:0", "change:1", "state:0"}));
+        list.events.clear();
+        table->remove();
+        QCOMPARE(list.events, QStringList{"change:1"});
+        table->removeLink(&list);
+    }
+
+    void manyInsertsAndDeletesKeepOrder()
+    {
+        // Enough records to split and empty the blocks of the order.
+        auto table = tableInOrder("");
+        QStringList expected;
+        for (int i = 0; i < 5000; ++i) {
+            const int row = table->recordCount() ? (i * 7919) % table->recordCount() : 0;
+            table->moveTo(row);
+            table->insert();
+            table->setFieldText(0, QString::number(i));
+            table->post();
+            expected.insert(row, QString::number(i));
+        }
+        for (int i = 0; i < 4000; ++i) {
+            const int row = (i * 104729) % table->recordCount();
+            table->moveTo(row);
+            table->remove();
+            expected.removeAt(row);
+        }
+        QCOMPARE(viewOf(*table), expected.join(' '));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "test_dataset.moc"

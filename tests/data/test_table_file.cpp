@@ -1,0 +1,185 @@
+// The table file: its SQLite layout, values kept exactly, files that are
+// SQLite but not ours, and how a write treats links and permissions.
+
+#include "platform/data/dataset.h"
+#include "platform/exceptions.h"
+#include "tests/data/sqlite_query.h"
+#include "tests/support/temp_workdir.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QList<FieldDef> fields = {
+    {"ad", FieldType::String, 5},
+    {"adres", FieldType::Memo, 0},
+    {"kod", FieldType::Integer, 0},
+};
+
+void fillTable(TClientDataSet &table, const QList<QVariantList> &records)
+{
+    table.setFieldDefs(fields);
+    table.setIndexNames({"FIRST", "SECOND"});
+    table.setTableName("kisiler");
+    table.createDataSet();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        table.first(); // a new record goes before the current one
+        table.insert();
+        for (int i = 0; i < record->size(); ++i)
+            table.setFieldValue(i, (*record)[i]);
+        table.post();
+    }
+}
+
+const QList<QVariantList> records = {
+    {"ÇİĞÖŞ", "Atatürk Cad. 12\nKat 3", -2147483647 - 1},
+    {QVariant(), QVariant(), QVariant()},
+    {"O'NE\"", "😀 emoji", 2147483647},
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+} // namespace
+
+class TestTableFile : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutIsPlainSqlite()
+    {
+        TempWorkDir dir;
+        TClientDataSet table("ClientDataSet1");
+        fillTable(table, records);
+        const QString path = dir.filePath("t.cds");
+        table.saveToFile(path);
+
+        QCOMPARE(sqliteRows(path, "PRAGMA user_version"), QStringList{"1"});
+        QCOMPARE(sqliteRows(path, "SELECT name, type FROM pragma_table_info('kisiler')"),
+                 (QStringList{"ad|TEXT", "adres|TEXT", "kod|INTEGER"}));
+        QCOMPARE(sqliteRows(path, "SELECT * FROM kisiler ORDER BY rowid"),
+                 (QStringList{"ÇİĞÖŞ|Atatürk Cad. 12\nKat 3|-2147483648", "NULL|NULL|NULL",
+                              "O'NE\"|😀 emoji|2147483647"}));
+        QCOMPARE(sqliteRows(path, "SELECT * FROM fields ORDER BY position"),
+                 (QStringList{"ad|string|5|0", "adres|memo|0|1", "kod|integer|0|2"}));
+        QCOMPARE(sqliteRows(path, "SELECT name FROM indexes"), (QStringList{"FIRST", "SECOND"}));
+    }
+
+    void readsBackWhatItWrote()
+    {
+        TempWorkDir dir;
+        TClientDataSet written("ClientDataSet1");
+        fillTable(written, records);
+        const QString path = dir.filePath("t.cds");
+        written.saveToFile(path);
+
+        TClientDataSet read("ClientDataSet1");
+        read.setTableName("kisiler");
+        read.setFileName(path);
+        read.open();
+        QCOMPARE(read.fieldDefs().size(), 3); // the field list comes from the file
+        QCOMPARE(read.fieldDefs()[0].size, 5);
+        QCOMPARE(read.indexNames(), (QStringList{"FIRST", "SECOND"}));
+        QCOMPARE(read.recordCount(), records.size());
+        QCOMPARE(read.recNo(), 0);
+        for (int row = 0; row < records.size(); ++row)
+            for (int field = 0; field < 3; ++field)
+                QCOMPARE(read.value(row, field), records[row][field]);
+        QVERIFY(!read.changedSinceOpen());
+    }
+
+    void foreignTablesAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reason");
+        const QString ours = "PRAGMA application_id = 1447841362; PRAGMA user_version = 1; "
+                             "CREATE TABLE indexes (name TEXT); ";
+        const QString fieldList = "CREATE TABLE fields (name, type, size, position); "
+                                  "INSERT INTO fields VALUES ('ad', 'string', 5, 0); ";
+        QTest::newRow("another program's") << "CREATE TABLE t (x); INSERT INTO t VALUES (1);"
+                                           << "it is not a table file of this program";
+        QTest::newRow("newer version")
+            << "PRAGMA application_id = 1447841362; PRAGMA user_version = 9;"
+            << "its format version is not supported";
+        QTest::newRow("no field list") << ours << "it has no table \"fields\"";
+        QTest::newRow("unknown type") << ours + "CREATE TABLE fields (name, type, size, position); "
+                                                "INSERT INTO fields VALUES ('ad', 'blob', 0, 0);"
+                                      << "its field list is damaged";
+        QTest::newRow("gap in positions")
+            << ours + "CREATE TABLE fields (name, type, size, position); "
+                      "INSERT INTO fields VALUES ('ad', 'memo', 0, 1);"
+            << "its field list is damaged";
+        QTest::newRow("columns differ") << ours + fieldList + "CREATE TABLE kisiler (soyad);"
+                                        << "table \"kisiler\" does not have the expected columns";
+        QTest::newRow("a view") << ours + fieldList + "CREATE VIEW kisiler AS SELECT 'x' AS ad;"
+                                << "it has no table \"kisiler\"";
+        QTest::newRow("generated column")
+            << ours + fieldList + "CREATE TABLE kisiler (ad, g AS (ad || ad));"
+            << "table \"kisiler\" has hidden columns";
+        QTest::newRow("integer out of range")
+            << ours + "CREATE TABLE fields (name, type, size, position); "
+                      "INSERT INTO fields VALUES ('kod', 'integer', 0, 0); "
+                      "CREATE TABLE kisiler (kod); INSERT INTO kisiler VALUES (4294967296);"
+            << "record 1 holds a wrong value in field 'kod'";
+        QTest::newRow("blob in text")
+            << ours + fieldList + "CREATE TABLE kisiler (ad); INSERT INTO kisiler VALUES (x'00');"
+            << "record 1 holds a wrong value in field 'ad'";
+    }
+    void foreignTablesAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, reason);
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        QVERIFY(sqliteExec(path, sql));
+        const QByteArray before = bytesOf(path);
+        TClientDataSet table("ClientDataSet1");
+        table.setTableName("kisiler");
+        table.setFileName(path);
+        try {
+            table.open();
+            QFAIL("opened");
+        } catch (const EDatabaseError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("ClientDataSet1: \"%1\" cannot be read as a table: %2")
+                         .arg(path, reason));
+        }
+        QVERIFY(!table.active());
+        table.close();
+        QCOMPARE(bytesOf(path), before);
+    }
+
+    void writesThroughALinkAndKeepsPermissions()
+    {
+        TempWorkDir dir;
+        const QString target = dir.filePath("real.cds");
+        const QString link = dir.filePath("t.cds");
+        TClientDataSet table("ClientDataSet1");
+        fillTable(table, {});
+        table.saveToFile(target);
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(QFile::link(target, link));
+        table.close();
+
+        table.setFileName(link);
+        table.open();
+        table.insert();
+        table.setFieldText(0, "YENİ");
+        table.post();
+        table.close();
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(sqliteRows(target, "SELECT ad FROM kisiler"), QStringList{"YENİ"});
+        QCOMPARE(QFile::permissions(target) & 0x0fff, // the user, group and other bits
+                 QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
+                 2); // no temporary left
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableFile)
+#include "test_table_file.moc"
