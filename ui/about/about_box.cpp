@@ -4,6 +4,7 @@
 #include "ui/about/svg_pixmap.h"
 #include "ui/help/window_font.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -75,6 +76,10 @@ void TForm2::createMemo1()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
+    // A memo's tab stops stand every eight average characters, with a narrow
+    // margin around the text.
+    Memo1->setTabStopDistance(8 * QFontMetricsF(Memo1->font()).averageCharWidth());
+    Memo1->document()->setDocumentMargin(2);
     Memo1->setPlainText(memoText());
 }
 
@@ -84,9 +89,9 @@ void TForm2::createBitBtn1()
     BitBtn1->setGeometry(16, 120, 65, 25);
     BitBtn1->setIcon(svgPixmap(QStringLiteral(":/about/kapat.svg"), QSize(16, 16)));
     BitBtn1->setIconSize(QSize(16, 16));
-    // Not the box's default button: Enter clicks it only while it has the
-    // focus, as any focused push button.
-    BitBtn1->setDefault(false);
+    // Never the box's default button, not even while it has the focus; Enter
+    // on it is handled by keyPressEvent.
+    BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     setTabOrder(Memo1, BitBtn1);
 }
@@ -103,13 +108,24 @@ void TForm2::showEvent(QShowEvent *event)
     guarded([this] { Memo1->setFocus(Qt::OtherFocusReason); });
 }
 
-// The box has no cancel button, so Esc does not close it; every other key
-// goes the usual way.
+// The box has neither a default nor a cancel button: Esc does nothing, and
+// Enter clicks "KAPAT" only while the button has the focus, as a focused push
+// button does; in the memo Enter does nothing.
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
     guarded([this, event] {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            return QDialog::keyPressEvent(event);
+        switch (event->key()) {
+        case Qt::Key_Escape:
             return event->accept();
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (BitBtn1->hasFocus())
+                BitBtn1->click();
+            return event->accept();
+        default:
+            QDialog::keyPressEvent(event);
+        }
     });
 }
