@@ -52,6 +52,7 @@ private slots:
     void onlyLinksWithinTheHelpFolderAreFollowed_data();
     void onlyLinksWithinTheHelpFolderAreFollowed();
     void windowFrameAndPlaces();
+    void shippedPageDescribesTheProgram();
 
 private:
     ExceptionHandler previousHandler_;
@@ -242,6 +243,62 @@ void TestHelpWindow::windowFrameAndPlaces()
     const QImage shot = window.grab().toImage();
     QCOMPARE(shot.pixelColor(771, 300), window.palette().color(QPalette::Button));
     QCOMPARE(shot.pixelColor(300, 563), window.palette().color(QPalette::Button));
+}
+
+// The page shipped with the program, read as the program reads it: its
+// Turkish letters must come through and every command must be explained.
+void TestHelpWindow::shippedPageDescribesTheProgram()
+{
+    TempWorkDir work;
+    const QString shipped = qEnvironmentVariable("VELUNOR_SOURCE_DIR") + "/resources/yardim.htm";
+    QVERIFY(QFile::copy(shipped, work.filePath("yardim.htm")));
+    TForm3 window;
+    const QString text = shownText(window);
+
+    const QStringList names{"İlk Kayıt",
+                            "Önceki",
+                            "Sonraki",
+                            "En Son Kayıt",
+                            "Yeni Kayıt Ekle",
+                            "Sil",
+                            "Düzenle",
+                            "Tamam",
+                            "İptal",
+                            "Tüm Listeyi Göster",
+                            "Arka Plan Ayarları",
+                            "Yardım",
+                            "Hakkında",
+                            "Programı Kapat",
+                            "ANA MENU",
+                            "YENİ KAYIT EKLE",
+                            "BU KAYIDI SİL",
+                            "BİR ÖNCEKİ",
+                            "BİR SONRAKİ",
+                            "İLK KAYIT",
+                            "SON KAYIT",
+                            "KAYIDI DÜZENLE",
+                            "ARAMA SECENEKLERİ",
+                            "İSİME GÖRE ARA",
+                            "SOYADINA GÖRE ARA",
+                            "LİSTEYİ GİZLE",
+                            "LİSTEYİ GÖSTER",
+                            "EKRAN AYARLARI",
+                            "YARDIM",
+                            "HAKKIMIZDA",
+                            "KAPAT",
+                            "Filtrele",
+                            "İsime Göre Ara",
+                            "Soyadına Göre Ara",
+                            "ArkaPlan",
+                            "Gözat",
+                            "Arka Planda Resim Gözüksün",
+                            "Arka Plan Rengi",
+                            "Font Rengi",
+                            "TAMAM",
+                            "data1.cds",
+                            "Kayıtı Silmek İstediğinizden Eminmisiniz?"};
+    for (const QString &name : names)
+        QVERIFY2(text.contains(name), qPrintable(name));
 }
 
 QTEST_MAIN(TestHelpWindow)
