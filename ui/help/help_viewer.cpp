@@ -1,5 +1,7 @@
 #include "ui/help/help_viewer.h"
 
+#include "platform/guard.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -28,17 +30,21 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
 
 QVariant HelpViewer::loadResource(int type, const QUrl &name)
 {
-    QVariant data = QTextBrowser::loadResource(type, name);
-    if (type != QTextDocument::HtmlResource || data.isValid())
-        return data;
-    return notFoundPage(name);
+    QVariant data;
+    guarded([&] {
+        data = QTextBrowser::loadResource(type, name);
+        if (type == QTextDocument::HtmlResource && !data.isValid())
+            data = notFoundPage(name);
+    });
+    return data;
 }
 
 void HelpViewer::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
 {
-    if (!isInsideFolder(name))
-        return;
-    QTextBrowser::doSetSource(name, type);
+    guarded([&] {
+        if (isInsideFolder(name))
+            QTextBrowser::doSetSource(name, type);
+    });
 }
 
 bool HelpViewer::isInsideFolder(const QUrl &url) const
