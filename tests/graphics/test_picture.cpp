@@ -220,6 +220,43 @@ private slots:
         QCOMPARE(canvas.pixel(4, 4), qRgb(255, 255, 255));
     }
 
+    void metafilesDrawOnlyTheirShapes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("emf") << "a.emf" << emfHalfRed();
+        QTest::newRow("wmf") << "a.wmf" << wmfHalfRed();
+        QTest::newRow("enhanced named wmf") << "b.WMF" << emfHalfRed();
+        QTest::newRow("placeable named emf") << "b.emf" << wmfHalfRed();
+    }
+    void metafilesDrawOnlyTheirShapes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        TempWorkDir dir;
+        writeFile(dir.filePath(name), bytes);
+        TPicture picture;
+        picture.loadFromFile(dir.filePath(name));
+        QCOMPARE(picture.format(), PictureFormat::Metafile);
+        QCOMPARE(QSize(picture.width(), picture.height()), QSize(96, 96));
+        const QImage canvas = drawn(picture, QSize(200, 100), false, Qt::blue); // stretched
+        QCOMPARE(canvas.pixel(40, 50), qRgb(255, 0, 0));
+        QCOMPARE(canvas.pixel(160, 50), qRgb(0, 0, 255));
+    }
+
+    void metafileCutInItsRecordsDrawsWhatItHas()
+    {
+        // Cut anywhere after the headers (88 and 40 bytes): it loads.
+        for (const auto &[whole, headers] :
+             {std::pair(emfHalfRed(), 88), std::pair(wmfHalfRed(), 40)}) {
+            for (qsizetype cut = whole.size() - 1; cut >= headers; --cut) {
+                TPicture picture;
+                picture.loadFromBytes(PictureFormat::Metafile, whole.left(cut));
+                drawn(picture, QSize(20, 20), true);
+            }
+        }
+    }
+
     void jpegBrokenAfterItsHeaderFailsAtFirstDrawing()
     {
         // A progressive JPEG whose second scan header is bogus: the header
