@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QByteArray;
 class QPainter;
 class Graphic; // one format's reader and drawer (internal)
 
@@ -18,7 +19,7 @@ class TPicture {
 public:
     TPicture();
     ~TPicture();
-    TPicture(const TPicture &other);            // shares the read bytes; cheap
+    TPicture(const TPicture &other); // shares the read bytes; cheap
     TPicture &operator=(const TPicture &other);
 
     // Reads the file. The extension (after the last ".", any case) picks the
@@ -27,9 +28,13 @@ public:
     // EFOpenError, EReadError) and the picture keeps what it had.
     void loadFromFile(const QString &fileName);
 
+    // Reads a picture of the given format from bytes already in memory, with
+    // the same checks and errors as loadFromFile. None gives an empty picture.
+    void loadFromBytes(PictureFormat format, const QByteArray &bytes);
+
     bool isEmpty() const;
     PictureFormat format() const;
-    int width() const;  // pixels; 0 when empty
+    int width() const; // pixels; 0 when empty
     int height() const;
 
     // Draws the picture into target, scaled to fill it. transparent: a bitmap
