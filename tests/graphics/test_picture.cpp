@@ -2,6 +2,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphics/picture.h"
 #include "tests/graphics/picture_fixtures.h"
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QDir>
@@ -108,14 +109,36 @@ private slots:
         QCOMPARE(QSize(picture.width(), picture.height()), QSize(0, 0));
     }
 
-    void missingFile()
+    void filesThatCannotBeOpened()
     {
         TempWorkDir dir;
         TPicture picture;
-        const QString path = dir.filePath("missing.bmp");
-        QCOMPARE(loadError<EFOpenError>(picture, path),
-                 QString("Cannot open file \"%1\". No such file or directory").arg(path));
+        const QString missing = dir.filePath("missing.bmp");
+        QCOMPARE(loadError<EFOpenError>(picture, missing),
+                 QString("Cannot open file \"%1\". No such file or directory").arg(missing));
+        const QString folder = dir.filePath("folder.jpg");
+        QDir().mkdir(folder);
+        QCOMPARE(loadError<EFOpenError>(picture, folder),
+                 QString("Cannot open file \"%1\". Is a directory").arg(folder));
         QVERIFY(picture.isEmpty());
+    }
+
+    void unreadableFile()
+    {
+        TempWorkDir dir;
+        const QString path = dir.filePath("locked.bmp");
+        writeFile(path, whiteCornerBitmap());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+        const int result = runAsUnprivileged([&] {
+            TPicture picture;
+            const QString expected =
+                QString("Cannot open file \"%1\". Permission denied").arg(path);
+            return loadError<EFOpenError>(picture, path) == expected ? 0 : 1;
+        });
+        QCOMPARE(result, 0);
     }
 
     void brokenFiles_data()
