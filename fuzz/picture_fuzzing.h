@@ -15,6 +15,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// Fontconfig keeps its font caches until the process ends; they are not
+// leaks of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 inline void startPictureFuzzing(int *argc, char ***argv)
 {
     // Drawing text needs the font database, which needs a GUI application;
