@@ -786,9 +786,12 @@ void MetafileCanvas::drawText(const QPointF &origin, const QString &text,
         state_.current += QPointF(sx > 0 ? width * unit / sx : 0, 0);
 }
 
-void MetafileCanvas::image(const QImage &image, const QRectF &source, const QRectF &destination,
+void MetafileCanvas::image(const QImage &image, const QRectF &requested, const QRectF &destination,
                            BlitMode mode)
 {
+    // A block transfer gives its source size in logical units, which may be
+    // more than the bitmap's pixels: the bitmap then fills the destination.
+    const QRectF source = requested.intersected(QRectF(image.rect()));
     if (state_.recording || image.isNull() || source.width() <= 0 || source.height() <= 0)
         return;
     if (mode != BlitMode::Copy && mode != BlitMode::And && mode != BlitMode::Or &&

@@ -500,7 +500,6 @@ PlaceableHeader readPlaceableHeader(const QByteArray &bytes)
     result.size = QSize(pixelsFromHundredthsOfMillimetre((double(box.right) - box.left) * perInch),
                         pixelsFromHundredthsOfMillimetre((double(box.bottom) - box.top) * perInch));
     result.firstRecord = headersSize;
-    result.objectCount = header.nObjects;
     return result;
 }
 
