@@ -56,7 +56,9 @@ public:
         layout->addWidget(files_, 1);
         layout->addWidget(preview_);
 
-        connect(files_, &QDialog::finished, this, [this](int result) { done(result); });
+        // The embedded file dialog's Open and Cancel end the whole window.
+        connect(files_, &QDialog::finished, this,
+                [this](int result) { guarded([&] { done(result); }); });
     }
 
     // Proposes a file: its folder is opened and its full name stands in the name box.

@@ -10,6 +10,7 @@ PictureView::PictureView(int margin, QWidget *parent) : QFrame(parent), margin_(
 void PictureView::setPicture(const TPicture &picture)
 {
     picture_ = picture;
+    drawFailed_ = false;
     update();
 }
 
@@ -41,16 +42,27 @@ void PictureView::paintContents(QPainter &painter)
 {
     if (picture_.isEmpty())
         return paintMessage(painter, QStringLiteral("(None)"));
+    if (!drawFailed_)
+        drawFailed_ = !tryDraw(painter);
+    if (drawFailed_)
+        paintMessage(painter, QStringLiteral("Invalid image"));
+}
+
+// A preview shows that a picture cannot be drawn instead of reporting it; the
+// failure is kept, as a picture raises its drawing error only once.
+bool PictureView::tryDraw(QPainter &painter) const
+{
     const QRectF area = contentsRect().marginsRemoved(QMargins(margin_, margin_, margin_, margin_));
+    const QSize size(picture_.width(), picture_.height());
     painter.save();
     try {
-        picture_.draw(painter, fitCentred(QSize(picture_.width(), picture_.height()), area), false);
-        painter.restore();
+        picture_.draw(painter, fitCentred(size, area), false);
     } catch (...) {
-        // A preview shows that a picture cannot be drawn instead of reporting it.
         painter.restore();
-        paintMessage(painter, QStringLiteral("Invalid image"));
+        return false;
     }
+    painter.restore();
+    return true;
 }
 
 void PictureView::paintMessage(QPainter &painter, const QString &text)

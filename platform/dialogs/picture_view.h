@@ -15,6 +15,8 @@ public:
     void setPicture(const TPicture &picture);
     void clear();
     const TPicture &picture() const { return picture_; }
+    // The picture failed to draw (a JPEG's pixels that do not decode).
+    bool drawFailed() const { return drawFailed_; }
 
     // The largest rectangle of the picture's proportions that fits in area, centred.
     static QRectF fitCentred(QSize picture, const QRectF &area);
@@ -28,8 +30,10 @@ protected:
 
 private:
     void paintContents(QPainter &painter);
+    bool tryDraw(QPainter &painter) const;
     void paintMessage(QPainter &painter, const QString &text);
 
     TPicture picture_;
     int margin_;
+    bool drawFailed_ = false;
 };

@@ -211,27 +211,54 @@ private:
     mutable std::optional<QImage> holes_;
 };
 
-} // namespace
-
-namespace {
-
-QImage decodeChecked(const QByteArray &bytes)
-{
-    QImage decoded;
-    if (!decoded.loadFromData(bytes, "BMP") || decoded.isNull())
-        notValid();
-    // A bitmap is drawn opaque: any alpha the file carries is not used.
-    return decoded.convertToFormat(QImage::Format_RGB32);
-}
-
 QByteArray fileHeader(qint64 fileSize, qint64 pixelOffset)
 {
     QByteArray header("BM");
-    for (uint32_t v : {uint32_t(fileSize), uint32_t(0), uint32_t(pixelOffset)}) {
-        for (int shift = 0; shift < 32; shift += 8)
-            header.append(char((v >> shift) & 0xFF));
-    }
+    appendU32(header, uint32_t(fileSize));
+    appendU32(header, 0);
+    appendU32(header, uint32_t(pixelOffset));
     return header;
+}
+
+// The same bitmap with a plain 40-byte info header and its colour masks
+// after it: for the header kinds Qt's reader does not know (OS/2 2.x, the
+// V2 and V3 info headers) and for palettes longer than the bit depth allows.
+QByteArray withPlainHeader(const QByteArray &bytes, const BitmapLayout &layout)
+{
+    const qint64 tableStart = fileHeaderSize + layout.headerSize;
+    const qint64 tableEnd = tableStart + tableSize(layout);
+    const bool bitFields = layout.compression == BitFields;
+    const bool masksInHeader = bitFields && layout.headerSize >= 52;
+    const QByteArray masks = !bitFields      ? QByteArray()
+                             : masksInHeader ? bytes.mid(fileHeaderSize + 40, 12)
+                                             : bytes.mid(tableStart, 12);
+    const qint64 paletteStart = tableStart + (bitFields && !masksInHeader ? 12 : 0);
+    const QByteArray palette = bytes.mid(paletteStart, tableEnd - paletteStart);
+    const qint64 offset = readU32(bytes, 10);
+    const QByteArray pixels = bytes.mid(offset != 0 ? offset : tableEnd);
+    QByteArray info;
+    appendU32(info, 40);
+    appendU32(info, uint32_t(layout.width));
+    appendU32(info, uint32_t(layout.topDown ? -layout.height : layout.height));
+    appendU16(info, 1);
+    appendU16(info, uint16_t(layout.bitCount));
+    for (uint32_t v :
+         {layout.compression, layout.imageSize, 0u, 0u, uint32_t(palette.size() / 4), 0u})
+        appendU32(info, v);
+    const qint64 pixelOffset = fileHeaderSize + info.size() + masks.size() + palette.size();
+    return fileHeader(pixelOffset + pixels.size(), pixelOffset) + info + masks + palette + pixels;
+}
+
+// Decodes a checked bitmap file. A bitmap is drawn opaque: any alpha the
+// file carries is not used.
+QImage decodeChecked(const QByteArray &bytes, const BitmapLayout &layout)
+{
+    QImage decoded;
+    if (!decoded.loadFromData(bytes, "BMP") && layout.headerSize != coreHeaderSize)
+        decoded.loadFromData(withPlainHeader(bytes, layout), "BMP");
+    if (decoded.isNull())
+        notValid();
+    return decoded.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -239,7 +266,7 @@ QByteArray fileHeader(qint64 fileSize, qint64 pixelOffset)
 GraphicPtr readBitmap(const QByteArray &bytes)
 {
     const BitmapLayout layout = checkBitmap(bytes);
-    QImage image = decodeChecked(bytes);
+    QImage image = decodeChecked(bytes, layout);
     // A one-bit bitmap leaves out its white pixels; any other its bottom left
     // pixel's colour.
     const QRgb transparentColor =
@@ -252,8 +279,7 @@ QImage decodeDib(const QByteArray &info, const QByteArray &bits)
     const qint64 offset = fileHeaderSize + info.size();
     const QByteArray file = fileHeader(offset + bits.size(), offset) + info + bits;
     try {
-        checkBitmap(file);
-        return decodeChecked(file);
+        return decodeChecked(file, checkBitmap(file));
     } catch (const Exception &) {
         return QImage();
     }

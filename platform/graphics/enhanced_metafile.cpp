@@ -42,11 +42,11 @@ public:
     uint32_t size() const { return size_; }
     const char *data() const { return data_; }
 
-    // The record as its structure, when the record is at least that large.
-    template <class T> const T *as() const
-    {
-        return size_ >= sizeof(T) ? reinterpret_cast<const T *>(data_) : nullptr;
-    }
+    // The record as its structure. libUEMF's check has made sure that the
+    // record holds the structure's fixed fields; a structure's trailing
+    // array may reach past a short record, into the next record or the
+    // padding after the file, and is not read through this.
+    template <class T> const T *as() const { return reinterpret_cast<const T *>(data_); }
 
     bool holds(uint64_t offset, uint64_t count, uint64_t itemSize) const
     {
@@ -126,7 +126,7 @@ QImage dibOf(const Record &record, uint32_t offBmi, uint32_t cbBmi, uint32_t off
 // bottom-up bitmap, turned into one from the top of the decoded picture.
 QRectF sourceFromBottom(const QImage &image, const U_POINTL &src, const U_POINTL &size)
 {
-    return QRectF(src.x, image.height() - src.y - size.y, size.x, size.y);
+    return QRectF(src.x, double(image.height()) - src.y - size.y, size.x, size.y);
 }
 
 QString faceName(const uint16_t *name, int length)
@@ -345,8 +345,6 @@ private:
     void createExtPen(const Record &r)
     {
         const auto *rec = r.as<U_EMREXTCREATEPEN>();
-        if (!rec)
-            return;
         const U_EXTLOGPEN &elp = rec->elp;
         std::vector<double> dashes;
         const uint64_t entriesAt = offsetof(U_EMREXTCREATEPEN, elp.elpStyleEntry);
@@ -501,11 +499,11 @@ private:
             box = rectOf(rect);
         }
         QString string;
-        if (wide) {
+        if (wide && t.nChars > 0) {
             std::vector<char16_t> units(t.nChars);
             std::memcpy(units.data(), r.data() + t.offString, t.nChars * 2);
             string = QString::fromUtf16(units.data(), qsizetype(units.size()));
-        } else {
+        } else if (!wide) {
             string = QString::fromLatin1(r.data() + t.offString, qsizetype(t.nChars));
         }
         canvas_.text(pointOf(t.ptlReference), string, advances(r, dxAt, t), t.fOptions, box);

@@ -13,7 +13,7 @@ class QPainter;
 // The record readers may look a few bytes past a short record's end before
 // they find it too short. The bytes handed to the functions below therefore
 // end with this many zero bytes that are not part of the file.
-constexpr qsizetype metafilePadding = 64;
+constexpr qsizetype metafilePadding = 256;
 
 [[noreturn]] void metafileNotValid();
 
@@ -35,7 +35,6 @@ struct PlaceableHeader {
     QRectF box; // in the metafile's logical units
     QSize size; // natural size in pixels
     qsizetype firstRecord = 0;
-    int objectCount = 0;
 };
 
 bool isPlaceableMetafile(const QByteArray &bytes);

@@ -476,11 +476,17 @@ void MetafileCanvas::closeFigure()
         path_.closeSubpath();
 }
 
-QPen MetafileCanvas::scaledPen(double factor) const
+// The pen for drawing under t, or, when paths are drawn in target
+// coordinates (inTarget), with its width already mapped. A pen thinner than
+// a pixel draws one pixel wide, as on the original system.
+QPen MetafileCanvas::penFor(const QTransform &t, bool inTarget) const
 {
     QPen pen = state_.pen;
-    if (pen.widthF() > 0)
-        pen.setWidthF(pen.widthF() * factor);
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    if (pen.widthF() * scale < 1)
+        pen.setWidthF(0);
+    else if (inTarget)
+        pen.setWidthF(pen.widthF() * scale);
     return pen;
 }
 
@@ -494,8 +500,7 @@ void MetafileCanvas::finishPath(bool fill, bool stroke)
     shape.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
     prepare(QTransform());
     painter_.setBrush(fill ? state_.brush : QBrush(Qt::NoBrush));
-    painter_.setPen(stroke ? scaledPen(std::sqrt(std::abs(transform().determinant())))
-                           : QPen(Qt::NoPen));
+    painter_.setPen(stroke ? penFor(transform(), true) : QPen(Qt::NoPen));
     painter_.drawPath(shape);
 }
 
@@ -542,7 +547,7 @@ void MetafileCanvas::emitShape(const QPainterPath &shape, bool fill, bool stroke
         painter_.drawPath(filled);
     }
     painter_.setBrush(fill ? state_.brush : QBrush(Qt::NoBrush));
-    painter_.setPen(stroke ? state_.pen : QPen(Qt::NoPen));
+    painter_.setPen(stroke ? penFor(transform(), false) : QPen(Qt::NoPen));
     painter_.drawPath(filled);
 }
 
@@ -781,9 +786,12 @@ void MetafileCanvas::drawText(const QPointF &origin, const QString &text,
         state_.current += QPointF(sx > 0 ? width * unit / sx : 0, 0);
 }
 
-void MetafileCanvas::image(const QImage &image, const QRectF &source, const QRectF &destination,
+void MetafileCanvas::image(const QImage &image, const QRectF &requested, const QRectF &destination,
                            BlitMode mode)
 {
+    // A block transfer gives its source size in logical units, which may be
+    // more than the bitmap's pixels: the bitmap then fills the destination.
+    const QRectF source = requested.intersected(QRectF(image.rect()));
     if (state_.recording || image.isNull() || source.width() <= 0 || source.height() <= 0)
         return;
     if (mode != BlitMode::Copy && mode != BlitMode::And && mode != BlitMode::Or &&

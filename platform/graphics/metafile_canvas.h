@@ -146,7 +146,7 @@ private:
     void emitShape(const QPainterPath &shape, bool fill, bool stroke);
     void prepare(const QTransform &t);
     void finishPath(bool fill, bool stroke);
-    QPen scaledPen(double factor) const;
+    QPen penFor(const QTransform &t, bool inTarget) const;
     void drawText(const QPointF &origin, const QString &text, const std::vector<double> &advances);
 
     QPainter &painter_;

@@ -35,11 +35,11 @@ PictureFormat formatForFileName(const QString &fileName)
 QByteArray readWholeFile(const QString &fileName)
 {
     QFile file(fileName);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // QFile's own text is generic; the system's description says why.
+    // A folder opens as a file here; it is refused as the system would.
+    const bool folder = QFileInfo(fileName).isDir();
+    if (folder || !file.open(QIODevice::ReadOnly)) {
         const QString reason =
-            errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+            folder ? QString::fromLocal8Bit(std::strerror(EISDIR)) : file.errorString();
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QFileInfo(fileName).absoluteFilePath(), reason));
     }

@@ -38,9 +38,11 @@ public:
     int height() const;
 
     // Draws the picture into target, scaled to fill it. transparent: a bitmap
-    // leaves out every pixel of its bottom-left pixel's colour; icons and
-    // metafiles always draw only their shapes; a JPEG is always opaque.
-    // A JPEG's pixels are decoded on first drawing; a failure there throws.
+    // leaves out every pixel of its bottom-left pixel's colour (in a one-bit
+    // bitmap, every white pixel); icons and metafiles always draw only their
+    // shapes; a JPEG is always opaque.
+    // A JPEG's pixels are decoded on first drawing; a failure there throws
+    // "JPEG error #n" once, and the picture then draws nothing.
     void draw(QPainter &painter, const QRectF &target, bool transparent) const;
 
 private:

@@ -484,9 +484,12 @@ PlaceableHeader readPlaceableHeader(const QByteArray &bytes)
     const qsizetype size = bytes.size() - metafilePadding;
     U_WMRPLACEABLE placeable;
     U_WMRHEADER header;
-    const int headersSize =
-        wmfheader_get(bytes.constData(), bytes.constData() + size, &placeable, &header);
-    if (headersSize != U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER ||
+    // libUEMF's header reader wants more bytes after the headers than they
+    // take; the padding gives it those, and the size is checked here.
+    const char *end = bytes.constData() + bytes.size();
+    const int headersSize = wmfheader_get(bytes.constData(), end, &placeable, &header);
+    if (size < U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER ||
+        headersSize != U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER ||
         headerChecksum(bytes) != placeable.Checksum || placeable.Inch == 0 ||
         (header.iType != 1 && header.iType != 2))
         metafileNotValid();
@@ -497,7 +500,6 @@ PlaceableHeader readPlaceableHeader(const QByteArray &bytes)
     result.size = QSize(pixelsFromHundredthsOfMillimetre((double(box.right) - box.left) * perInch),
                         pixelsFromHundredthsOfMillimetre((double(box.bottom) - box.top) * perInch));
     result.firstRecord = headersSize;
-    result.objectCount = header.nObjects;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/temp_workdir.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -86,6 +87,28 @@ void whenDialogOpens(Step step)
         nullptr);
 }
 
+// A JPEG whose quantisation tables are left out: its header reads, but its
+// pixels do not decode.
+QByteArray jpegWithoutQuantTables()
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.save(&buffer, "JPEG");
+
+    QByteArray result = jpeg.left(2); // SOI
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && quint8(jpeg[at + 1]) != 0xDA) {
+        const qsizetype length = 2 + (quint8(jpeg[at + 2]) << 8 | quint8(jpeg[at + 3]));
+        if (quint8(jpeg[at + 1]) != 0xDB)
+            result += jpeg.mid(at, length);
+        at += length;
+    }
+    return result + jpeg.mid(at);
+}
+
 } // namespace
 
 class TestOpenPictureDialog : public QObject {
@@ -99,6 +122,7 @@ private slots:
     void confirmedNameIsProposedNextTime();
     void cancelKeepsTheLastName();
     void nameOfAMissingFileIsAccepted();
+    void pictureThatFailsToDrawShowsInvalidImage();
     void previewButtonOpensThePreviewWindow();
     void doubleClickOnThePictureOpensThePreviewWindow();
     void previewWindowSize_data();
@@ -230,7 +254,7 @@ void TestOpenPictureDialog::previewFollowsTheFileName()
     whenDialogOpens([&](QWidget *dialog) {
         typeName(dialog, name == "tiny.bmp" ? "big.bmp" : "tiny.bmp");
         before = previewOf(dialog);
-        typeName(dialog, name.arg(workDir_->path()));
+        typeName(dialog, QString(name).replace("%1", workDir_->path()));
         after = previewOf(dialog);
         press(dialog, QDialogButtonBox::Cancel);
     });
@@ -291,6 +315,28 @@ void TestOpenPictureDialog::nameOfAMissingFileIsAccepted()
     });
     QVERIFY(picker.execute());
     QCOMPARE(picker.fileName(), QDir(workDir_->path()).absoluteFilePath("missing.jpg"));
+}
+
+void TestOpenPictureDialog::pictureThatFailsToDrawShowsInvalidImage()
+{
+    writeFile("undecodable.jpg", jpegWithoutQuantTables());
+    Preview preview;
+    bool failedAtFirst = false, failedAgain = false;
+    whenDialogOpens([&](QWidget *dialog) {
+        typeName(dialog, "undecodable.jpg");
+        preview = previewOf(dialog);
+        auto *view = dialog->findChild<PictureView *>("previewPicture");
+        view->grab();
+        failedAtFirst = view->drawFailed();
+        view->grab();
+        failedAgain = view->drawFailed();
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    TOpenPictureDialog picker;
+    QVERIFY(!picker.execute()); // and no error box came up
+    QCOMPARE(preview.label, QString(" (4x4)"));
+    QVERIFY(failedAtFirst);
+    QVERIFY(failedAgain);
 }
 
 namespace {

@@ -97,4 +97,71 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// An enhanced metafile of 96 x 96 pixels (frame 25.4 mm, reference device
+// at 96 dots per inch) whose only shape is a red rectangle over the left
+// half, drawn without outline.
+inline QByteArray emfHalfRed()
+{
+    QByteArray records;
+    auto record = [&records](uint32_t type, std::initializer_list<uint32_t> values) {
+        put32(records, type);
+        put32(records, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            put32(records, v);
+    };
+    record(39, {1, 0, 0x0000FF, 0}); // create brush 1: solid, red
+    record(37, {1});                 // select it
+    record(37, {0x80000008});        // select the stock null pen
+    record(43, {0, 0, 48, 96});      // rectangle
+    record(14, {0, 16, 20});         // end of file
+    QByteArray b;
+    const uint32_t headerSize = 88;
+    put32(b, 1);
+    put32(b, headerSize);
+    for (uint32_t v : {0u, 0u, 95u, 95u, 0u, 0u, 2540u, 2540u})
+        put32(b, v);      // bounds (pixels), frame (0.01 mm)
+    put32(b, 0x464D4520); // signature
+    put32(b, 0x10000);
+    put32(b, headerSize + uint32_t(records.size()));
+    put32(b, 6);
+    put16(b, 2);
+    put16(b, 0);
+    for (uint32_t v : {0u, 0u, 0u, 960u, 960u, 254u, 254u})
+        put32(b, v); // description, palette, device size in pixels and millimetres
+    return b + records;
+}
+
+// A placeable Windows metafile, one inch square at 100 units per inch, with
+// a red rectangle over its left half.
+inline QByteArray wmfHalfRed()
+{
+    QByteArray records;
+    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> words) {
+        put32(records, uint32_t(3 + words.size()));
+        put16(records, function);
+        for (uint16_t w : words)
+            put16(records, w);
+    };
+    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // create brush: solid, red
+    record(0x012D, {0});                    // select it
+    record(0x041B, {100, 50, 0, 0});        // rectangle: bottom, right, top, left
+    record(0x0000, {});                     // end of file
+    QByteArray b;
+    put32(b, 0x9AC6CDD7);
+    for (uint16_t w : {0, 0, 0, 100, 100, 100, 0, 0})
+        put16(b, w); // handle, box, units per inch, reserved
+    uint16_t sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= uint16_t(uint8_t(b[i]) | (uint8_t(b[i + 1]) << 8));
+    put16(b, sum);
+    put16(b, 1);
+    put16(b, 9);
+    put16(b, 0x300);
+    put32(b, uint32_t(9 + records.size() / 2));
+    put16(b, 1);
+    put32(b, 7);
+    put16(b, 0);
+    return b + records;
+}
+
 } // namespace fixtures

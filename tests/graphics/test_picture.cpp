@@ -2,6 +2,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphics/picture.h"
 #include "tests/graphics/picture_fixtures.h"
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QDir>
@@ -108,14 +109,36 @@ private slots:
         QCOMPARE(QSize(picture.width(), picture.height()), QSize(0, 0));
     }
 
-    void missingFile()
+    void filesThatCannotBeOpened()
     {
         TempWorkDir dir;
         TPicture picture;
-        const QString path = dir.filePath("missing.bmp");
-        QCOMPARE(loadError<EFOpenError>(picture, path),
-                 QString("Cannot open file \"%1\". No such file or directory").arg(path));
+        const QString missing = dir.filePath("missing.bmp");
+        QCOMPARE(loadError<EFOpenError>(picture, missing),
+                 QString("Cannot open file \"%1\". No such file or directory").arg(missing));
+        const QString folder = dir.filePath("folder.jpg");
+        QDir().mkdir(folder);
+        QCOMPARE(loadError<EFOpenError>(picture, folder),
+                 QString("Cannot open file \"%1\". Is a directory").arg(folder));
         QVERIFY(picture.isEmpty());
+    }
+
+    void unreadableFile()
+    {
+        TempWorkDir dir;
+        const QString path = dir.filePath("locked.bmp");
+        writeFile(path, whiteCornerBitmap());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+        const int result = runAsUnprivileged([&] {
+            TPicture picture;
+            const QString expected =
+                QString("Cannot open file \"%1\". Permission denied").arg(path);
+            return loadError<EFOpenError>(picture, path) == expected ? 0 : 1;
+        });
+        QCOMPARE(result, 0);
     }
 
     void brokenFiles_data()
@@ -179,6 +202,65 @@ private slots:
         QCOMPARE(picture.width(), 3);
     }
 
+    // Bitmap kinds beyond the plain one: each shows red at the top left and
+    // blue at the bottom right of its 2 x 2 pixels.
+    void bitmapKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const auto file = [](const QByteArray &info, const QByteArray &rest) {
+            QByteArray b("BM");
+            put32(b, uint32_t(14 + info.size() + rest.size()));
+            put32(b, 0);
+            put32(b, 0); // pixels right after the header and palette
+            return b + info + rest;
+        };
+        const auto info = [](uint32_t size, int32_t height, uint16_t bits, uint32_t compression) {
+            QByteArray h;
+            put32(h, size);
+            put32(h, 2);
+            put32(h, uint32_t(height));
+            put16(h, 1);
+            put16(h, bits);
+            if (size >= 40) {
+                put32(h, compression);
+                for (int i = 0; i < 5; ++i)
+                    put32(h, 0);
+            }
+            return h;
+        };
+        // 24 bits, bottom row first: blue at the right, red at the left above.
+        const QByteArray rows24("\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00",
+                                16);
+        QTest::newRow("OS/2 2.x short header") << file(info(16, 2, 24, 0), rows24);
+        QByteArray topDown24 = rows24.mid(8, 8) + rows24.left(8);
+        QTest::newRow("top-down") << file(info(40, -2, 24, 0), topDown24);
+        QByteArray v3 = info(56, 2, 32, 3);
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+            put32(v3, mask);
+        QByteArray rows32;
+        for (uint32_t pixel : {0xFFFFFFFFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFFFFFFu})
+            put32(rows32, pixel);
+        QTest::newRow("V3 header, bit fields") << file(v3, rows32);
+        QByteArray palette;
+        for (QRgb c : {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 255)})
+            put32(palette, c & 0xFFFFFF);
+        const QByteArray runs("\x01\x00\x01\x02\x00\x00\x01\x01\x01\x00\x00\x01", 12);
+        QByteArray rle8 = info(40, 2, 8, 1);
+        rle8[20] = char(runs.size()); // size of the compressed pixels
+        rle8[32] = 3;                 // colours used
+        QTest::newRow("RLE8") << file(rle8, palette + runs);
+    }
+    void bitmapKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        TPicture picture;
+        picture.loadFromBytes(PictureFormat::Bitmap, bytes);
+        QCOMPARE(QSize(picture.width(), picture.height()), QSize(2, 2));
+        const QImage canvas = drawn(picture, QSize(2, 2), false);
+        QCOMPARE(canvas.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(canvas.pixel(1, 1), qRgb(0, 0, 255));
+    }
+
     void transparentBitmapLeavesOutBottomLeftColour()
     {
         TPicture picture;
@@ -218,6 +300,43 @@ private slots:
         picture.loadFromBytes(PictureFormat::Jpeg, encoded(filled(8, 8, Qt::white), "JPEG"));
         canvas = drawn(picture, QSize(8, 8), true);
         QCOMPARE(canvas.pixel(4, 4), qRgb(255, 255, 255));
+    }
+
+    void metafilesDrawOnlyTheirShapes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("emf") << "a.emf" << emfHalfRed();
+        QTest::newRow("wmf") << "a.wmf" << wmfHalfRed();
+        QTest::newRow("enhanced named wmf") << "b.WMF" << emfHalfRed();
+        QTest::newRow("placeable named emf") << "b.emf" << wmfHalfRed();
+    }
+    void metafilesDrawOnlyTheirShapes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        TempWorkDir dir;
+        writeFile(dir.filePath(name), bytes);
+        TPicture picture;
+        picture.loadFromFile(dir.filePath(name));
+        QCOMPARE(picture.format(), PictureFormat::Metafile);
+        QCOMPARE(QSize(picture.width(), picture.height()), QSize(96, 96));
+        const QImage canvas = drawn(picture, QSize(200, 100), false, Qt::blue); // stretched
+        QCOMPARE(canvas.pixel(40, 50), qRgb(255, 0, 0));
+        QCOMPARE(canvas.pixel(160, 50), qRgb(0, 0, 255));
+    }
+
+    void metafileCutInItsRecordsDrawsWhatItHas()
+    {
+        // Cut anywhere after the headers (88 and 40 bytes): it loads.
+        for (const auto &[whole, headers] :
+             {std::pair(emfHalfRed(), 88), std::pair(wmfHalfRed(), 40)}) {
+            for (qsizetype cut = whole.size() - 1; cut >= headers; --cut) {
+                TPicture picture;
+                picture.loadFromBytes(PictureFormat::Metafile, whole.left(cut));
+                drawn(picture, QSize(20, 20), true);
+            }
+        }
     }
 
     void jpegBrokenAfterItsHeaderFailsAtFirstDrawing()

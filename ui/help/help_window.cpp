@@ -1,10 +1,52 @@
 #include "ui/help/help_window.h"
 
+#include "ui/help/help_viewer.h"
+#include "ui/help/window_font.h"
+
+#include <QDir>
+#include <QUrl>
+
 TForm3 *Form3 = nullptr;
 
-TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window)
+namespace {
+
+// A fixed dialog frame with only the close button: no resizing, no minimise
+// or maximise.
+constexpr Qt::WindowFlags frameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                       Qt::MSWindowsFixedSizeDialogHint;
+
+// The working directory at this moment, followed by the page's name. The help
+// keeps this folder for the whole run, whatever the working directory becomes.
+QString helpPageAt(const QString &folder)
 {
+    return QDir(folder).filePath(QStringLiteral("yardim.htm"));
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent) : QWidget(parent, frameFlags)
+{
+    const QString startFolder = QDir::currentPath();
     setWindowTitle(QStringLiteral("YARDIM"));
+    setFont(msSansSerif(11));
+    setAttribute(Qt::WA_QuitOnClose, false); // closing the help never ends the program
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setGeometry(204, 115, 774, 566);
+    setFixedSize(774, 566);
+
+    WebBrowser1 = new HelpViewer(startFolder, this);
+    WebBrowser1->setGeometry(0, 0, 769, 561);
+    pageAddress_ = helpPageAt(startFolder);
+    FormCreate();
+}
+
+void TForm3::FormCreate()
+{
+    WebBrowser1->setSource(QUrl::fromLocalFile(pageAddress_));
 }
 
 void TForm3::showAndRaise()
