@@ -2,14 +2,4 @@
 
 #include "fuzz/picture_fuzzing.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    startPictureFuzzing(argc, argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    fuzzPicture(PictureFormat::Metafile, data, size);
-    return 0;
-}
+VELUNOR_PICTURE_FUZZER(PictureFormat::Metafile)

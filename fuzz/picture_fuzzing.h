@@ -54,3 +54,16 @@ inline void fuzzPicture(PictureFormat format, const uint8_t *data, size_t size)
     drawFuzzedPicture(picture, QRectF(0, 0, 48, 48), true);
     drawFuzzedPicture(picture, QRectF(0, 0, picture.width(), picture.height()), false);
 }
+
+// The two entry points of a picture fuzz target reading one format.
+#define VELUNOR_PICTURE_FUZZER(format)                                                             \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)                                   \
+    {                                                                                              \
+        startPictureFuzzing(argc, argv);                                                           \
+        return 0;                                                                                  \
+    }                                                                                              \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)                        \
+    {                                                                                              \
+        fuzzPicture(format, data, size);                                                           \
+        return 0;                                                                                  \
+    }
