@@ -7,7 +7,7 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
 for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue # not the build folders beside them
   name=$(basename "$target")
   work="$build/fuzz-work/$name"
   mkdir -p "$work/corpus"
