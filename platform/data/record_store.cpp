@@ -109,10 +109,25 @@ PackedField RecordLayout::field(RecordRef record, int index) const
     for (int i = 0;; ++i) {
         record = getVarint(record, header);
         if (i == index)
-            break;
+            return decode(record, index, header);
         if (text_[std::size_t(i)] && header && !(header & 1))
             record += (header >> 1) - 1;
     }
+}
+
+void RecordLayout::fields(RecordRef record, PackedField *out) const
+{
+    std::uint64_t header = 0;
+    for (int i = 0; i < fieldCount(); ++i) {
+        record = getVarint(record, header);
+        out[i] = decode(record, i, header);
+        if (text_[std::size_t(i)] && header && !(header & 1))
+            record += (header >> 1) - 1;
+    }
+}
+
+PackedField RecordLayout::decode(RecordRef bytes, int index, std::uint64_t header) const
+{
     if (!header)
         return {};
     if (!text_[std::size_t(index)])
@@ -121,7 +136,7 @@ PackedField RecordLayout::field(RecordRef record, int index) const
         const auto &value = pools_[std::size_t(index)].at(header >> 1);
         return PackedField::ofText(value.first, value.second);
     }
-    return PackedField::ofText(reinterpret_cast<const char *>(record), (header >> 1) - 1);
+    return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
 }
 
 std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)

@@ -85,6 +85,7 @@ public:
     int fieldCount() const { return int(text_.size()); }
     bool isText(int field) const { return text_[std::size_t(field)]; }
     PackedField field(RecordRef record, int index) const;
+    void fields(RecordRef record, PackedField *out) const; // all fieldCount() at once
     // fields holds fieldCount() entries, kinds matching the layout. Finds the
     // pooled texts (adding new ones to the pools) and returns the size that
     // encode() writes.
@@ -94,6 +95,9 @@ public:
     void clearPools();
 
 private:
+    // One field from its header and the bytes that follow the header.
+    PackedField decode(RecordRef bytes, int index, std::uint64_t header) const;
+
     std::vector<bool> text_;
     std::vector<bool> pooled_;
     std::vector<ValuePool> pools_;

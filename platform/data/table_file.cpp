@@ -216,9 +216,11 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(quoted(tableName), columnList(data.fields), marks.join(u", ")));
     const int count = data.layout.fieldCount();
+    std::vector<PackedField> values(std::size_t(count), PackedField{});
     data.order.forEach([&](int, RecordRef record) {
+        data.layout.fields(record, values.data());
         for (int i = 0; i < count; ++i) {
-            const PackedField value = data.layout.field(record, i);
+            const PackedField &value = values[std::size_t(i)];
             if (value.kind == PackedField::Text)
                 insert.bindText(i + 1, value.text, value.size);
             else if (value.kind == PackedField::Integer)
@@ -235,7 +237,8 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
 {
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max() / 2;
     db.check(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit));
-    db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+    db.exec(QStringLiteral(""
+                           "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                            "PRAGMA application_id = %1; PRAGMA user_version = %2; BEGIN; "
                            "CREATE TABLE fields (name TEXT NOT NULL, type TEXT NOT NULL, "
                            "size INTEGER NOT NULL, position INTEGER NOT NULL); "
