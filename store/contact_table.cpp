@@ -67,6 +67,7 @@ void openContactTable(TClientDataSet &table, const QString &path)
     table.close(); // unchanged, so nothing is written
     table.setFieldDefs(contactFields());
     throw EDatabaseError(
-        QStringLiteral("%1: \"%2\" cannot be read as a table: its fields are not those of a contact")
+        QStringLiteral(
+            "%1: \"%2\" cannot be read as a table: its fields are not those of a contact")
             .arg(table.name(), path));
 }

@@ -305,7 +305,8 @@ private slots:
         QTest::newRow("another database")
             << QByteArray("other") << "it is not a table file of this program";
         QTest::newRow("truncated") << QByteArray("truncated") << "";
-        QTest::newRow("other fields") << QByteArray("fields") << "its fields are not those of a contact";
+        QTest::newRow("other fields")
+            << QByteArray("fields") << "its fields are not those of a contact";
     }
     void filesThatAreNoTable()
     {
