@@ -1,5 +1,7 @@
 #include "store/contact_table.h"
 
+#include "platform/exceptions.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,6 +37,22 @@ QString contactFilePath()
     return QDir::current().absoluteFilePath(QStringLiteral("data1.cds"));
 }
 
+namespace {
+
+// The editors find their fields by name and type; the sizes come from the file.
+bool holdsContacts(const QList<FieldDef> &fields)
+{
+    const QList<FieldDef> expected = contactFields();
+    if (fields.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i].name != expected[i].name || fields[i].type != expected[i].type)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void openContactTable(TClientDataSet &table, const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
@@ -44,4 +62,12 @@ void openContactTable(TClientDataSet &table, const QString &path)
     }
     table.setFileName(path);
     table.open();
+    if (holdsContacts(table.fieldDefs()))
+        return;
+    table.close(); // unchanged, so nothing is written
+    table.setFieldDefs(contactFields());
+    throw EDatabaseError(
+        QStringLiteral(
+            "%1: \"%2\" cannot be read as a table: its fields are not those of a contact")
+            .arg(table.name(), path));
 }

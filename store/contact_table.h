@@ -30,7 +30,9 @@ QString contactFilePath();
 
 // Opens a configured table on the file at path. When no file is there (a
 // directory of that name does not count), an empty table is created and
-// written at once. Throws what the table throws; when only that first write
+// written at once. A file whose fields are not the contact fields (by name,
+// type and order) is refused like any file that is not a table. Throws what
+// the table throws; when only that first write
 // fails, the table is open, empty and in memory, and keeps the path for the
 // write at the end.
 void openContactTable(TClientDataSet &table, const QString &path);

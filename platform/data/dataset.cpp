@@ -2,6 +2,7 @@
 
 #include "platform/data/field_value.h"
 #include "platform/data/filter_expression.h"
+#include "platform/data/large_buffer.h"
 #include "platform/data/table_file.h"
 #include "platform/data/text_match.h"
 #include "platform/exceptions.h"
@@ -167,7 +168,8 @@ struct TClientDataSet::Impl {
             texts[i] = value.toString().toUtf8();
             fields[i] = PackedField::ofText(texts[i].constData(), std::size_t(texts[i].size()));
         }
-        std::uint8_t *packed = table.arena.allocate(table.layout.encodedSize(fields.data()));
+        std::uint8_t *packed =
+            table.arena.allocate(table.layout.prepare(fields.data(), table.arena));
         table.layout.encode(fields.data(), packed);
         return packed;
     }
@@ -286,29 +288,46 @@ struct TClientDataSet::Impl {
         setState(DataSetState::Browse);
     }
 
-    QByteArray readFile() const
+    [[noreturn]] void cannotOpen(const QFile &file) const
+    {
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    }
+
+    // The whole file, read at once and closed again.
+    LargeBuffer readFile() const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            throw EFOpenError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EFOpenError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+            cannotOpen(file);
+        LargeBuffer bytes(std::size_t(std::max<qint64>(file.size(), 0)));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const qint64 read =
+                file.read(reinterpret_cast<char *>(bytes.data()) + got, qint64(bytes.size() - got));
+            if (read < 0)
+                cannotOpen(file);
+            if (read == 0)
+                break; // the file shrank meanwhile: take what is there
+            got += std::size_t(read);
+        }
+        if (got < bytes.size())
+            fail(QStringLiteral("\"%1\" cannot be read as a table: it was cut while being read")
+                     .arg(fileName));
         return bytes;
     }
 
     TableData readContent() const
     {
         TableData content;
-        const QByteArray bytes = readFile();
-        if (bytes.isEmpty())
+        const LargeBuffer bytes = readFile();
+        if (bytes.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
         try {
-            readTableFile(bytes, tableName, content);
+            readTableFile(QByteArrayView(bytes.data(), qsizetype(bytes.size())), tableName,
+                          content);
         } catch (const TableFileError &error) {
             fail(
                 QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
@@ -419,8 +438,7 @@ void TClientDataSet::close()
         Impl &d;
         ~Release()
         {
-            d.table.order.clear();
-            d.table.arena.clear();
+            d.table.clearRecords();
             d.rows.reset();
             d.current = -1;
             d.changed = false;

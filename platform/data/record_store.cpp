@@ -50,7 +50,8 @@ std::uint64_t headerOf(const PackedField &field)
 {
     switch (field.kind) {
     case PackedField::Text:
-        return field.size + 1;
+        return field.pooled ? (std::uint64_t(field.pooled - 1) << 1) | 1
+                            : std::uint64_t(field.size + 1) << 1;
     case PackedField::Integer:
         return zigzag(field.integer) + 1;
     default:
@@ -58,7 +59,49 @@ std::uint64_t headerOf(const PackedField &field)
     }
 }
 
+std::uint64_t hashOf(const char *text, std::size_t size)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ std::uint8_t(text[i])) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
 } // namespace
+
+int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
+{
+    if (size > maxLength)
+        return -1;
+    if (slots_.empty())
+        slots_.assign(slotCount, 0);
+    for (std::size_t slot = hashOf(text, size) & (slotCount - 1);;
+         slot = (slot + 1) & (slotCount - 1)) {
+        const std::uint16_t entry = slots_[slot];
+        if (entry == 0) {
+            if (values_.size() == maxValues)
+                return -1;
+            std::uint8_t *copy = arena.allocate(size);
+            std::memcpy(copy, text, size);
+            values_.emplace_back(reinterpret_cast<const char *>(copy), size);
+            slots_[slot] = std::uint16_t(values_.size());
+            return int(values_.size() - 1);
+        }
+        const auto &value = values_[entry - 1u];
+        if (value.second == size && std::memcmp(value.first, text, size) == 0)
+            return entry - 1;
+    }
+}
+
+RecordLayout::RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields)
+    : text_(std::move(textFields)), pooled_(std::move(pooledFields)), pools_(text_.size())
+{
+}
+
+void RecordLayout::clearPools()
+{
+    pools_.assign(text_.size(), ValuePool());
+}
 
 PackedField RecordLayout::field(RecordRef record, int index) const
 {
@@ -66,24 +109,48 @@ PackedField RecordLayout::field(RecordRef record, int index) const
     for (int i = 0;; ++i) {
         record = getVarint(record, header);
         if (i == index)
-            break;
-        if (text_[std::size_t(i)] && header)
-            record += header - 1;
+            return decode(record, index, header);
+        if (text_[std::size_t(i)] && header && !(header & 1))
+            record += (header >> 1) - 1;
     }
-    if (!header)
-        return {};
-    if (text_[std::size_t(index)])
-        return {PackedField::Text, reinterpret_cast<const char *>(record), header - 1, 0};
-    return PackedField::ofInteger(unzigzag(header - 1));
 }
 
-std::size_t RecordLayout::encodedSize(const PackedField *fields) const
+void RecordLayout::fields(RecordRef record, PackedField *out) const
+{
+    std::uint64_t header = 0;
+    for (int i = 0; i < fieldCount(); ++i) {
+        record = getVarint(record, header);
+        out[i] = decode(record, i, header);
+        if (text_[std::size_t(i)] && header && !(header & 1))
+            record += (header >> 1) - 1;
+    }
+}
+
+PackedField RecordLayout::decode(RecordRef bytes, int index, std::uint64_t header) const
+{
+    if (!header)
+        return {};
+    if (!text_[std::size_t(index)])
+        return PackedField::ofInteger(unzigzag(header - 1));
+    if (header & 1) {
+        const auto &value = pools_[std::size_t(index)].at(header >> 1);
+        return PackedField::ofText(value.first, value.second);
+    }
+    return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
+}
+
+std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)
 {
     std::size_t size = 0;
     for (int i = 0; i < fieldCount(); ++i) {
-        size += varintSize(headerOf(fields[i]));
-        if (fields[i].kind == PackedField::Text)
-            size += fields[i].size;
+        PackedField &field = fields[i];
+        field.pooled = 0;
+        if (field.kind == PackedField::Text && pooled_[std::size_t(i)])
+            field.pooled =
+                std::uint32_t(pools_[std::size_t(i)].find(field.text, field.size, arena) + 1);
+        size += varintSize(headerOf(field));
+        if (field.kind == PackedField::Text && !field.pooled)
+            size += field.size;
     }
     return size;
 }
@@ -92,7 +159,7 @@ void RecordLayout::encode(const PackedField *fields, std::uint8_t *out) const
 {
     for (int i = 0; i < fieldCount(); ++i) {
         out = putVarint(out, headerOf(fields[i]));
-        if (fields[i].kind != PackedField::Text)
+        if (fields[i].kind != PackedField::Text || fields[i].pooled)
             continue;
         std::memcpy(out, fields[i].text, fields[i].size);
         out += fields[i].size;
@@ -107,8 +174,8 @@ std::uint8_t *RecordArena::allocate(std::size_t size)
         return large_.back().get();
     }
     if (size > left_) {
-        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize));
-        cursor_ = blocks_.back().get();
+        blocks_.emplace_back(blockSize);
+        cursor_ = blocks_.back().data();
         left_ = blockSize;
     }
     std::uint8_t *result = cursor_;

@@ -3,13 +3,20 @@
 // Compact storage of a table's records.
 //
 // A record is one run of bytes in an arena: for each field a LEB128 header,
-// 0 for null; for a text, its UTF-8 length + 1 followed by the bytes; for an
+// 0 for null; for a text kept in the record, (UTF-8 length + 1) * 2 followed by
+// the bytes; for a text kept in the field's pool, its number * 2 + 1; for an
 // integer, its zigzag form + 1. So a record of a dozen short fields takes about
 // the bytes of its texts plus one byte per field, and a million records need
 // no million allocations.
 //
+// Short texts of a field that repeat (a city, a country, an area code, common
+// names) are kept once in the field's pool, up to a fixed number of distinct
+// values; after that a field's new values stay in the records.
+//
 // The order of the records is a sequence of blocks of references, so that an
 // insert or a delete in the middle moves at most one block.
+
+#include "platform/data/large_buffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,29 +32,13 @@ struct PackedField {
     const char *text = nullptr;
     std::size_t size = 0;
     std::int64_t integer = 0;
+    std::uint32_t pooled = 0; // the pool's number + 1; set by RecordLayout::prepare
 
     static PackedField ofText(const char *text, std::size_t size)
     {
-        return size == 0 ? PackedField{} : PackedField{Text, text, size, 0};
+        return size == 0 ? PackedField{} : PackedField{Text, text, size, 0, 0};
     }
-    static PackedField ofInteger(std::int64_t value) { return {Integer, nullptr, 0, value}; }
-};
-
-// Knows which fields carry text bytes, which is all it takes to walk a record.
-class RecordLayout {
-public:
-    RecordLayout() = default;
-    explicit RecordLayout(std::vector<bool> textFields) : text_(std::move(textFields)) {}
-
-    int fieldCount() const { return int(text_.size()); }
-    bool isText(int field) const { return text_[std::size_t(field)]; }
-    PackedField field(RecordRef record, int index) const;
-    // fields holds fieldCount() entries; the kinds must match the layout.
-    std::size_t encodedSize(const PackedField *fields) const;
-    void encode(const PackedField *fields, std::uint8_t *out) const;
-
-private:
-    std::vector<bool> text_;
+    static PackedField ofInteger(std::int64_t value) { return {Integer, nullptr, 0, value, 0}; }
 };
 
 // Bump allocation in large blocks. Space of a replaced or deleted record is
@@ -58,11 +49,58 @@ public:
     void clear();
 
 private:
-    static constexpr std::size_t blockSize = std::size_t(1) << 20;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    static constexpr std::size_t blockSize = std::size_t(8) << 20;
+    std::vector<LargeBuffer> blocks_;
     std::vector<std::unique_ptr<std::uint8_t[]>> large_;
     std::uint8_t *cursor_ = nullptr;
     std::size_t left_ = 0;
+};
+
+// The distinct short texts of one field, each stored once in the arena.
+class ValuePool {
+public:
+    static constexpr std::size_t maxValues = 4096;
+    static constexpr std::size_t maxLength = 40;
+
+    // The value's number, adding it while there is room; -1 when not pooled.
+    int find(const char *text, std::size_t size, RecordArena &arena);
+    const std::pair<const char *, std::size_t> &at(std::size_t number) const
+    {
+        return values_[number];
+    }
+
+private:
+    static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
+    std::vector<std::pair<const char *, std::size_t>> values_;
+    std::vector<std::uint16_t> slots_; // number + 1, 0 for a free slot
+};
+
+// Knows which fields carry texts and which of them are pooled, which is all
+// it takes to walk a record.
+class RecordLayout {
+public:
+    RecordLayout() = default;
+    RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields);
+
+    int fieldCount() const { return int(text_.size()); }
+    bool isText(int field) const { return text_[std::size_t(field)]; }
+    PackedField field(RecordRef record, int index) const;
+    void fields(RecordRef record, PackedField *out) const; // all fieldCount() at once
+    // fields holds fieldCount() entries, kinds matching the layout. Finds the
+    // pooled texts (adding new ones to the pools) and returns the size that
+    // encode() writes.
+    std::size_t prepare(PackedField *fields, RecordArena &arena);
+    void encode(const PackedField *fields, std::uint8_t *out) const;
+    // Forgets the pooled values, whose bytes live in the arena.
+    void clearPools();
+
+private:
+    // One field from its header and the bytes that follow the header.
+    PackedField decode(RecordRef bytes, int index, std::uint64_t header) const;
+
+    std::vector<bool> text_;
+    std::vector<bool> pooled_;
+    std::vector<ValuePool> pools_;
 };
 
 class RecordOrder {

@@ -128,18 +128,19 @@ QStringList readIndexNames(SqliteDb &db)
 PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
                         const QString &field)
 {
-    const int type = sqlite3_column_type(row, column);
+    sqlite3_value *cell = sqlite3_column_value(row, column);
+    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL)
         return {};
     if (text && type != SQLITE_BLOB) {
-        const auto value = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
-        const int size = sqlite3_column_bytes(row, column);
+        const auto value = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+        const int size = sqlite3_value_bytes(cell);
         if (!value && size)
             reject(QStringLiteral("out of memory"));
         return PackedField::ofText(value, std::size_t(size));
     }
     if (!text && type == SQLITE_INTEGER) {
-        const qint64 value = sqlite3_column_int64(row, column);
+        const qint64 value = sqlite3_value_int64(cell);
         if (value >= std::numeric_limits<qint32>::min() &&
             value <= std::numeric_limits<qint32>::max())
             return PackedField::ofInteger(value);
@@ -161,7 +162,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into)
         for (int i = 0; i < count; ++i)
             values[std::size_t(i)] =
                 columnValue(rows.get(), i, into.layout.isText(i), rowNumber, into.fields[i].name);
-        const std::size_t size = into.layout.encodedSize(values.data());
+        const std::size_t size = into.layout.prepare(values.data(), into.arena);
         std::uint8_t *record = into.arena.allocate(size);
         into.layout.encode(values.data(), record);
         if (into.order.size() == std::numeric_limits<int>::max())
@@ -215,9 +216,11 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(quoted(tableName), columnList(data.fields), marks.join(u", ")));
     const int count = data.layout.fieldCount();
+    std::vector<PackedField> values(std::size_t(count), PackedField{});
     data.order.forEach([&](int, RecordRef record) {
+        data.layout.fields(record, values.data());
         for (int i = 0; i < count; ++i) {
-            const PackedField value = data.layout.field(record, i);
+            const PackedField &value = values[std::size_t(i)];
             if (value.kind == PackedField::Text)
                 insert.bindText(i + 1, value.text, value.size);
             else if (value.kind == PackedField::Integer)
@@ -234,7 +237,8 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
 {
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max() / 2;
     db.check(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit));
-    db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+    db.exec(QStringLiteral(""
+                           "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                            "PRAGMA application_id = %1; PRAGMA user_version = %2; BEGIN; "
                            "CREATE TABLE fields (name TEXT NOT NULL, type TEXT NOT NULL, "
                            "size INTEGER NOT NULL, position INTEGER NOT NULL); "
@@ -270,26 +274,38 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
 void TableData::reset(QList<FieldDef> defs)
 {
     std::vector<bool> text;
-    for (const FieldDef &def : defs)
+    std::vector<bool> pooled;
+    for (const FieldDef &def : defs) {
         text.push_back(def.type != FieldType::Integer);
+        pooled.push_back(def.type == FieldType::String);
+    }
     fields = std::move(defs);
-    layout = RecordLayout(std::move(text));
+    layout = RecordLayout(std::move(text), std::move(pooled));
+    clearRecords();
+}
+
+void TableData::clearRecords()
+{
     order.clear();
+    layout.clearPools();
     arena.clear();
 }
 
-void readTableFile(const QByteArray &bytes, const QString &tableName, TableData &into)
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
 {
-    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
+    static const QByteArrayView magic("SQLite format 3", 16); // with its closing NUL
     if (bytes.size() < 100 || !bytes.startsWith(magic))
         reject(QStringLiteral("it is not an SQLite database"));
     try {
-        SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // One thread uses the connection: no mutex on every column read.
+        SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
         makeSafe(db);
         // Read-only: SQLite never writes into the caller's bytes.
-        auto data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
+        auto data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
         db.check(sqlite3_deserialize(db.get(), "main", data, bytes.size(), bytes.size(),
                                      SQLITE_DESERIALIZE_READONLY));
+        // Pages are read in place from the bytes rather than copied into a cache.
+        db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
         checkMarks(db);
         into.reset(readFields(db));
         into.indexNames = readIndexNames(db);
@@ -304,8 +320,8 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
     const QString target = writeTarget(path);
     refuseUnwritable(path, target);
     try {
-        SqliteDb db("file:velunor-save?vfs=memdb",
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+        SqliteDb db("file:velunor-save?vfs=memdb", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                       SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
         buildDatabase(db, tableName, data);
         sqlite3_int64 size = 0;
         const unsigned char *bytes =

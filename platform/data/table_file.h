@@ -14,7 +14,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/record_store.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // A table's content: what a file holds and what the engine works on.
@@ -27,6 +27,7 @@ struct TableData {
 
     // Empties the records and takes the given field list.
     void reset(QList<FieldDef> defs);
+    void clearRecords();
 };
 
 // Why bytes were not accepted as a table file.
@@ -36,7 +37,7 @@ struct TableFileError {
 
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
-void readTableFile(const QByteArray &bytes, const QString &tableName, TableData &into);
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into);
 
 // Writes the whole table to path through a temporary file renamed over the
 // old one; a symbolic link is written through, the file's permissions are

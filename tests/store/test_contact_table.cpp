@@ -305,6 +305,8 @@ private slots:
         QTest::newRow("another database")
             << QByteArray("other") << "it is not a table file of this program";
         QTest::newRow("truncated") << QByteArray("truncated") << "";
+        QTest::newRow("other fields")
+            << QByteArray("fields") << "its fields are not those of a contact";
     }
     void filesThatAreNoTable()
     {
@@ -316,6 +318,12 @@ private slots:
             QVERIFY(sqliteExec(
                 path,
                 "CREATE TABLE contacts (ad, soyad); INSERT INTO contacts VALUES ('A', 'B');"));
+        } else if (bytes == "fields") {
+            TClientDataSet other(contactTableName());
+            other.setFieldDefs({{"ad", FieldType::String, 20}, {"yas", FieldType::Integer, 0}});
+            other.setTableName("contacts");
+            other.createDataSet();
+            other.saveToFile(path);
         } else if (bytes == "truncated") {
             {
                 Run run;
@@ -338,6 +346,7 @@ private slots:
             if (!reason.isEmpty())
                 QCOMPARE(message.mid(lead.size()), reason);
             QVERIFY(!table.active());
+            QCOMPARE(table.fieldDefs().size(), 12);
             table.setFilter("ad='X'"); // a closed table only remembers
             table.close();
         }

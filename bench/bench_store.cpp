@@ -1,0 +1,355 @@
+// The Contact table at 10,000, 100,000 and 1,000,000 contacts: open, save,
+// filter, insert and delete in the middle, beside SQLite's own full scan of
+// the same file. After the runs it prints open / scan ratios and the peak
+// memory of a separate process that opens the largest file.
+//
+// Files are generated once into $VELUNOR_BENCH_DIR (default /tmp/velunor-bench).
+
+#include "store/contact_table.h"
+#include "store/filter_text.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+const int sizes[] = {10'000, 100'000, 1'000'000};
+
+// ---- Realistic contacts -------------------------------------------------------
+
+const char *const firstNames[] = {
+    "MEHMET", "AHMET",  "MUSTAFA", "ALİ",     "HÜSEYİN", "HASAN",  "İBRAHİM",  "İSMAİL",
+    "OSMAN",  "YUSUF",  "MURAT",   "ÖMER",    "RAMAZAN", "HALİL",  "SÜLEYMAN", "ABDULLAH",
+    "MAHMUT", "EMRE",   "FATMA",   "AYŞE",    "EMİNE",   "HATİCE", "ZEYNEP",   "ELİF",
+    "MERYEM", "ŞERİFE", "ZEHRA",   "SULTAN",  "HANİFE",  "MERVE",  "HAVVA",    "ZELİHA",
+    "ESRA",   "FADİME", "ÖZLEM",   "YASEMİN", "GÜLSÜM",  "ÇİĞDEM", "IŞIL",     "ŞÜKRÜ"};
+const char *const surnames[] = {
+    "YILMAZ",  "KAYA",    "DEMİR",  "ŞAHİN",  "ÇELİK", "YILDIZ", "YILDIRIM", "ÖZTÜRK",
+    "AYDIN",   "ÖZDEMİR", "ARSLAN", "DOĞAN",  "KILIÇ", "ASLAN",  "ÇETİN",    "KARA",
+    "KOÇ",     "KURT",    "ÖZKAN",  "ŞİMŞEK", "POLAT", "ÖZCAN",  "KORKMAZ",  "ÇAKIR",
+    "ERDOĞAN", "YAVUZ",   "CAN",    "ACAR",   "AKSOY", "GÜNEŞ",  "TÜRK",     "AKTAŞ",
+    "KAPLAN",  "BULUT",   "GÜLER",  "ERDEM",  "TEKİN", "KESKİN", "UÇAR"};
+const char *const streets[] = {"Atatürk Cad.",      "Cumhuriyet Mah. İnönü Sok.",
+                               "Bağdat Cad.",       "Gazi Mustafa Kemal Bulvarı",
+                               "Fevzi Çakmak Sok.", "Mimar Sinan Mah. Lale Sok.",
+                               "İstiklal Cad.",     "Kazım Karabekir Cad."};
+const char *const districts[] = {"KADIKÖY",   "ÇANKAYA", "KONAK",    "NİLÜFER", "SEYHAN",
+                                 "MURATPAŞA", "ÜSKÜDAR", "KEÇİÖREN", "BORNOVA", "ŞİŞLİ"};
+const char *const cities[] = {"İSTANBUL", "ANKARA", "İZMİR",     "BURSA",   "ADANA",
+                              "ANTALYA",  "KONYA",  "GAZİANTEP", "KAYSERİ", "ESKİŞEHİR"};
+const char *const areaCodes[] = {"0212", "0216", "0312", "0232", "0224",
+                                 "0322", "0242", "0532", "0542", "0555"};
+const char *const memos[] = {"İş arkadaşı; doğum günü 12 Mart.",
+                             "Yazlık adresi Bodrum'da, yaz aylarında orada kalıyor.", ""};
+
+class ContactMaker {
+public:
+    template <std::size_t n> QString pick(const char *const (&from)[n])
+    {
+        return QString::fromUtf8(from[random_() % n]);
+    }
+    QString digits(int count)
+    {
+        QString result;
+        for (int i = 0; i < count; ++i)
+            result += QChar(char16_t(u'0' + random_() % 10));
+        return result;
+    }
+    QString address()
+    {
+        QString text = pick(streets) + QStringLiteral(" No: %1").arg(1 + random_() % 180);
+        if (random_() % 2)
+            text += QStringLiteral(" Daire %1").arg(1 + random_() % 40);
+        if (random_() % 3 == 0)
+            text += QStringLiteral(" Kat %1 Blok %2")
+                        .arg(1 + random_() % 12)
+                        .arg(QChar(char16_t(u'A' + random_() % 6)));
+        return text.left(60);
+    }
+    void fill(TClientDataSet &table)
+    {
+        const QString values[] = {pick(firstNames),
+                                  pick(surnames),
+                                  address(),
+                                  pick(districts),
+                                  pick(cities),
+                                  QStringLiteral("TÜRKİYE"),
+                                  QString::number(1000 + random_() % 80999),
+                                  pick(areaCodes),
+                                  digits(7),
+                                  random_() % 2 ? pick(areaCodes) : QString(),
+                                  random_() % 2 ? digits(7) : QString(),
+                                  pick(memos)};
+        for (int field = 0; field < 12; ++field)
+            table.setFieldText(field, values[field]);
+    }
+
+private:
+    std::mt19937 random_{20261215};
+};
+
+// ---- Files ----------------------------------------------------------------------
+
+QString benchDir()
+{
+    const QString dir =
+        qEnvironmentVariable("VELUNOR_BENCH_DIR", QStringLiteral("/tmp/velunor-bench"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString contactFile(int count)
+{
+    const QString path = benchDir() + QStringLiteral("/contacts-%1.cds").arg(count);
+    if (QFile::exists(path))
+        return path;
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    table.createDataSet();
+    ContactMaker maker;
+    for (int i = 0; i < count; ++i) {
+        table.insert();
+        maker.fill(table);
+        table.post();
+    }
+    table.saveToFile(path);
+    return path;
+}
+
+std::unique_ptr<TClientDataSet> openTable(const QString &path)
+{
+    auto table = std::make_unique<TClientDataSet>(contactTableName());
+    configureContactTable(*table);
+    table->setFileName(path);
+    table->open();
+    return table;
+}
+
+// One open table per size for the benchmarks that work on an open table.
+TClientDataSet &sharedTable(int count)
+{
+    static std::map<int, std::unique_ptr<TClientDataSet>> tables;
+    auto &table = tables[count];
+    if (!table)
+        table = openTable(contactFile(count));
+    return *table;
+}
+
+// ---- Benchmarks -------------------------------------------------------------------
+
+void BM_Open(benchmark::State &state)
+{
+    const QString path = contactFile(int(state.range(0)));
+    for (auto _ : state) {
+        auto table = openTable(path);
+        benchmark::DoNotOptimize(table->fieldText(0));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SqliteScan(benchmark::State &state)
+{
+    const QByteArray path = contactFile(int(state.range(0))).toUtf8();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT ad, soyad, adres, ilce, sehir, ulke, postakodu, telefonkod1, "
+                           "telefon1, telefonkod2, telefon2, memo1 FROM contacts",
+                           -1, &stmt, nullptr);
+        std::size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int i = 0; i < 12; ++i)
+                bytes += i == 6 ? std::size_t(sqlite3_column_int(stmt, i))
+                                : std::size_t(sqlite3_column_bytes(stmt, i));
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+}
+
+void BM_SaveChanged(benchmark::State &state)
+{
+    const QString source = contactFile(int(state.range(0)));
+    const QString copy = benchDir() + QStringLiteral("/save-test.cds");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(source, copy);
+        auto table = openTable(copy);
+        table->edit();
+        table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
+        table->post();
+        state.ResumeTiming();
+        table->close();
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    QFile::remove(copy);
+}
+
+void filterBy(benchmark::State &state, const QString &name)
+{
+    TClientDataSet &table = sharedTable(int(state.range(0)));
+    int visible = 0;
+    for (auto _ : state) {
+        table.setFilter(filterExpression(SearchField::FirstName, name));
+        visible = table.recordCount();
+        state.PauseTiming();
+        table.setFilter(QString());
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = visible;
+}
+
+void BM_FilterHit(benchmark::State &state)
+{
+    filterBy(state, QStringLiteral("mehmet"));
+}
+
+void BM_FilterMiss(benchmark::State &state)
+{
+    filterBy(state, QStringLiteral("zzz"));
+}
+
+void insertMiddle(TClientDataSet &table)
+{
+    table.moveTo(table.recordCount() / 2);
+    table.insert();
+    table.setFieldText(0, QStringLiteral("YENİ"));
+    table.setFieldText(1, QStringLiteral("KİŞİ"));
+    table.post();
+}
+
+void BM_InsertPostMiddle(benchmark::State &state)
+{
+    TClientDataSet &table = sharedTable(int(state.range(0)));
+    for (auto _ : state) {
+        insertMiddle(table);
+        state.PauseTiming();
+        table.remove();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DeleteMiddle(benchmark::State &state)
+{
+    TClientDataSet &table = sharedTable(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        insertMiddle(table);
+        state.ResumeTiming();
+        table.remove();
+    }
+}
+
+void sizesOf(benchmark::internal::Benchmark *bench)
+{
+    for (int size : sizes)
+        bench->Arg(size);
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SqliteScan)->Apply(sizesOf);
+BENCHMARK(BM_Open)->Apply(sizesOf);
+BENCHMARK(BM_SaveChanged)->Apply(sizesOf);
+BENCHMARK(BM_FilterHit)->Apply(sizesOf);
+BENCHMARK(BM_FilterMiss)->Apply(sizesOf);
+BENCHMARK(BM_InsertPostMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
+
+// ---- Ratios and memory ---------------------------------------------------------------
+
+// Keeps the real time of every run, to print open / scan at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printRatios(const RatioReporter &reporter)
+{
+    for (int size : sizes) {
+        const auto open = reporter.times.find("BM_Open/" + std::to_string(size));
+        const auto scan = reporter.times.find("BM_SqliteScan/" + std::to_string(size));
+        if (open != reporter.times.end() && scan != reporter.times.end())
+            std::printf("open / SQLite scan at %d: %.2f\n", size, open->second / scan->second);
+    }
+}
+
+// The peak resident memory of this process in KiB (VmHWM: unlike getrusage's
+// maxrss it starts anew at exec, so the parent's size does not count).
+long peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Run in a process of its own: opens the file and prints the peak resident
+// memory in KiB, and the same before opening.
+int measureOpen(const QString &path)
+{
+    const long before = peakRssKiB();
+    auto table = openTable(path);
+    std::printf("%ld %ld %d\n", before, peakRssKiB(), table->recordCount());
+    return 0;
+}
+
+void printPeakMemory(const char *self)
+{
+    const int size = sizes[std::size(sizes) - 1];
+    const QString path = contactFile(size);
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--measure-open"), path});
+    child.waitForFinished(-1);
+    const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
+    if (figures.size() < 3)
+        return;
+    const double fileMiB = double(QFileInfo(path).size()) / 1048576.0;
+    const double peakMiB = figures[1].toDouble() / 1024.0;
+    std::printf("peak memory opening %d contacts: %.0f MiB (%.0f MiB before opening); file "
+                "%.0f MiB; peak / file %.2f\n",
+                size, peakMiB, figures[0].toDouble() / 1024.0, fileMiB, peakMiB / fileMiB);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--measure-open")
+        return measureOpen(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    printPeakMemory(argv[0]);
+    benchmark::Shutdown();
+    return 0;
+}
