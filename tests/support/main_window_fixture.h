@@ -28,6 +28,8 @@ public:
         answerer_.reset();
         dir_.reset();
     }
+    // For a test that answers the boxes itself.
+    void stopAnswering() { answerer_.reset(); }
     const TempWorkDir &dir() const { return *dir_; }
     const ModalBoxAnswerer &answerer() const { return *answerer_; }
 
