@@ -1,8 +1,8 @@
 #include "ui/about/about_box.h"
 
+#include "platform/controls/design_font.h"
 #include "platform/guard.h"
 #include "ui/about/svg_pixmap.h"
-#include "ui/help/window_font.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ QString memoText()
 TForm2::TForm2(QWidget *parent) : QDialog(parent, frameFlags)
 {
     setWindowTitle(QStringLiteral("HAKKINDA"));
-    setFont(msSansSerif(11));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
     QPalette face = palette();
@@ -65,7 +65,7 @@ void TForm2::createMemo1()
 {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(88, 48, 209, 105);
-    Memo1->setFont(msSansSerif(11));
+    Memo1->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette colours = Memo1->palette();
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Text, QColor(0, 255, 0));

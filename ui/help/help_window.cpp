@@ -1,7 +1,7 @@
 #include "ui/help/help_window.h"
 
+#include "platform/controls/design_font.h"
 #include "ui/help/help_viewer.h"
-#include "ui/help/window_font.h"
 
 #include <QDir>
 #include <QUrl>
@@ -29,7 +29,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, frameFlags)
 {
     const QString startFolder = QDir::currentPath();
     setWindowTitle(QStringLiteral("YARDIM"));
-    setFont(msSansSerif(11));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the help never ends the program
     setAutoFillBackground(true);
     QPalette face = palette();

@@ -22,4 +22,28 @@ void TForm1::bindHandlers()
     connect(KAPAT1, &QAction::triggered, this, guardedHandler(this, &TForm1::KAPAT1Click));
     connect(SpeedButton12, &QAbstractButton::clicked, this,
             guardedHandler(this, &TForm1::SpeedButton12Click));
+
+    // Filter.
+    connect(Button1, &QAbstractButton::clicked, this, guardedHandler(this, &TForm1::Button1Click));
+    connect(SMEGREARA1, &QAction::triggered, this, guardedHandler(this, &TForm1::SMEGREARA1Click));
+    connect(SOYADINIA1, &QAction::triggered, this, guardedHandler(this, &TForm1::SOYADINIA1Click));
+    hookFilterBox();
+
+    // Status line.
+    connect(Timer1, &QTimer::timeout, this, guardedHandler(this, &TForm1::Timer1Timer));
+    watchRegionalSettings();
+
+    // List toggle.
+    connect(SpeedButton11, &QAbstractButton::clicked, this,
+            guardedHandler(this, &TForm1::SpeedButton11Click));
+    connect(AMEKRAN1, &QAction::triggered, this, guardedHandler(this, &TForm1::AMEKRAN1Click));
+
+    // Help and about.
+    connect(SpeedButton14, &QAbstractButton::clicked, this,
+            guardedHandler(this, &TForm1::SpeedButton14Click));
+    connect(YARDIM1, &QAction::triggered, this, guardedHandler(this, &TForm1::YARDIM1Click));
+    connect(SpeedButton10, &QAbstractButton::clicked, this,
+            guardedHandler(this, &TForm1::SpeedButton10Click));
+    connect(HAKKIMIZDA1, &QAction::triggered, this,
+            guardedHandler(this, &TForm1::HAKKIMIZDA1Click));
 }

@@ -22,8 +22,11 @@
 #include "platform/data/data_source.h"
 #include "platform/data/dataset.h"
 #include "platform/dialogs/open_picture_dialog.h"
+#include "ui/main/status_line.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -120,6 +123,31 @@ public:
     void KAPAT1Click();
     void SpeedButton12Click();
 
+    // --- Filter (filter_handlers.cpp) ---
+    void Button1Click();
+    void Edit1KeyPress(QChar &Key); // Enter (13) clicks "Filtrele"
+    void Edit1Click();
+    void SMEGREARA1Click();
+    void SOYADINIA1Click();
+
+    // --- Status line (status_handlers.cpp) ---
+    void Timer1Timer();
+    // The clock and the regional settings the status line reads; tests set
+    // their own. The time format is read again when the settings change.
+    std::function<QDateTime()> statusClock = [] { return QDateTime::currentDateTime(); };
+    std::function<QLocale()> regionalSettings = [] { return QLocale::system(); };
+    TimeFormat statusTimeFormat = TimeFormat::fromLocale(QLocale::system());
+
+    // --- List toggle (list_toggle.cpp) ---
+    void SpeedButton11Click();
+    void AMEKRAN1Click();
+
+    // --- Help and about (help_about_handlers.cpp) ---
+    void SpeedButton14Click();
+    void YARDIM1Click();
+    void SpeedButton10Click();
+    void HAKKIMIZDA1Click();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -136,6 +164,12 @@ private:
     void nameComponents();
     // bind_handlers.cpp
     void bindHandlers();
+    // filter_handlers.cpp: Edit1's key presses and mouse clicks
+    void hookFilterBox();
+    // status_handlers.cpp: reads the time format again on a locale change
+    void watchRegionalSettings();
+    // list_toggle.cpp
+    void setOuterWidth(int width);
 };
 
 // The one main window, set when it is created.
