@@ -1,6 +1,7 @@
 #include "platform/controls/db_navigator.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent) {}
 
@@ -68,12 +69,33 @@ void TDBNavigator::cancel()
         set->cancel();
 }
 
-// A modal box in the middle of the screen: OK (the default) or Cancel; Esc
-// and closing the box answer Cancel.
+namespace {
+
+// The delete question stands in the middle of the screen, not over its
+// owner window.
+class ScreenCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
+        QRect place = frameGeometry();
+        place.moveCenter(shown->availableGeometry().center());
+        move(place.topLeft());
+    }
+};
+
+} // namespace
+
+// A modal box: OK (the default) then Cancel; Esc and closing the box answer
+// Cancel.
 bool TDBNavigator::askDelete()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), deleteQuestion_,
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirm"), deleteQuestion_,
+                         QMessageBox::Ok | QMessageBox::Cancel, window());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
