@@ -4,9 +4,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -55,8 +55,13 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     rows->setHighlightSections(false);
     disconnect(rows, &QHeaderView::sectionPressed, this, nullptr);
     disconnect(rows, &QHeaderView::sectionEntered, this, nullptr);
-    connect(rows, &QHeaderView::sectionPressed, this,
-            [this](int row) { guarded([&] { goToRow(row); }); });
+    connect(rows, &QHeaderView::sectionPressed, this, [this](int row) {
+        guarded([&] {
+            setFocus(Qt::MouseFocusReason);
+            if (hasFocus()) // an editor that refused its text keeps the focus
+                goToRow(row);
+        });
+    });
 
     QHeaderView *titles = horizontalHeader();
     titles->setFixedHeight(fixedRowHeight + 2);
@@ -212,7 +217,8 @@ void TDBGrid::cancelChange()
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {
     pressOnCell_ = false;
-    if (event->button() != Qt::LeftButton)
+    // An editor that refused its text kept the focus: the click ends there.
+    if (event->button() != Qt::LeftButton || !hasFocus())
         return;
     const QModelIndex hit = indexAt(event->position().toPoint());
     const bool onCurrent = hit.isValid() && hit == currentIndex();

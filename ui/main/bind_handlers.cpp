@@ -30,8 +30,8 @@ void TForm1::bindHandlers()
     for (const auto &[button, handler] : buttons)
         connect(button, &QAbstractButton::clicked, this, guardedHandler(this, handler));
     const std::pair<QAction *, void (TForm1::*)()> items[] = {
-        {LKKAYIT1, &TForm1::LKKAYIT1Click},         {BRNCEK1, &TForm1::BRNCEK1Click},
-        {BRSONRAK1, &TForm1::BRSONRAK1Click},       {SONKAYIT1, &TForm1::SONKAYIT1Click},
+        {LKKAYIT1, &TForm1::LKKAYIT1Click},           {BRNCEK1, &TForm1::BRNCEK1Click},
+        {BRSONRAK1, &TForm1::BRSONRAK1Click},         {SONKAYIT1, &TForm1::SONKAYIT1Click},
         {YENKAYITEKLE1, &TForm1::YENKAYITEKLE1Click}, {BUKAYIDISL1, &TForm1::BUKAYIDISL1Click},
         {KAYIDIDZENLE1, &TForm1::KAYIDIDZENLE1Click}};
     for (const auto &[item, handler] : items)
