@@ -26,6 +26,15 @@ public:
         return box;
     }
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+protected:
+    // Only the current cell is marked, and only while the grid has the focus.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->widget && !option->widget->hasFocus())
+            option->state &= ~QStyle::State_Selected;
+    }
 };
 
 } // namespace
@@ -74,12 +83,6 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     // The user's scroll bar actions move the current record, as the keys do.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { guarded([&] { scrollBarAction(action); }); });
-
-    // Only the current cell is marked, and only while the grid has the focus.
-    QPalette colors = palette();
-    colors.setColor(QPalette::Inactive, QPalette::Highlight, colors.color(QPalette::Base));
-    colors.setColor(QPalette::Inactive, QPalette::HighlightedText, colors.color(QPalette::Text));
-    setPalette(colors);
 
     connect(model_, &DataSetModel::currentRowChanged, this,
             [this](int row) { guarded([&] { followDataSet(row); }); });

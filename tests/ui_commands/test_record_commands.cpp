@@ -259,91 +259,43 @@ private slots:
         const QStringList error{"Velunor"};
         auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
-        row("first") << "browse"
-                     << "SpeedButton1" << cancel << "browse" << true << "ALİ" << three << none;
-        row("prior") << "browse"
-                     << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three << none;
-        row("next") << "browse"
-                    << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
-        row("last") << "browse"
-                    << "SpeedButton4" << cancel << "browse" << true << "CAN" << three << none;
-        row("insert") << "browse"
-                      << "SpeedButton5" << cancel << "insert" << false << "" << withNew << none;
-        row("delete cancel") << "browse"
-                             << "SpeedButton6" << cancel << "browse" << true << "BEN" << three
-                             << confirm;
-        row("delete ok") << "browse"
-                         << "SpeedButton6" << ok << "browse" << true << "CAN"
-                         << QStringList{"ALİ", "CAN"} << confirm;
-        row("edit") << "browse"
-                    << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
-        row("post browsing") << "browse"
-                             << "SpeedButton8" << cancel << "browse" << false << "BEN" << three
-                             << error;
-        row("cancel browsing") << "browse"
-                               << "SpeedButton9" << cancel << "browse" << true << "BEN" << three
-                               << none;
+        // clang-format off
+        row("first") << "browse" << "SpeedButton1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("prior") << "browse" << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three << none;
+        row("next") << "browse" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("last") << "browse" << "SpeedButton4" << cancel << "browse" << true << "CAN" << three << none;
+        row("insert") << "browse" << "SpeedButton5" << cancel << "insert" << false << "" << withNew << none;
+        row("delete cancel") << "browse" << "SpeedButton6" << cancel << "browse" << true << "BEN" << three << confirm;
+        row("delete ok") << "browse" << "SpeedButton6" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("edit") << "browse" << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
+        row("post browsing") << "browse" << "SpeedButton8" << cancel << "browse" << false << "BEN" << three << error;
+        row("cancel browsing") << "browse" << "SpeedButton9" << cancel << "browse" << true << "BEN" << three << none;
 
-        row("menu first") << "browse"
-                          << "LKKAYIT1" << cancel << "browse" << true << "ALİ" << three << none;
-        row("menu prior") << "browse"
-                          << "BRNCEK1" << cancel << "browse" << true << "ALİ" << three << none;
-        row("menu next") << "browse"
-                         << "BRSONRAK1" << cancel << "browse" << true << "CAN" << three << none;
-        row("menu last") << "browse"
-                         << "SONKAYIT1" << cancel << "browse" << true << "CAN" << three << none;
-        row("menu insert") << "browse"
-                           << "YENKAYITEKLE1" << cancel << "insert" << false << "" << withNew
-                           << none;
-        row("menu delete") << "browse"
-                           << "BUKAYIDISL1" << ok << "browse" << true << "CAN"
-                           << QStringList{"ALİ", "CAN"} << confirm;
-        row("menu edit") << "browse"
-                         << "KAYIDIDZENLE1" << cancel << "edit" << false << "BEN" << three << none;
+        row("menu first") << "browse" << "LKKAYIT1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("menu prior") << "browse" << "BRNCEK1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("menu next") << "browse" << "BRSONRAK1" << cancel << "browse" << true << "CAN" << three << none;
+        row("menu last") << "browse" << "SONKAYIT1" << cancel << "browse" << true << "CAN" << three << none;
+        row("menu insert") << "browse" << "YENKAYITEKLE1" << cancel << "insert" << false << "" << withNew << none;
+        row("menu delete") << "browse" << "BUKAYIDISL1" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("menu edit") << "browse" << "KAYIDIDZENLE1" << cancel << "edit" << false << "BEN" << three << none;
 
-        row("edit twice") << "edit"
-                          << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
-        row("next while editing") << "edit"
-                                  << "SpeedButton3" << cancel << "browse" << true << "CAN" << three
-                                  << none;
-        row("post while editing") << "edit"
-                                  << "SpeedButton8" << cancel << "browse" << true << "BEN" << three
-                                  << none;
-        row("delete ok while editing") << "edit"
-                                       << "SpeedButton6" << ok << "browse" << true << "CAN"
-                                       << QStringList{"ALİ", "CAN"} << confirm;
-        row("delete cancel while editing")
-            << "edit"
-            << "SpeedButton6" << cancel << "edit" << true << "BEN" << three << confirm;
-        row("cancel new") << "insert"
-                          << "SpeedButton9" << cancel << "browse" << true << "BEN" << three << none;
-        row("next after new") << "insert"
-                              << "SpeedButton3" << cancel << "browse" << true << "CAN" << three
-                              << none;
-        row("prior after new") << "insert"
-                               << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three
-                               << none;
-        row("post new") << "insert"
-                        << "SpeedButton8" << cancel << "browse" << true << "" << withNew << none;
-        row("delete ok new") << "insert"
-                             << "SpeedButton6" << ok << "browse" << true << "BEN" << three
-                             << confirm;
-        row("edit on new") << "insert"
-                           << "SpeedButton7" << cancel << "insert" << false << "" << withNew
-                           << none;
+        row("edit twice") << "edit" << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
+        row("next while editing") << "edit" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("post while editing") << "edit" << "SpeedButton8" << cancel << "browse" << true << "BEN" << three << none;
+        row("delete ok while editing") << "edit" << "SpeedButton6" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("delete cancel while editing") << "edit" << "SpeedButton6" << cancel << "edit" << true << "BEN" << three << confirm;
+        row("cancel new") << "insert" << "SpeedButton9" << cancel << "browse" << true << "BEN" << three << none;
+        row("next after new") << "insert" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("prior after new") << "insert" << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three << none;
+        row("post new") << "insert" << "SpeedButton8" << cancel << "browse" << true << "" << withNew << none;
+        row("delete ok new") << "insert" << "SpeedButton6" << ok << "browse" << true << "BEN" << three << confirm;
+        row("edit on new") << "insert" << "SpeedButton7" << cancel << "insert" << false << "" << withNew << none;
 
-        row("delete on empty: Esc") << "empty"
-                                    << "SpeedButton6" << int(BoxAnswerer::Answer::Esc) << "browse"
-                                    << true << "" << none << confirm;
-        row("delete on empty: closed") << "empty"
-                                       << "SpeedButton6" << int(BoxAnswerer::Answer::Close)
-                                       << "browse" << true << "" << none << confirm;
-        row("delete on empty: OK")
-            << "empty"
-            << "SpeedButton6" << ok << "browse" << false << "" << none << confirmError;
-        row("edit on empty") << "empty"
-                             << "SpeedButton7" << cancel << "insert" << false << ""
-                             << QStringList{""} << none;
+        row("delete on empty: Esc") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Esc) << "browse" << true << "" << none << confirm;
+        row("delete on empty: closed") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Close) << "browse" << true << "" << none << confirm;
+        row("delete on empty: OK") << "empty" << "SpeedButton6" << ok << "browse" << false << "" << none << confirmError;
+        row("edit on empty") << "empty" << "SpeedButton7" << cancel << "insert" << false << "" << QStringList{""} << none;
+        // clang-format on
 
         for (const char *button : {"SpeedButton1", "SpeedButton5", "SpeedButton6", "SpeedButton7",
                                    "SpeedButton8", "SpeedButton9"}) {
@@ -716,6 +668,8 @@ private slots:
         QTest::newRow("Ctrl+End") << 0 << int(Qt::Key_End) << int(Qt::ControlModifier) << 4;
         QTest::newRow("Ctrl+Home") << 3 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
         QTest::newRow("Tab past the last column") << 0 << int(Qt::Key_Tab) << 0 << 1;
+        QTest::newRow("Shift+Tab before the first column")
+            << 1 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0;
         QTest::newRow("Insert") << 2 << int(Qt::Key_Insert) << 0 << 2;
         QTest::newRow("Ctrl+Delete") << 2 << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 2;
     }
