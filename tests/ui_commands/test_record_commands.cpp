@@ -294,6 +294,8 @@ private slots:
         row("delete on empty: Esc") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Esc) << "browse" << true << "" << none << confirm;
         row("delete on empty: closed") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Close) << "browse" << true << "" << none << confirm;
         row("delete on empty: OK") << "empty" << "SpeedButton6" << ok << "browse" << false << "" << none << confirmError;
+        row("cancel new on empty") << "empty insert" << "SpeedButton9" << cancel << "browse" << true << "" << none << none;
+        row("post new on empty") << "empty insert" << "SpeedButton8" << cancel << "browse" << true << "" << QStringList{""} << none;
         row("edit on empty") << "empty" << "SpeedButton7" << cancel << "insert" << false << "" << QStringList{""} << none;
         // clang-format on
 
@@ -312,7 +314,7 @@ private slots:
         QFETCH(int, answer);
         if (setup == QLatin1String("closed"))
             QFile(contactFilePath()).open(QIODevice::WriteOnly); // 0 bytes: opening fails
-        else if (setup != QLatin1String("empty"))
+        else if (!setup.startsWith(QLatin1String("empty")))
             writeContacts({"ALİ", "BEN", "CAN"});
         Application::createWindows();
         if (setup == QLatin1String("closed")) {
@@ -323,7 +325,7 @@ private slots:
         }
         if (setup == QLatin1String("edit"))
             run(QStringLiteral("SpeedButton7"));
-        if (setup == QLatin1String("insert"))
+        if (setup.endsWith(QLatin1String("insert")))
             run(QStringLiteral("SpeedButton5"));
         // A command that succeeds has to set the lock to its value; one that
         // fails leaves it as it was.
@@ -338,6 +340,14 @@ private slots:
         QCOMPARE(locked(), lock);
         QTEST(listNames(), "list");
         QCOMPARE(boxes_->captions(), boxes);
+        QStringList texts;
+        for (const QString &caption : boxes) {
+            if (caption == QLatin1String("Confirm"))
+                texts << deleteQuestion;
+            else
+                texts << (command == QLatin1String("SpeedButton8") ? notEditing : emptyDataSet);
+        }
+        QCOMPARE(boxes_->texts(), texts);
         QFETCH(QString, current);
         QCOMPARE(Form1->DBEdit1->text(), current);
         if (Form1->ClientDataSet1->recNo() >= 0)
