@@ -23,9 +23,8 @@ bool isIntegerKey(const QString &text)
 // turns letters into capitals.
 class EditorValidator : public QValidator {
 public:
-    EditorValidator(const TDBEdit *editor, std::function<bool()> integerField)
-        : QValidator(const_cast<TDBEdit *>(editor)), editor_(editor),
-          integerField_(std::move(integerField))
+    EditorValidator(TDBEdit *editor, std::function<bool()> integerField)
+        : QValidator(editor), editor_(editor), integerField_(std::move(integerField))
     {
     }
     State validate(QString &input, int &) const override
