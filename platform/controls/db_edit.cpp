@@ -3,22 +3,11 @@
 #include "platform/guard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QValidator>
 
 namespace {
-
-// Upper-cases whatever reaches the editor: typed keys, pasted text, input
-// methods alike.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = turkishUpper(input);
-        return Acceptable;
-    }
-};
 
 bool isIntegerKey(const QString &text)
 {
@@ -27,6 +16,35 @@ bool isIntegerKey(const QString &text)
             return false;
     }
     return true;
+}
+
+// Checks whatever reaches the editor (typed keys, pasted text, input
+// methods): an integer field takes only digits and signs; upper-case mode
+// turns letters into capitals.
+class EditorValidator : public QValidator {
+public:
+    EditorValidator(TDBEdit *editor, std::function<bool()> integerField)
+        : QValidator(editor), editor_(editor), integerField_(std::move(integerField))
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        if (integerField_() && !isIntegerKey(input))
+            return Invalid;
+        if (editor_->charCase() == TDBEdit::CharCase::Upper)
+            input = turkishUpper(input);
+        return Acceptable;
+    }
+
+private:
+    const TDBEdit *editor_;
+    std::function<bool()> integerField_;
+};
+
+bool isPasteKey(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Paste) ||
+           (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier);
 }
 
 constexpr int unlimitedLength = 32767; // QLineEdit's own default
@@ -42,16 +60,34 @@ QString turkishUpper(const QString &text)
 }
 
 TDBEdit::TDBEdit(QWidget *parent)
-    : QLineEdit(parent), link_({[this] { showData(); }, [this] { writeData(); },
-                                [this] { updateMaxLength(); }})
+    : QLineEdit(parent),
+      link_({[this] { showData(); }, [this] { writeData(); }, [this] { updateMaxLength(); }})
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { guarded([this] { link_.setModified(); }); });
+    setValidator(new EditorValidator(this, [this] { return isIntegerField(); }));
+    connect(this, &QLineEdit::textEdited, this, [this] { guarded([this] { userEdited(); }); });
+}
+
+// A change that came another way than a key (the context menu, dragging)
+// starts editing too, keeping what the user put in; without a record to
+// edit the field's value comes back.
+void TDBEdit::userEdited()
+{
+    if (!link_.editing()) {
+        const QString entered = text();
+        const int cursor = cursorPosition();
+        if (!link_.edit()) {
+            link_.reset();
+            return;
+        }
+        setText(entered);
+        setCursorPosition(cursor);
+    }
+    link_.setModified();
 }
 
 void TDBEdit::setCharCase(CharCase charCase)
 {
     charCase_ = charCase;
-    setValidator(charCase == CharCase::Upper ? new UpperCaseValidator(this) : nullptr);
     showData();
 }
 
@@ -86,9 +122,14 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
 
 void TDBEdit::handleKey(QKeyEvent *event)
 {
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && text.at(0).isPrint();
-    if (printable && isIntegerField() && !isIntegerKey(text)) {
+    const QString text = typedText(event);
+    if (!text.isEmpty() && isIntegerField() && !isIntegerKey(text)) {
+        QApplication::beep();
+        return;
+    }
+    // A pasted text with other characters is refused whole, as a typed one.
+    if (!isReadOnly() && isPasteKey(event) && isIntegerField() &&
+        !isIntegerKey(QGuiApplication::clipboard()->text())) {
         QApplication::beep();
         return;
     }
@@ -107,13 +148,20 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!focusMovesWithinWindow(event))
         return;
-    guarded([this] {
+    bool refused = false;
+    guarded([&] {
         try {
             link_.updateRecord();
         } catch (...) {
-            selectAll();
-            setFocus();
+            refused = true;
+            setFocus(); // before the error box, so the control clicked gets nothing
             throw;
         }
     });
+    if (!refused)
+        return;
+    // The error box took the activation: the window and this editor get it back.
+    activateWindow();
+    setFocus();
+    selectAll();
 }

@@ -11,7 +11,8 @@
 //   the i's (i -> İ, ı -> I) whatever the system language.
 // - Its maximum length is the size of a text field once the data set is open.
 // - For an integer field, printable keys other than 0-9, "+" and "-" only
-//   beep, read-only or not.
+//   beep, read-only or not; a pasted text with such characters is refused
+//   whole, with the beep.
 // - A key that would change the text first starts editing the record through
 //   the data source (AutoEdit); with the data set closed the text stays.
 // - Esc shows the field's value again and selects it all.
@@ -42,6 +43,7 @@ private:
     void updateMaxLength();
     bool isIntegerField() const;
     void handleKey(QKeyEvent *event);
+    void userEdited();
 
     FieldDataLink link_;
     CharCase charCase_ = CharCase::Normal;

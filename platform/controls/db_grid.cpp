@@ -3,8 +3,10 @@
 #include "platform/guard.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -24,6 +26,15 @@ public:
         return box;
     }
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+protected:
+    // Only the current cell is marked, and only while the grid has the focus.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->widget && !option->widget->hasFocus())
+            option->state &= ~QStyle::State_Selected;
+    }
 };
 
 } // namespace
@@ -47,7 +58,19 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     rows->setMinimumSectionSize(fixedRowHeight);
     rows->setFixedWidth(indicatorWidth);
     rows->setDefaultAlignment(Qt::AlignCenter);
-    rows->setSectionsClickable(false);
+    // A press in the indicator column moves to its row, without selecting it
+    // whole.
+    rows->setSectionsClickable(true);
+    rows->setHighlightSections(false);
+    disconnect(rows, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(rows, &QHeaderView::sectionEntered, this, nullptr);
+    connect(rows, &QHeaderView::sectionPressed, this, [this](int row) {
+        guarded([&] {
+            setFocus(Qt::MouseFocusReason);
+            if (hasFocus()) // an editor that refused its text keeps the focus
+                goToRow(row);
+        });
+    });
 
     QHeaderView *titles = horizontalHeader();
     titles->setFixedHeight(fixedRowHeight + 2);
@@ -56,6 +79,10 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     titles->setHighlightSections(false);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setStretchLastSection(false);
+
+    // The user's scroll bar actions move the current record, as the keys do.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { guarded([&] { scrollBarAction(action); }); });
 
     connect(model_, &DataSetModel::currentRowChanged, this,
             [this](int row) { guarded([&] { followDataSet(row); }); });
@@ -141,12 +168,68 @@ void TDBGrid::moveDataSet(int row)
     }
 }
 
+void TDBGrid::goToRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    setCurrentIndex(model_->index(row, currentColumn_));
+}
+
+void TDBGrid::scrollBarAction(int action)
+{
+    const int current = model_->currentRow();
+    if (current < 0)
+        return;
+    const int page = std::max(1, viewport()->height() / rowHeight(current));
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        goToRow(std::min(current + 1, model_->rowCount() - 1));
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        goToRow(std::max(current - 1, 0));
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        goToRow(std::min(current + page, model_->rowCount() - 1));
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        goToRow(std::max(current - page, 0));
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        goToRow(0);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        goToRow(model_->rowCount() - 1);
+        break;
+    case QAbstractSlider::SliderMove:
+        goToRow(verticalScrollBar()->sliderPosition());
+        break;
+    default:
+        break;
+    }
+}
+
+void TDBGrid::cancelChange()
+{
+    TClientDataSet *set = dataSource() ? dataSource()->dataSet() : nullptr;
+    if (set && set->active())
+        set->cancel();
+}
+
+// Only the left button moves; the right one leaves the pop-up menu to the
+// window.
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {
+    pressOnCell_ = false;
+    // An editor that refused its text kept the focus: the click ends there.
+    if (event->button() != Qt::LeftButton || !hasFocus())
+        return;
     const QModelIndex hit = indexAt(event->position().toPoint());
-    pressOnCell_ = hit.isValid() && event->button() == Qt::LeftButton;
-    pressOnCurrent_ = pressOnCell_ && hit == currentIndex();
+    const bool onCurrent = hit.isValid() && hit == currentIndex();
     QTableView::mousePressEvent(event);
+    // A move that could not end the pending change stays where it was, and
+    // the click ends there.
+    pressOnCell_ = hit.isValid() && currentIndex() == hit;
+    pressOnCurrent_ = onCurrent;
     if (pressOnCurrent_)
         edit(hit, AllEditTriggers, event);
 }
@@ -159,4 +242,17 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
         return;
     pressOnCell_ = false;
     guarded([&] { emit cellClick(hit.column()); });
+}
+
+// The grid never adds or deletes: Insert and Ctrl+Delete do nothing, and Down
+// on the last row stays there. Esc drops a pending change.
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && state() != EditingState) {
+        guarded([this] { cancelChange(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete)
+        return;
+    QTableView::keyPressEvent(event);
 }

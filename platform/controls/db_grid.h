@@ -18,7 +18,11 @@ struct GridColumn {
 //
 // cellClick(column) is emitted when a left click on a data cell is released
 // and the press was not on the current cell; a press on the current cell
-// opens a read-only text box over it instead.
+// opens a read-only text box over it instead. A press in the indicator column
+// moves to its row without cellClick; the title row does nothing. The keys
+// and the vertical scroll bar move the current record; Esc drops a pending
+// change. Only the current cell is highlighted, and only while the grid has
+// the focus.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -38,10 +42,14 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void followDataSet(int row);
     void moveDataSet(int row);
+    void goToRow(int row); // as the user's move to that row
+    void scrollBarAction(int action);
+    void cancelChange();
 
     DataSetModel *model_;
     QList<GridColumn> columns_;

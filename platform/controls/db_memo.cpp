@@ -14,7 +14,7 @@ TDBMemo::TDBMemo(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         guarded([this] {
             if (!showing_)
-                link_.setModified();
+                userEdited();
         });
     });
 }
@@ -24,6 +24,28 @@ void TDBMemo::setReadOnly(bool on)
     QPlainTextEdit::setReadOnly(on);
     if (on)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+// A change that came another way than a key starts editing too, keeping
+// what the user put in; without a record to edit the field's value comes
+// back.
+void TDBMemo::userEdited()
+{
+    if (!link_.editing()) {
+        const QString entered = toPlainText();
+        const int cursor = textCursor().position();
+        if (!link_.edit()) {
+            link_.reset();
+            return;
+        }
+        showing_ = true;
+        setPlainText(entered);
+        showing_ = false;
+        QTextCursor place = textCursor();
+        place.setPosition(cursor);
+        setTextCursor(place);
+    }
+    link_.setModified();
 }
 
 void TDBMemo::showData()

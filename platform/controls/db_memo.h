@@ -30,6 +30,7 @@ private:
     void showData();
     void writeData();
     void handleKey(QKeyEvent *event);
+    void userEdited();
 
     FieldDataLink link_;
     bool showing_ = false;

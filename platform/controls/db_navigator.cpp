@@ -1,6 +1,9 @@
 #include "platform/controls/db_navigator.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QScreen>
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent) {}
 
@@ -68,13 +71,52 @@ void TDBNavigator::cancel()
         set->cancel();
 }
 
-// A modal box in the middle of the screen: OK (the default) or Cancel; Esc
-// and closing the box answer Cancel.
+namespace {
+
+// OK before Cancel, whatever order the desktop's style prefers.
+class OkFirstStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::WinLayout;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+// The delete question stands in the middle of the screen, not over its
+// owner window.
+class ScreenCentredBox : public QMessageBox {
+public:
+    ScreenCentredBox(const QString &text, QWidget *owner)
+        : QMessageBox(Question, QStringLiteral("Confirm"), text, Ok | Cancel, owner)
+    {
+        auto *style = new OkFirstStyle;
+        style->setParent(this); // goes after the buttons that use it
+        if (auto *buttons = findChild<QDialogButtonBox *>())
+            buttons->setStyle(style);
+        setDefaultButton(Ok);
+        setEscapeButton(Cancel);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
+        QRect place = frameGeometry();
+        place.moveCenter(shown->availableGeometry().center());
+        move(place.topLeft());
+    }
+};
+
+} // namespace
+
+// A modal box: OK (the default) then Cancel; Esc and closing the box answer
+// Cancel.
 bool TDBNavigator::askDelete()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), deleteQuestion_,
-                    QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
+    ScreenCentredBox box(deleteQuestion_, window());
     return box.exec() == QMessageBox::Ok;
 }

@@ -121,8 +121,15 @@ bool keyChangesText(const QKeyEvent *event, bool multiLine)
     default:
         break;
     }
+    return !typedText(event).isEmpty();
+}
+
+QString typedText(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
     const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint();
+    return !text.isEmpty() && text.at(0).isPrint() ? text : QString();
 }
 
 bool focusMovesWithinWindow(const QFocusEvent *event)

@@ -59,6 +59,10 @@ private:
 // Backspace, Delete, paste or cut; Enter too in a multi-line editor.
 bool keyChangesText(const QKeyEvent *event, bool multiLine);
 
+// The printable text a key types, empty for a shortcut (Ctrl+C) or a key
+// without text.
+QString typedText(const QKeyEvent *event);
+
 // Whether the focus left for another control of the same window, rather than
 // for another window, a menu or a box: only then does an editor write its text.
 bool focusMovesWithinWindow(const QFocusEvent *event);

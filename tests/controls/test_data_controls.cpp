@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 
+#include <QClipboard>
 #include <QTest>
 
 namespace {
@@ -149,6 +150,27 @@ private slots:
         QTest::keyClicks(f.code, "1-2");
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, f.table.post());
         QCOMPARE(f.table.state(), DataSetState::Edit);
+    }
+
+    // A paste from the context menu (no key) starts editing as a key would,
+    // keeping the pasted text; with the table closed the text stays empty.
+    void pasteWithoutAKeyStartsEditing()
+    {
+        Fixture f;
+        QApplication::clipboard()->setText(QStringLiteral("b"));
+        f.name->paste();
+        QCOMPARE(f.name->text(), QString());
+        f.table.createDataSet();
+        f.add(QStringLiteral("A"));
+        f.name->end(false);
+        f.name->paste();
+        QCOMPARE(f.table.state(), DataSetState::Edit);
+        QCOMPARE(f.name->text(), QStringLiteral("AB"));
+        QCOMPARE(f.name->cursorPosition(), 2);
+        f.note->insertPlainText(QStringLiteral("not"));
+        f.table.post();
+        QCOMPARE(f.table.fieldText(0), QStringLiteral("AB"));
+        QCOMPARE(f.table.fieldText(2), QStringLiteral("not"));
     }
 
     void gridListsTheViewAndMovesTheRecord()

@@ -18,6 +18,26 @@ auto guardedHandler(TForm1 *form, Handler handler)
 // keeps its own block; a handler lives in the file of its concern.
 void TForm1::bindHandlers()
 {
+    // Record commands: the toolbar buttons, the menu items that repeat them,
+    // and the list's cell click. The navigator asks before a delete.
+    DBNavigator1->setDeleteQuestion(QStringLiteral("Kayıtı Silmek İstediğinizden Eminmisiniz?"));
+    const std::pair<QAbstractButton *, void (TForm1::*)()> buttons[] = {
+        {SpeedButton1, &TForm1::SpeedButton1Click}, {SpeedButton2, &TForm1::SpeedButton2Click},
+        {SpeedButton3, &TForm1::SpeedButton3Click}, {SpeedButton4, &TForm1::SpeedButton4Click},
+        {SpeedButton5, &TForm1::SpeedButton5Click}, {SpeedButton6, &TForm1::SpeedButton6Click},
+        {SpeedButton7, &TForm1::SpeedButton7Click}, {SpeedButton8, &TForm1::SpeedButton8Click},
+        {SpeedButton9, &TForm1::SpeedButton9Click}};
+    for (const auto &[button, handler] : buttons)
+        connect(button, &QAbstractButton::clicked, this, guardedHandler(this, handler));
+    const std::pair<QAction *, void (TForm1::*)()> items[] = {
+        {LKKAYIT1, &TForm1::LKKAYIT1Click},           {BRNCEK1, &TForm1::BRNCEK1Click},
+        {BRSONRAK1, &TForm1::BRSONRAK1Click},         {SONKAYIT1, &TForm1::SONKAYIT1Click},
+        {YENKAYITEKLE1, &TForm1::YENKAYITEKLE1Click}, {BUKAYIDISL1, &TForm1::BUKAYIDISL1Click},
+        {KAYIDIDZENLE1, &TForm1::KAYIDIDZENLE1Click}};
+    for (const auto &[item, handler] : items)
+        connect(item, &QAction::triggered, this, guardedHandler(this, handler));
+    connect(DBGrid1, &TDBGrid::cellClick, this, guardedHandler(this, &TForm1::DBGrid1CellClick));
+
     // Ending the program.
     connect(KAPAT1, &QAction::triggered, this, guardedHandler(this, &TForm1::KAPAT1Click));
     connect(SpeedButton12, &QAbstractButton::clicked, this,

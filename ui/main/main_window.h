@@ -119,6 +119,28 @@ public:
     // Makes the twelve data editors read-only (on) or editable together.
     void SetEditLock(bool on);
 
+    // --- Record commands (record_commands.cpp) ---
+    // The navigator's action on the table, then the edit lock.
+    void SpeedButton1Click(); // first
+    void SpeedButton2Click(); // prior
+    void SpeedButton3Click(); // next
+    void SpeedButton4Click(); // last
+    void SpeedButton5Click(); // insert
+    void SpeedButton6Click(); // delete, after the question
+    void SpeedButton7Click(); // edit
+    void SpeedButton8Click(); // post
+    void SpeedButton9Click(); // cancel
+    // Each runs its toolbar button's click.
+    void LKKAYIT1Click();
+    void BRNCEK1Click();
+    void BRSONRAK1Click();
+    void SONKAYIT1Click();
+    void YENKAYITEKLE1Click();
+    void BUKAYIDISL1Click();
+    void KAYIDIDZENLE1Click();
+    // A click on a data cell of the list: the lock goes on.
+    void DBGrid1CellClick();
+
     // --- Ending (ending.cpp) ---
     void KAPAT1Click();
     void SpeedButton12Click();

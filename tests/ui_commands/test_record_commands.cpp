@@ -1,0 +1,744 @@
+#include "app/application.h"
+#include "app/error_box.h"
+#include "store/contact_table.h"
+#include "tests/support/temp_workdir.h"
+#include "ui/main/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <ranges>
+
+namespace {
+
+// Answers every modal box: the delete question ("Confirm") as told, any
+// other box (the error box) with its only button. Records what it saw.
+class BoxAnswerer : public QObject {
+public:
+    enum class Answer { Enter, Cancel, Esc, Close };
+    struct Seen {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QStringList buttons; // in their order from the left
+        QString defaultButton;
+        QPoint centre;
+    };
+
+    Answer answer = Answer::Cancel;
+    QList<Seen> seen;
+
+    BoxAnswerer()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(5);
+    }
+    QStringList captions() const
+    {
+        QStringList result;
+        for (const Seen &box : seen)
+            result << box.caption;
+        return result;
+    }
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Seen &box : seen)
+            result << box.text;
+        return result;
+    }
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Seen record{box->windowTitle(),           box->text(), box->icon(), {}, {},
+                    box->frameGeometry().center()};
+        QList<QAbstractButton *> buttons = box->buttons();
+        std::ranges::sort(buttons, {},
+                          [](QAbstractButton *b) { return b->mapToGlobal(QPoint()).x(); });
+        for (QAbstractButton *button : buttons)
+            record.buttons << button->text().remove(QLatin1Char('&'));
+        if (box->defaultButton())
+            record.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+        seen << record;
+        if (record.caption != QLatin1String("Confirm")) {
+            box->buttons().value(0)->click();
+            return;
+        }
+        switch (answer) {
+        case Answer::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case Answer::Esc:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Answer::Close:
+            box->close();
+            break;
+        case Answer::Cancel:
+            box->button(QMessageBox::Cancel)->click();
+            break;
+        }
+    }
+
+    QTimer timer_;
+};
+
+// Stores contacts with the given first names (surname: name + "OĞLU"), in
+// this order.
+void writeContacts(const QStringList &names)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, contactFilePath());
+    for (const QString &name : names | std::views::reverse) {
+        table.insert(); // goes before the record stored last, which is current
+        table.setFieldText(table.fieldIndex(QStringLiteral("ad")), name);
+        table.setFieldText(table.fieldIndex(QStringLiteral("soyad")),
+                           name + QStringLiteral("OĞLU"));
+        table.post();
+    }
+    table.close();
+}
+
+// Every stored contact's first name, "-" for an empty one, read back from
+// the file after the windows are gone.
+QStringList storedNames()
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, contactFilePath());
+    QStringList names;
+    const int ad = table.fieldIndex(QStringLiteral("ad"));
+    for (int row = 0; row < table.recordCount(); ++row) {
+        const QVariant value = table.value(row, ad);
+        names << (value.isNull() ? QStringLiteral("-") : value.toString());
+    }
+    return names;
+}
+
+QList<QWidget *> dataEditors()
+{
+    return {Form1->DBEdit1, Form1->DBEdit2,  Form1->DBEdit3, Form1->DBEdit4,
+            Form1->DBEdit5, Form1->DBEdit6,  Form1->DBEdit7, Form1->DBEdit8,
+            Form1->DBEdit9, Form1->DBEdit10, Form1->DBMemo1, Form1->DBMemo2};
+}
+
+// The lock's value, after checking that all twelve editors agree.
+bool locked()
+{
+    int readOnly = 0;
+    for (QWidget *editor : dataEditors()) {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            readOnly += line->isReadOnly();
+        else
+            readOnly += qobject_cast<QPlainTextEdit *>(editor)->isReadOnly();
+    }
+    if (readOnly != 0 && readOnly != 12)
+        qFatal("the editors disagree about the lock");
+    return readOnly == 12;
+}
+
+// Runs a command as the user gives it: a toolbar button is clicked, a menu
+// item is chosen.
+void run(const QString &command)
+{
+    if (auto *button = Form1->findChild<TSpeedButton *>(command)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    const QHash<QString, QAction *> items = {
+        {QStringLiteral("LKKAYIT1"), Form1->LKKAYIT1},
+        {QStringLiteral("BRNCEK1"), Form1->BRNCEK1},
+        {QStringLiteral("BRSONRAK1"), Form1->BRSONRAK1},
+        {QStringLiteral("SONKAYIT1"), Form1->SONKAYIT1},
+        {QStringLiteral("YENKAYITEKLE1"), Form1->YENKAYITEKLE1},
+        {QStringLiteral("BUKAYIDISL1"), Form1->BUKAYIDISL1},
+        {QStringLiteral("KAYIDIDZENLE1"), Form1->KAYIDIDZENLE1}};
+    QVERIFY2(items.contains(command), qPrintable(command));
+    items.value(command)->trigger();
+}
+
+QString stateName()
+{
+    switch (Form1->ClientDataSet1->state()) {
+    case DataSetState::Inactive:
+        return QStringLiteral("closed");
+    case DataSetState::Browse:
+        return QStringLiteral("browse");
+    case DataSetState::Edit:
+        return QStringLiteral("edit");
+    case DataSetState::Insert:
+        return QStringLiteral("insert");
+    }
+    return {};
+}
+
+// The first name the list shows in each row.
+QStringList listNames()
+{
+    QStringList names;
+    const QAbstractItemModel *model = Form1->DBGrid1->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+QPoint cellCentre(int row, int column)
+{
+    return Form1->DBGrid1->visualRect(Form1->DBGrid1->model()->index(row, column)).center();
+}
+
+void clickCell(int row, int column)
+{
+    QTest::mouseClick(Form1->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+}
+
+// Types each character as a key with that text (keyClicks knows ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+const QString deleteQuestion = QStringLiteral("Kayıtı Silmek İstediğinizden Eminmisiniz?");
+const QString notEditing = QStringLiteral("ClientDataSet1: Dataset not in edit or insert mode.");
+const QString emptyDataSet =
+    QStringLiteral("ClientDataSet1: Cannot perform this operation on an empty dataset.");
+
+} // namespace
+
+class TestRecordCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ErrorBox::install(); }
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        boxes_ = std::make_unique<BoxAnswerer>();
+    }
+    void cleanup()
+    {
+        Application::destroyWindows();
+        boxes_.reset();
+        dir_.reset();
+    }
+
+    // Start (setup) on ALİ, BEN, CAN with BEN current, then one command.
+    void commandTable_data()
+    {
+        QTest::addColumn<QString>("setup"); // browse, edit, insert, empty, closed
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer"); // to the delete question
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("lock");
+        QTest::addColumn<QString>("current"); // first name of the current row
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("boxes"); // captions of the boxes shown
+
+        const QStringList three{"ALİ", "BEN", "CAN"};
+        const QStringList withNew{"ALİ", "", "BEN", "CAN"};
+        const QStringList none;
+        const int cancel = int(BoxAnswerer::Answer::Cancel);
+        const int ok = int(BoxAnswerer::Answer::Enter);
+        const QStringList confirm{"Confirm"};
+        const QStringList confirmError{"Confirm", "Velunor"};
+        const QStringList error{"Velunor"};
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
+        // clang-format off
+        row("first") << "browse" << "SpeedButton1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("prior") << "browse" << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three << none;
+        row("next") << "browse" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("last") << "browse" << "SpeedButton4" << cancel << "browse" << true << "CAN" << three << none;
+        row("insert") << "browse" << "SpeedButton5" << cancel << "insert" << false << "" << withNew << none;
+        row("delete cancel") << "browse" << "SpeedButton6" << cancel << "browse" << true << "BEN" << three << confirm;
+        row("delete ok") << "browse" << "SpeedButton6" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("edit") << "browse" << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
+        row("post browsing") << "browse" << "SpeedButton8" << cancel << "browse" << false << "BEN" << three << error;
+        row("cancel browsing") << "browse" << "SpeedButton9" << cancel << "browse" << true << "BEN" << three << none;
+
+        row("menu first") << "browse" << "LKKAYIT1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("menu prior") << "browse" << "BRNCEK1" << cancel << "browse" << true << "ALİ" << three << none;
+        row("menu next") << "browse" << "BRSONRAK1" << cancel << "browse" << true << "CAN" << three << none;
+        row("menu last") << "browse" << "SONKAYIT1" << cancel << "browse" << true << "CAN" << three << none;
+        row("menu insert") << "browse" << "YENKAYITEKLE1" << cancel << "insert" << false << "" << withNew << none;
+        row("menu delete") << "browse" << "BUKAYIDISL1" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("menu edit") << "browse" << "KAYIDIDZENLE1" << cancel << "edit" << false << "BEN" << three << none;
+
+        row("edit twice") << "edit" << "SpeedButton7" << cancel << "edit" << false << "BEN" << three << none;
+        row("next while editing") << "edit" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("post while editing") << "edit" << "SpeedButton8" << cancel << "browse" << true << "BEN" << three << none;
+        row("delete ok while editing") << "edit" << "SpeedButton6" << ok << "browse" << true << "CAN" << QStringList{"ALİ", "CAN"} << confirm;
+        row("delete cancel while editing") << "edit" << "SpeedButton6" << cancel << "edit" << true << "BEN" << three << confirm;
+        row("cancel new") << "insert" << "SpeedButton9" << cancel << "browse" << true << "BEN" << three << none;
+        row("next after new") << "insert" << "SpeedButton3" << cancel << "browse" << true << "CAN" << three << none;
+        row("prior after new") << "insert" << "SpeedButton2" << cancel << "browse" << true << "ALİ" << three << none;
+        row("post new") << "insert" << "SpeedButton8" << cancel << "browse" << true << "" << withNew << none;
+        row("delete ok new") << "insert" << "SpeedButton6" << ok << "browse" << true << "BEN" << three << confirm;
+        row("edit on new") << "insert" << "SpeedButton7" << cancel << "insert" << false << "" << withNew << none;
+
+        row("delete on empty: Esc") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Esc) << "browse" << true << "" << none << confirm;
+        row("delete on empty: closed") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Close) << "browse" << true << "" << none << confirm;
+        row("delete on empty: OK") << "empty" << "SpeedButton6" << ok << "browse" << false << "" << none << confirmError;
+        row("cancel new on empty") << "empty insert" << "SpeedButton9" << cancel << "browse" << true << "" << none << none;
+        row("post new on empty") << "empty insert" << "SpeedButton8" << cancel << "browse" << true << "" << QStringList{""} << none;
+        row("edit on empty") << "empty" << "SpeedButton7" << cancel << "insert" << false << "" << QStringList{""} << none;
+        // clang-format on
+
+        for (const char *button : {"SpeedButton1", "SpeedButton5", "SpeedButton6", "SpeedButton7",
+                                   "SpeedButton8", "SpeedButton9"}) {
+            const bool on =
+                QByteArray(button) != "SpeedButton5" && QByteArray(button) != "SpeedButton7";
+            row(qPrintable(QStringLiteral("closed %1").arg(QLatin1String(button))))
+                << "closed" << button << ok << "closed" << on << "" << none << none;
+        }
+    }
+    void commandTable()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        if (setup == QLatin1String("closed"))
+            QFile(contactFilePath()).open(QIODevice::WriteOnly); // 0 bytes: opening fails
+        else if (!setup.startsWith(QLatin1String("empty")))
+            writeContacts({"ALİ", "BEN", "CAN"});
+        Application::createWindows();
+        if (setup == QLatin1String("closed")) {
+            QVERIFY(!locked()); // the creation stopped before its lock step
+            boxes_->seen.clear();
+        } else {
+            Form1->ClientDataSet1->moveTo(std::min(1, Form1->ClientDataSet1->recordCount() - 1));
+        }
+        if (setup == QLatin1String("edit"))
+            run(QStringLiteral("SpeedButton7"));
+        if (setup.endsWith(QLatin1String("insert")))
+            run(QStringLiteral("SpeedButton5"));
+        // A command that succeeds has to set the lock to its value; one that
+        // fails leaves it as it was.
+        QFETCH(bool, lock);
+        QFETCH(QStringList, boxes);
+        Form1->SetEditLock(boxes.contains(QLatin1String("Velunor")) ? lock : !lock);
+
+        boxes_->answer = BoxAnswerer::Answer(answer);
+        run(command);
+
+        QTEST(stateName(), "state");
+        QCOMPARE(locked(), lock);
+        QTEST(listNames(), "list");
+        QCOMPARE(boxes_->captions(), boxes);
+        QStringList texts;
+        for (const QString &caption : boxes) {
+            if (caption == QLatin1String("Confirm"))
+                texts << deleteQuestion;
+            else
+                texts << (command == QLatin1String("SpeedButton8") ? notEditing : emptyDataSet);
+        }
+        QCOMPARE(boxes_->texts(), texts);
+        QFETCH(QString, current);
+        QCOMPARE(Form1->DBEdit1->text(), current);
+        if (Form1->ClientDataSet1->recNo() >= 0)
+            QCOMPARE(listNames().value(Form1->ClientDataSet1->recNo()), current);
+    }
+
+    void deleteQuestionLooksAsDesigned()
+    {
+        writeContacts({"ALİ", "BEN"});
+        Application::createWindows();
+        boxes_->answer = BoxAnswerer::Answer::Enter; // the default button
+        run(QStringLiteral("SpeedButton6"));
+        QCOMPARE(boxes_->seen.size(), 1);
+        const BoxAnswerer::Seen &box = boxes_->seen.first();
+        QCOMPARE(box.caption, QStringLiteral("Confirm"));
+        QCOMPARE(box.text, deleteQuestion);
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, (QStringList{"OK", "Cancel"}));
+        QCOMPARE(box.defaultButton, QStringLiteral("OK"));
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((box.centre - screenCentre).manhattanLength() <= 2,
+                 "not in the middle of the screen");
+        QCOMPARE(listNames(), QStringList{"BEN"});
+    }
+
+    // Steps on ALİ, BEN, CAN (ALİ current); what the file holds after the end.
+    void changesReachTheFile_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("insert, post: an all-empty contact")
+            << QStringList{"SpeedButton5", "SpeedButton8"} << QStringList{"-", "ALİ", "BEN", "CAN"};
+        QTest::newRow("insert, next: nothing")
+            << QStringList{"SpeedButton5", "SpeedButton3"} << QStringList{"ALİ", "BEN", "CAN"};
+        QTest::newRow("edit, type, next: saved")
+            << QStringList{"SpeedButton7", "type DBEdit1 x", "SpeedButton3"}
+            << QStringList{"ALİX", "BEN", "CAN"};
+        QTest::newRow("edit, next, nothing typed")
+            << QStringList{"SpeedButton7", "SpeedButton3"} << QStringList{"ALİ", "BEN", "CAN"};
+        QTest::newRow("insert, type, delete OK: only the new one goes")
+            << QStringList{"SpeedButton5", "type DBEdit1 yeni", "ok", "SpeedButton6"}
+            << QStringList{"ALİ", "BEN", "CAN"};
+        QTest::newRow("edit, type, delete OK: the contact goes")
+            << QStringList{"SpeedButton7", "type DBEdit1 x", "ok", "SpeedButton6"}
+            << QStringList{"BEN", "CAN"};
+        QTest::newRow("edit, type, delete Cancel, post: saved")
+            << QStringList{"SpeedButton7", "type DBEdit1 x", "cancel", "SpeedButton6",
+                           "SpeedButton8"}
+            << QStringList{"ALİX", "BEN", "CAN"};
+        QTest::newRow("insert, type, cancel")
+            << QStringList{"SpeedButton5", "type DBEdit1 x", "SpeedButton9"}
+            << QStringList{"ALİ", "BEN", "CAN"};
+        QTest::newRow("insert, memo, post")
+            << QStringList{"SpeedButton5", "type DBMemo1 ev", "type DBEdit1 su", "SpeedButton8"}
+            << QStringList{"SU", "ALİ", "BEN", "CAN"};
+        QTest::newRow("insert at open change ends it")
+            << QStringList{"SpeedButton7", "type DBEdit1 x", "SpeedButton5", "SpeedButton9"}
+            << QStringList{"ALİX", "BEN", "CAN"};
+    }
+    void changesReachTheFile()
+    {
+        QFETCH(QStringList, steps);
+        writeContacts({"ALİ", "BEN", "CAN"});
+        Application::createWindows();
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            if (parts.first() == QLatin1String("type"))
+                typeText(Form1->findChild<QWidget *>(parts.at(1)), parts.at(2));
+            else if (parts.first() == QLatin1String("ok"))
+                boxes_->answer = BoxAnswerer::Answer::Enter;
+            else if (parts.first() == QLatin1String("cancel"))
+                boxes_->answer = BoxAnswerer::Answer::Cancel;
+            else
+                run(step);
+        }
+        QCOMPARE(boxes_->texts().filter(QStringLiteral("ClientDataSet1")), QStringList());
+        Application::destroyWindows();
+        QTEST(storedNames(), "stored");
+    }
+
+    void newRecordTakesTheCurrentRow()
+    {
+        writeContacts({"A", "B", "C", "D", "E"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton3"));
+        run(QStringLiteral("SpeedButton3"));
+        run(QStringLiteral("YENKAYITEKLE1"));
+        QCOMPARE(listNames(), (QStringList{"A", "B", "", "C", "D", "E"}));
+        QCOMPARE(Form1->DBGrid1->model()->headerData(2, Qt::Vertical).toString(),
+                 QStringLiteral("*"));
+        QCOMPARE(Form1->DBGrid1->currentIndex().row(), 2);
+        run(QStringLiteral("SpeedButton9"));
+        QCOMPARE(listNames(), (QStringList{"A", "B", "C", "D", "E"}));
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("C"));
+        QCOMPARE(Form1->DBGrid1->model()->headerData(2, Qt::Vertical).toString(),
+                 QStringLiteral("\u25B6"));
+        run(QStringLiteral("SpeedButton7"));
+        QCOMPARE(Form1->DBGrid1->model()->headerData(2, Qt::Vertical).toString(),
+                 QStringLiteral("I"));
+    }
+
+    // After start-up the editors show, select and copy, and change nothing.
+    void lockedEditorsChangeNothing()
+    {
+        writeContacts({"ALİ"});
+        Application::createWindows();
+        QApplication::clipboard()->setText(QStringLiteral("yapıştır"));
+        for (QWidget *editor :
+             {static_cast<QWidget *>(Form1->DBEdit1), static_cast<QWidget *>(Form1->DBMemo1)}) {
+            const QString before = Form1->DBEdit1->text();
+            QTest::keyClicks(editor, "abc");
+            QTest::keyClick(editor, Qt::Key_Home);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(Form1->DBEdit1->text(), before);
+            QCOMPARE(Form1->DBMemo1->toPlainText(), QString());
+        }
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QCOMPARE(Form1->DBEdit1->selectedText(), QStringLiteral("ALİ")); // Ctrl+A selected
+        QTest::keyClick(Form1->DBEdit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Form1->DBEdit1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ALİ"));
+    }
+
+    // Lock off while browsing: the first change starts editing, then takes
+    // effect; pasted letters become capitals, cut to the field's size.
+    void firstChangeStartsEditing_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed") << "" << int(Qt::Key_B) << 0 << "ALİB";
+        QTest::newRow("Ctrl+C starts nothing")
+            << "" << int(Qt::Key_C) << int(Qt::ControlModifier) << "";
+        QTest::newRow("Backspace") << "" << int(Qt::Key_Backspace) << 0 << "AL";
+        QTest::newRow("Ctrl+V") << "ilçe" << int(Qt::Key_V) << int(Qt::ControlModifier)
+                                << "ALİİLÇE";
+        QTest::newRow("Shift+Insert, cut to 20")
+            << "abcdefghijklmnopqrstuvwxyz" << int(Qt::Key_Insert) << int(Qt::ShiftModifier)
+            << "ALİABCDEFGHİJKLMNOPQ";
+    }
+    void firstChangeStartsEditing()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        writeContacts({"ALİ", "BEN"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClick(Form1->DBGrid1, Qt::Key_Escape); // drops the change, the lock stays off
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QVERIFY(!locked());
+        QApplication::clipboard()->setText(clipboard);
+        Form1->DBEdit1->end(false);
+        QTest::keyClick(Form1->DBEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QFETCH(QString, shown);
+        if (shown.isEmpty()) {
+            QCOMPARE(stateName(), QStringLiteral("browse"));
+            QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("ALİ"));
+            return;
+        }
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QTEST(Form1->DBEdit1->text(), "shown");
+        run(QStringLiteral("SpeedButton8"));
+        QTEST(Form1->ClientDataSet1->fieldText(0), "shown");
+    }
+
+    void memoTakesEnterAndKeepsCase()
+    {
+        writeContacts({"ALİ"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBMemo2, "bir");
+        QTest::keyClick(Form1->DBMemo2, Qt::Key_Return);
+        QTest::keyClicks(Form1->DBMemo2, "iki");
+        run(QStringLiteral("SpeedButton8"));
+        QCOMPARE(Form1->ClientDataSet1->fieldText(Form1->ClientDataSet1->fieldIndex("memo1")),
+                 QStringLiteral("bir\niki"));
+    }
+
+    void escPutsBackTheBufferValue()
+    {
+        writeContacts({"ALİ"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBEdit1, "xy");
+        QTest::keyClick(Form1->DBEdit1, Qt::Key_Escape);
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("ALİ"));
+        QCOMPARE(Form1->DBEdit1->selectedText(), QStringLiteral("ALİ"));
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QVERIFY(!Form1->DBEdit1->modified());
+    }
+
+    void postalCodeRefusedOnSave()
+    {
+        writeContacts({"ALİ"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBEdit7, "1a-b2");
+        QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("1-2")); // letters only beep
+        run(QStringLiteral("SpeedButton8"));
+        QCOMPARE(boxes_->texts(),
+                 QStringList{"'1-2' is not a valid integer value for field 'postakodu'"});
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QVERIFY(!locked());
+        run(QStringLiteral("SpeedButton3")); // a move that ends the change fails the same way
+        QCOMPARE(boxes_->texts().size(), 2);
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QVERIFY(!locked());
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 0);
+        Form1->DBEdit7->clear();
+        QTest::keyClicks(Form1->DBEdit7, "06100");
+        run(QStringLiteral("SpeedButton8"));
+        QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("6100"));
+    }
+
+    void postalCodePasteTakesOnlyDigitsAndSigns()
+    {
+        writeContacts({"ALİ"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QApplication::clipboard()->setText(QStringLiteral("12a"));
+        QTest::keyClick(Form1->DBEdit7, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form1->DBEdit7->text(), QString());
+        QApplication::clipboard()->setText(QStringLiteral("-34"));
+        QTest::keyClick(Form1->DBEdit7, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("-34"));
+    }
+
+    void postalCodeRefusedOnLeaving()
+    {
+        writeContacts({"ALİ", "BEN"});
+        Application::createWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        run(QStringLiteral("SpeedButton7"));
+        Form1->DBEdit7->setFocus();
+        QTest::keyClicks(Form1->DBEdit7, "1-2");
+        clickCell(1, 0); // the list would move: the editor keeps the focus instead
+        QCOMPARE(boxes_->texts(),
+                 QStringList{"'1-2' is not a valid integer value for field 'postakodu'"});
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->DBEdit7));
+        QCOMPARE(Form1->DBEdit7->selectedText(), QStringLiteral("1-2"));
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 0);
+        QVERIFY(!locked());
+    }
+
+    void listClicks()
+    {
+        writeContacts({"ALİ", "BEN", "CAN"});
+        Application::createWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        TDBGrid *grid = Form1->DBGrid1;
+        Form1->SetEditLock(false);
+
+        clickCell(0, 0); // the current cell: a read-only text box, no cell click
+        auto *box = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(box && box->isReadOnly());
+        QCOMPARE(box->text(), QStringLiteral("ALİ"));
+        QVERIFY(!locked());
+
+        clickCell(0, 1); // the other cell of the current row: no move, lock on
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 0);
+        QVERIFY(locked());
+
+        Form1->SetEditLock(false);
+        clickCell(2, 1); // another row
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 2);
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("CAN"));
+        QVERIFY(locked());
+
+        Form1->SetEditLock(false);
+        QHeaderView *indicator = grid->verticalHeader();
+        QTest::mouseClick(
+            indicator->viewport(), Qt::LeftButton, {},
+            QPoint(indicator->width() / 2, indicator->sectionViewportPosition(1) + 5));
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 1);
+        QVERIFY(!locked());
+
+        QHeaderView *titles = grid->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(20, titles->height() / 2));
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 1);
+        QVERIFY(!locked());
+        QCOMPARE(listNames(), (QStringList{"ALİ", "BEN", "CAN"})); // no sorting
+    }
+
+    void listClickEndsAPendingChange()
+    {
+        writeContacts({"ALİ", "BEN"});
+        Application::createWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBEdit2, "x");
+        clickCell(0, 1); // current row, other cell: the change stays open, locked
+        QCOMPARE(stateName(), QStringLiteral("edit"));
+        QVERIFY(locked());
+        clickCell(1, 0);
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("BEN"));
+        Application::destroyWindows();
+        TClientDataSet table(contactTableName());
+        configureContactTable(table);
+        openContactTable(table, contactFilePath());
+        QCOMPARE(table.fieldText(1), QStringLiteral("ALİOĞLUX"));
+    }
+
+    void listKeys_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Down") << 0 << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Up") << 2 << int(Qt::Key_Up) << 0 << 1;
+        QTest::newRow("Down on the last row") << 4 << int(Qt::Key_Down) << 0 << 4;
+        QTest::newRow("Page Down") << 0 << int(Qt::Key_PageDown) << 0 << 4;
+        QTest::newRow("Page Up") << 4 << int(Qt::Key_PageUp) << 0 << 0;
+        QTest::newRow("Ctrl+End") << 0 << int(Qt::Key_End) << int(Qt::ControlModifier) << 4;
+        QTest::newRow("Ctrl+Home") << 3 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Tab past the last column") << 0 << int(Qt::Key_Tab) << 0 << 1;
+        QTest::newRow("Shift+Tab before the first column")
+            << 1 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("Insert") << 2 << int(Qt::Key_Insert) << 0 << 2;
+        QTest::newRow("Ctrl+Delete") << 2 << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 2;
+    }
+    void listKeys()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        writeContacts({"A", "B", "C", "D", "E"});
+        Application::createWindows();
+        TDBGrid *grid = Form1->DBGrid1;
+        Form1->ClientDataSet1->moveTo(start);
+        if (key == Qt::Key_Tab)
+            grid->setCurrentIndex(grid->model()->index(start, 1));
+        Form1->SetEditLock(false);
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTEST(Form1->ClientDataSet1->recNo(), "row");
+        QCOMPARE(listNames().size(), 5);
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QVERIFY(!locked());
+    }
+
+    void listKeysEndOrDropAChange()
+    {
+        writeContacts({"A", "B"});
+        Application::createWindows();
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBEdit1, "x");
+        QTest::keyClick(Form1->DBGrid1, Qt::Key_Escape);
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("A"));
+        run(QStringLiteral("SpeedButton7"));
+        QTest::keyClicks(Form1->DBEdit1, "y");
+        QTest::keyClick(Form1->DBGrid1, Qt::Key_Down);
+        QCOMPARE(listNames(), (QStringList{"AY", "B"}));
+        QVERIFY(!locked());
+    }
+
+    void scrollBarMovesTheRecord()
+    {
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names << QStringLiteral("N%1").arg(i);
+        writeContacts(names);
+        Application::createWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QScrollBar *bar = Form1->DBGrid1->verticalScrollBar();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 1);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(Form1->ClientDataSet1->recNo(), 59);
+        QVERIFY(locked());
+    }
+
+private:
+    std::unique_ptr<TempWorkDir> dir_;
+    std::unique_ptr<BoxAnswerer> boxes_;
+};
+
+QTEST_MAIN(TestRecordCommands)
+#include "test_record_commands.moc"
