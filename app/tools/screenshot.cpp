@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
     addContact(table, {"AYŞE", "DEMİR", "", "ÇANKAYA", "ANKARA", "TÜRKİYE"});
     addContact(table, {"ALİ", "KILIÇ"});
     table.first();
+    Form1->Timer1Timer(); // the status line as it reads a quarter second after start
     Form1->show();
     QApplication::processEvents();
     const bool saved = Form1->grab().save(target);
