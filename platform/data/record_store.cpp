@@ -71,25 +71,38 @@ std::uint64_t hashOf(const char *text, std::size_t size)
 
 int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
 {
-    if (size > maxLength)
+    if (size > maxLength || closed_)
         return -1;
     if (slots_.empty())
         slots_.assign(slotCount, 0);
-    for (std::size_t slot = hashOf(text, size) & (slotCount - 1);;
-         slot = (slot + 1) & (slotCount - 1)) {
-        const std::uint16_t entry = slots_[slot];
+    const std::uint64_t hash = hashOf(text, size);
+    const std::uint32_t tag = std::uint32_t(hash >> 48) << 16;
+    const bool full = values_.size() == maxValues;
+    for (std::size_t slot = hash & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
+        const std::uint32_t entry = slots_[slot];
         if (entry == 0) {
-            if (values_.size() == maxValues)
+            if (full) {
+                ++lookupsWhileFull_;
+                closed_ = lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
                 return -1;
+            }
             std::uint8_t *copy = arena.allocate(size);
             std::memcpy(copy, text, size);
             values_.emplace_back(reinterpret_cast<const char *>(copy), size);
-            slots_[slot] = std::uint16_t(values_.size());
+            slots_[slot] = tag | std::uint32_t(values_.size());
             return int(values_.size() - 1);
         }
-        const auto &value = values_[entry - 1u];
-        if (value.second == size && std::memcmp(value.first, text, size) == 0)
-            return entry - 1;
+        if ((entry & 0xffff0000u) != tag)
+            continue;
+        const std::uint32_t number = (entry & 0xffffu) - 1;
+        const auto &value = values_[number];
+        if (value.second == size && std::memcmp(value.first, text, size) == 0) {
+            if (full) {
+                ++lookupsWhileFull_;
+                ++hitsWhileFull_;
+            }
+            return int(number);
+        }
     }
 }
 

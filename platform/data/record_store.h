@@ -71,8 +71,18 @@ public:
 
 private:
     static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
+    // Once the pool is full, a field whose values mostly miss it (phone
+    // numbers, addresses) stops being looked up: the probes would cost more
+    // than the few bytes they save.
+    static constexpr std::uint32_t trialLookups = 1024;
+
     std::vector<std::pair<const char *, std::size_t>> values_;
-    std::vector<std::uint16_t> slots_; // number + 1, 0 for a free slot
+    // Per slot: number + 1 in the low 16 bits (0 for a free slot), and 16
+    // bits of the value's hash above them, so most mismatches need no memcmp.
+    std::vector<std::uint32_t> slots_;
+    std::uint32_t lookupsWhileFull_ = 0;
+    std::uint32_t hitsWhileFull_ = 0;
+    bool closed_ = false;
 };
 
 // Knows which fields carry texts and which of them are pooled, which is all
