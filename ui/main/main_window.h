@@ -120,6 +120,15 @@ public:
     void KAPAT1Click();
     void SpeedButton12Click();
 
+    // --- Appearance panel (ui/appearance/appearance_panel.cpp) ---
+    void SpeedButton13Click();
+    void EKRANAYARLARI1Click();
+    void BitBtn2Click();
+    void BitBtn1Click();
+    void CheckBox1Click();
+    void ColorBox1Change();
+    void ColorBox2Change();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
