@@ -132,6 +132,31 @@ void TDBGrid::setTitleFont(const QFont &font)
     verticalHeader()->setFont(font);
 }
 
+namespace {
+
+// The viewport takes a palette of its own once the grid has a style sheet,
+// so a colour set on the grid alone would not reach it.
+void setCellColor(TDBGrid *grid, QPalette::ColorRole role, const QColor &color)
+{
+    for (QWidget *widget : {static_cast<QWidget *>(grid), grid->viewport()}) {
+        QPalette colours = widget->palette();
+        colours.setColor(role, color);
+        widget->setPalette(colours);
+    }
+}
+
+} // namespace
+
+void TDBGrid::setColor(const QColor &color)
+{
+    setCellColor(this, QPalette::Base, color);
+}
+
+void TDBGrid::setFontColor(const QColor &color)
+{
+    setCellColor(this, QPalette::Text, color);
+}
+
 // The data set made another row current: show it, without moving back.
 void TDBGrid::followDataSet(int row)
 {

@@ -34,6 +34,8 @@ public:
     DataSetModel *dataModel() const { return model_; }
     void setFixedColor(const QColor &color); // title row and indicator column
     void setTitleFont(const QFont &font);
+    void setColor(const QColor &color);     // the cells and the empty area below them
+    void setFontColor(const QColor &color); // the text of the cells
 
 signals:
     void cellClick(int column);

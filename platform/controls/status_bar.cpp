@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -10,6 +11,10 @@ TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(19);
+    // The bar keeps the system's face colour when the window's colour changes.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(colours);
     parent->installEventFilter(this);
     dock();
 }

@@ -66,4 +66,17 @@ void TForm1::bindHandlers()
             guardedHandler(this, &TForm1::SpeedButton10Click));
     connect(HAKKIMIZDA1, &QAction::triggered, this,
             guardedHandler(this, &TForm1::HAKKIMIZDA1Click));
+
+    // Appearance panel.
+    connect(SpeedButton13, &QAbstractButton::clicked, this,
+            guardedHandler(this, &TForm1::SpeedButton13Click));
+    connect(EKRANAYARLARI1, &QAction::triggered, this,
+            guardedHandler(this, &TForm1::EKRANAYARLARI1Click));
+    connect(BitBtn2, &QAbstractButton::clicked, this, guardedHandler(this, &TForm1::BitBtn2Click));
+    connect(BitBtn1, &QAbstractButton::clicked, this, guardedHandler(this, &TForm1::BitBtn1Click));
+    // Every change between ticked and not ticked, by mouse or space bar.
+    connect(CheckBox1, &QAbstractButton::toggled, this,
+            guardedHandler(this, &TForm1::CheckBox1Click));
+    connect(ColorBox1, &TColorBox::changed, this, guardedHandler(this, &TForm1::ColorBox1Change));
+    connect(ColorBox2, &TColorBox::changed, this, guardedHandler(this, &TForm1::ColorBox2Change));
 }

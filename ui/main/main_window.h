@@ -7,7 +7,13 @@
 //   main_window_design.cpp  every control with its place and settings
 //   bind_handlers.cpp     the one place where events meet their handlers
 //   edit_lock.cpp         the edit lock
+//   record_commands.cpp   the nine record commands and their menu items
+//   filter_handlers.cpp   the name and surname filter
+//   status_handlers.cpp   the status line's tick (its text: status_line.cpp)
+//   list_toggle.cpp       hiding and showing the list half of the window
+//   help_about_handlers.cpp  opening the help window and the about box
 //   ending.cpp            ending the program
+//   ui/appearance/appearance_panel.cpp  the appearance panel
 
 #include "platform/controls/colorbox.h"
 #include "platform/controls/db_edit.h"
@@ -169,6 +175,15 @@ public:
     void YARDIM1Click();
     void SpeedButton10Click();
     void HAKKIMIZDA1Click();
+
+    // --- Appearance panel (ui/appearance/appearance_panel.cpp) ---
+    void SpeedButton13Click();
+    void EKRANAYARLARI1Click();
+    void BitBtn2Click();
+    void BitBtn1Click();
+    void CheckBox1Click();
+    void ColorBox1Change();
+    void ColorBox2Change();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
