@@ -111,19 +111,27 @@ void TDBGrid::setColumns(const QList<GridColumn> &columns)
 
 void TDBGrid::setFixedColor(const QColor &color)
 {
-    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1;"
-                                         " border: 0px; border-right: 1px solid black;"
-                                         " border-bottom: 1px solid black; padding-left: 2px; }"
-                                         " QTableCornerButton::section { background-color: %1;"
-                                         " border: 0px; border-right: 1px solid black;"
-                                         " border-bottom: 1px solid black; }")
-                              .arg(color.name());
+    fixedColor_ = color;
+    applyHeaderColors();
+    setStyleSheet(QStringLiteral("QTableCornerButton::section { %1 }").arg(sectionStyle()));
+}
+
+// The sections take the fixed colour; the rest of the title row and of the
+// indicator column, beyond the last column or row, shows the cell colour.
+void TDBGrid::applyHeaderColors()
+{
+    const QString sheet = QStringLiteral("QHeaderView { background-color: %1; }"
+                                         " QHeaderView::section { %2 padding-left: 2px; }")
+                              .arg(cellColor_.name(), sectionStyle());
     horizontalHeader()->setStyleSheet(sheet);
     verticalHeader()->setStyleSheet(sheet);
-    setStyleSheet(QStringLiteral("QTableCornerButton::section { background-color: %1;"
-                                 " border: 0px; border-right: 1px solid black;"
-                                 " border-bottom: 1px solid black; }")
-                      .arg(color.name()));
+}
+
+QString TDBGrid::sectionStyle() const
+{
+    return QStringLiteral("background-color: %1; border: 0px; border-right: 1px solid black;"
+                          " border-bottom: 1px solid black;")
+        .arg(fixedColor_.name());
 }
 
 void TDBGrid::setTitleFont(const QFont &font)
@@ -149,6 +157,8 @@ void setCellColor(TDBGrid *grid, QPalette::ColorRole role, const QColor &color)
 
 void TDBGrid::setColor(const QColor &color)
 {
+    cellColor_ = color;
+    applyHeaderColors();
     setCellColor(this, QPalette::Base, color);
 }
 

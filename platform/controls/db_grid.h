@@ -47,6 +47,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void applyHeaderColors();
+    QString sectionStyle() const;
     void followDataSet(int row);
     void moveDataSet(int row);
     void goToRow(int row); // as the user's move to that row
@@ -55,6 +57,8 @@ private:
 
     DataSetModel *model_;
     QList<GridColumn> columns_;
+    QColor fixedColor_ = Qt::gray;
+    QColor cellColor_ = Qt::white;
     int currentColumn_ = 0;
     bool following_ = false;      // the view follows the data set; no move back
     bool pressOnCurrent_ = false; // the last press hit the current cell

@@ -188,11 +188,11 @@ void TForm1::createDataControls()
 {
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setGeometry(352, 8, 281, 361);
-    DBGrid1->setPalette(withColor(withColor(DBGrid1->palette(), QPalette::Base, clSilver),
-                                  QPalette::Text, clBlack));
     DBGrid1->setFont(designFont(sansSerif, 11, true));
     DBGrid1->setTitleFont(designFont(sansSerif, 11));
     DBGrid1->setFixedColor(clMaroon);
+    DBGrid1->setColor(clSilver);
+    DBGrid1->setFontColor(clBlack);
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setColumns({{QStringLiteral("ad"), QStringLiteral("İSİM"), 116},
                          {QStringLiteral("soyad"), QStringLiteral("SOYADI"), 128}});
