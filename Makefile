@@ -34,5 +34,9 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# Renders the main window headless to docs/screenshot.png (the README's picture).
+screenshot: build
+	@$(BUILD_DIR)/app/velunor_screenshot docs/screenshot.png
+
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
