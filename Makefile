@@ -1,4 +1,5 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
+MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 FUZZ_DIR  ?= build-fuzz
 RUN_DIR   ?= run
