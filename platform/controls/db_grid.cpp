@@ -1,5 +1,6 @@
 #include "platform/controls/db_grid.h"
 
+#include "platform/controls/palette_color.h"
 #include "platform/guard.h"
 
 #include <QHeaderView>
@@ -146,11 +147,8 @@ namespace {
 // so a colour set on the grid alone would not reach it.
 void setCellColor(TDBGrid *grid, QPalette::ColorRole role, const QColor &color)
 {
-    for (QWidget *widget : {static_cast<QWidget *>(grid), grid->viewport()}) {
-        QPalette colours = widget->palette();
-        colours.setColor(role, color);
-        widget->setPalette(colours);
-    }
+    for (QWidget *widget : {static_cast<QWidget *>(grid), grid->viewport()})
+        setPaletteColor(widget, role, color);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/controls/standard.h"
 
+#include "platform/controls/palette_color.h"
 #include "platform/controls/svg_picture.h"
 #include "platform/guard.h"
 
@@ -20,9 +21,7 @@ void TLabel::setAutoSize(bool on)
 
 void TLabel::setFontColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color);
-    setPalette(colours);
+    setPaletteColor(this, QPalette::WindowText, color);
 }
 
 TPanel::TPanel(QWidget *parent) : QFrame(parent)
@@ -33,9 +32,7 @@ TPanel::TPanel(QWidget *parent) : QFrame(parent)
 
 void TPanel::setColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, color);
-    setPalette(colours);
+    setPaletteColor(this, QPalette::Window, color);
 }
 
 TBevel::TBevel(QWidget *parent) : QFrame(parent)
@@ -85,8 +82,8 @@ void TCheckBox::paintEvent(QPaintEvent *)
         if (hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
-            focus.rect = painter.boundingRect(textArea, Qt::AlignLeft | Qt::AlignVCenter |
-                                                            Qt::TextWordWrap, text());
+            focus.rect = painter.boundingRect(
+                textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
     });

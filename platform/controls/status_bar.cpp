@@ -1,5 +1,6 @@
 #include "platform/controls/status_bar.h"
 
+#include "platform/controls/palette_color.h"
 #include "platform/guard.h"
 
 #include <QApplication>
@@ -12,9 +13,7 @@ TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(19);
     // The bar keeps the system's face colour when the window's colour changes.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    setPalette(colours);
+    setPaletteColor(this, QPalette::Window, QApplication::palette().color(QPalette::Window));
     parent->installEventFilter(this);
     dock();
 }

@@ -1,5 +1,6 @@
 #include "platform/controls/tool_bar.h"
 
+#include "platform/controls/palette_color.h"
 #include "platform/guard.h"
 
 #include <QPainter>
@@ -11,9 +12,7 @@ TToolBar::TToolBar(QWidget *parent) : QWidget(parent)
 
 void TToolBar::setColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, color);
-    setPalette(colours);
+    setPaletteColor(this, QPalette::Window, color);
     update();
 }
 

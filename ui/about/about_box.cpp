@@ -1,6 +1,7 @@
 #include "ui/about/about_box.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/palette_color.h"
 #include "platform/guard.h"
 #include "ui/about/svg_pixmap.h"
 
@@ -41,9 +42,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent, frameFlags)
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     setGeometry(292, 269, 302, 160);
     setFixedSize(302, 160);
     setSizeGripEnabled(false);
@@ -66,10 +65,8 @@ void TForm2::createMemo1()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(88, 48, 209, 105);
     Memo1->setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette colours = Memo1->palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, QColor(0, 255, 0));
-    Memo1->setPalette(colours);
+    setPaletteColor(Memo1, QPalette::Base, Qt::black);
+    setPaletteColor(Memo1, QPalette::Text, QColor(0, 255, 0));
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -1,18 +1,8 @@
 // The appearance panel: background picture, window colour and text colour
 // for the current run. Nothing is stored; every start shows the designed look.
 
+#include "platform/controls/palette_color.h"
 #include "ui/main/main_window.h"
-
-namespace {
-
-void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(role, color);
-    widget->setPalette(colours);
-}
-
-} // namespace
 
 // Shows the panel; a second click leaves it shown, and the focus stays.
 void TForm1::SpeedButton13Click()

@@ -1,6 +1,7 @@
 #include "ui/help/help_window.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/palette_color.h"
 #include "ui/help/help_viewer.h"
 
 #include <QDir>
@@ -32,9 +33,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, frameFlags)
     setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the help never ends the program
     setAutoFillBackground(true);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     setGeometry(204, 115, 774, 566);
     setFixedSize(774, 566);
 

@@ -6,6 +6,7 @@
 #include "ui/main/main_window.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/palette_color.h"
 #include "platform/controls/svg_picture.h"
 
 namespace {
@@ -17,12 +18,6 @@ const QColor clBlack(0, 0, 0);
 
 const QString sansSerif = QStringLiteral("MS Sans Serif");
 const QString serif = QStringLiteral("Times New Roman");
-
-QPalette withColor(QPalette palette, QPalette::ColorRole role, const QColor &color)
-{
-    palette.setColor(role, color);
-    return palette;
-}
 
 TLabel *makeLabel(QWidget *parent, const QString &text, const QRect &place)
 {
@@ -119,7 +114,7 @@ void TForm1::createControls()
                    Qt::WindowCloseButtonHint);
     setGeometry(287, 154, 637, 454);
     setFixedSize(637, 454);
-    setPalette(withColor(palette(), QPalette::Window, clSilver));
+    setPaletteColor(this, QPalette::Window, clSilver);
     setAutoFillBackground(true);
     setFont(designFont(sansSerif, 11));
 
@@ -274,7 +269,7 @@ void TForm1::createAppearancePanel()
 
     CheckBox1 = new TCheckBox(QStringLiteral("Arka Planda Resim Gözüksün"), GroupBox1);
     CheckBox1->setGeometry(8, 24, 73, 65);
-    CheckBox1->setPalette(withColor(CheckBox1->palette(), QPalette::Window, clSilver));
+    setPaletteColor(CheckBox1, QPalette::Window, clSilver);
 
     ColorBox1 = new TColorBox(GroupBox1);
     ColorBox1->setGeometry(8, 144, 145, 22);
