@@ -60,6 +60,16 @@ inline void writeContacts(const QList<Person> &people)
     table.close();
 }
 
+// Writes contacts with these first names, each with the surname name + "OĞLU",
+// in this order.
+inline void writeContactsNamed(const QStringList &names)
+{
+    QList<Person> people;
+    for (const QString &name : names)
+        people.append({name, name + QStringLiteral("OĞLU")});
+    writeContacts(people);
+}
+
 // The first names the main window's list shows, top to bottom.
 inline QStringList listedNames()
 {

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "store/contact_table.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_workdir.h"
 #include "ui/main/main_window.h"
 
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <ranges>
 
 namespace {
 
@@ -94,23 +94,6 @@ private:
 
     QTimer timer_;
 };
-
-// Stores contacts with the given first names (surname: name + "OĞLU"), in
-// this order.
-void writeContacts(const QStringList &names)
-{
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, contactFilePath());
-    for (const QString &name : names | std::views::reverse) {
-        table.insert(); // goes before the record stored last, which is current
-        table.setFieldText(table.fieldIndex(QStringLiteral("ad")), name);
-        table.setFieldText(table.fieldIndex(QStringLiteral("soyad")),
-                           name + QStringLiteral("OĞLU"));
-        table.post();
-    }
-    table.close();
-}
 
 // Every stored contact's first name, "-" for an empty one, read back from
 // the file after the windows are gone.
@@ -315,7 +298,7 @@ private slots:
         if (setup == QLatin1String("closed"))
             QFile(contactFilePath()).open(QIODevice::WriteOnly); // 0 bytes: opening fails
         else if (!setup.startsWith(QLatin1String("empty")))
-            writeContacts({"ALİ", "BEN", "CAN"});
+            writeContactsNamed({"ALİ", "BEN", "CAN"});
         Application::createWindows();
         if (setup == QLatin1String("closed")) {
             QVERIFY(!locked()); // the creation stopped before its lock step
@@ -356,7 +339,7 @@ private slots:
 
     void deleteQuestionLooksAsDesigned()
     {
-        writeContacts({"ALİ", "BEN"});
+        writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
         boxes_->answer = BoxAnswerer::Answer::Enter; // the default button
         run(QStringLiteral("SpeedButton6"));
@@ -410,7 +393,7 @@ private slots:
     void changesReachTheFile()
     {
         QFETCH(QStringList, steps);
-        writeContacts({"ALİ", "BEN", "CAN"});
+        writeContactsNamed({"ALİ", "BEN", "CAN"});
         Application::createWindows();
         for (const QString &step : steps) {
             const QStringList parts = step.split(QLatin1Char(' '));
@@ -430,7 +413,7 @@ private slots:
 
     void newRecordTakesTheCurrentRow()
     {
-        writeContacts({"A", "B", "C", "D", "E"});
+        writeContactsNamed({"A", "B", "C", "D", "E"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton3"));
         run(QStringLiteral("SpeedButton3"));
@@ -452,7 +435,7 @@ private slots:
     // After start-up the editors show, select and copy, and change nothing.
     void lockedEditorsChangeNothing()
     {
-        writeContacts({"ALİ"});
+        writeContactsNamed({"ALİ"});
         Application::createWindows();
         QApplication::clipboard()->setText(QStringLiteral("yapıştır"));
         for (QWidget *editor :
@@ -501,7 +484,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        writeContacts({"ALİ", "BEN"});
+        writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClick(Form1->DBGrid1, Qt::Key_Escape); // drops the change, the lock stays off
@@ -524,7 +507,7 @@ private slots:
 
     void memoTakesEnterAndKeepsCase()
     {
-        writeContacts({"ALİ"});
+        writeContactsNamed({"ALİ"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClicks(Form1->DBMemo2, "bir");
@@ -537,7 +520,7 @@ private slots:
 
     void escPutsBackTheBufferValue()
     {
-        writeContacts({"ALİ"});
+        writeContactsNamed({"ALİ"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClicks(Form1->DBEdit1, "xy");
@@ -550,7 +533,7 @@ private slots:
 
     void postalCodeRefusedOnSave()
     {
-        writeContacts({"ALİ"});
+        writeContactsNamed({"ALİ"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClicks(Form1->DBEdit7, "1a-b2");
@@ -573,7 +556,7 @@ private slots:
 
     void postalCodePasteTakesOnlyDigitsAndSigns()
     {
-        writeContacts({"ALİ"});
+        writeContactsNamed({"ALİ"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QApplication::clipboard()->setText(QStringLiteral("12a"));
@@ -586,7 +569,7 @@ private slots:
 
     void postalCodeRefusedOnLeaving()
     {
-        writeContacts({"ALİ", "BEN"});
+        writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -605,7 +588,7 @@ private slots:
 
     void listClicks()
     {
-        writeContacts({"ALİ", "BEN", "CAN"});
+        writeContactsNamed({"ALİ", "BEN", "CAN"});
         Application::createWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -645,7 +628,7 @@ private slots:
 
     void listClickEndsAPendingChange()
     {
-        writeContacts({"ALİ", "BEN"});
+        writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -688,7 +671,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        writeContacts({"A", "B", "C", "D", "E"});
+        writeContactsNamed({"A", "B", "C", "D", "E"});
         Application::createWindows();
         TDBGrid *grid = Form1->DBGrid1;
         Form1->ClientDataSet1->moveTo(start);
@@ -704,7 +687,7 @@ private slots:
 
     void listKeysEndOrDropAChange()
     {
-        writeContacts({"A", "B"});
+        writeContactsNamed({"A", "B"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClicks(Form1->DBEdit1, "x");
@@ -723,7 +706,7 @@ private slots:
         QStringList names;
         for (int i = 0; i < 60; ++i)
             names << QStringLiteral("N%1").arg(i);
-        writeContacts(names);
+        writeContactsNamed(names);
         Application::createWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "store/contact_table.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/temp_workdir.h"
 #include "ui/main/main_window.h"
@@ -14,22 +15,6 @@ namespace {
 QWidget *control(const QString &name)
 {
     return Form1->findChild<QWidget *>(name);
-}
-
-void writeContacts(const QStringList &names)
-{
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, contactFilePath());
-    // A new record goes before the current one: insert from the last name back.
-    for (auto name = names.crbegin(); name != names.crend(); ++name) {
-        table.first();
-        table.insert();
-        table.setFieldText(0, *name);
-        table.setFieldText(1, *name + QStringLiteral("OĞLU"));
-        table.post();
-    }
-    table.close();
 }
 
 QStringList listColumn(int column)
@@ -258,7 +243,7 @@ private slots:
 
     void startWithContacts()
     {
-        writeContacts({"ALİ", "AYŞE", "ZEKİ"});
+        writeContactsNamed({"ALİ", "AYŞE", "ZEKİ"});
         Application::createWindows();
         QCOMPARE(listColumn(0), (QStringList{"ALİ", "AYŞE", "ZEKİ"}));
         QCOMPARE(listColumn(1), (QStringList{"ALİOĞLU", "AYŞEOĞLU", "ZEKİOĞLU"}));
