@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -207,6 +209,75 @@ void refuseUnwritable(const QString &path, const QString &target)
         cannotCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+// ---- Writing in place ---------------------------------------------------------
+
+// Whether the folder of the file refuses to take a new file from this user,
+// which the temporary file of the atomic replace would be.
+bool folderRefusesNewFiles(const QString &target)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    return ::access(folder.constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void cannotCreateErrno(const QString &path, int error)
+{
+    cannotCreate(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// A writable file in a folder where the user may not create files (a shared
+// folder made by someone else) cannot be replaced atomically, yet must not
+// lose the run's changes: it is written over in place. The space for the new
+// table is reserved first, so a full disk or a size limit fails before a
+// byte of the former table is touched; then the new table goes over the old
+// one from the start, the file is cut to its length and flushed to disk. A
+// crash or power loss during these writes can still leave a damaged file;
+// signals cannot, as the program turns them into an orderly ending.
+void writeInPlace(const QString &path, const QString &target, QByteArrayView image)
+{
+    FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        cannotCreateErrno(path, errno);
+    struct stat before {};
+    if (::fstat(file.get(), &before) != 0)
+        cannotCreateErrno(path, errno);
+    if (image.size() > before.st_size) {
+        const int reserved = ::posix_fallocate(file.get(), 0, off_t(image.size()));
+        if (reserved != 0) {
+            // A failed reservation may leave the file longer; it is cut back.
+            const int cutBack = ::ftruncate(file.get(), before.st_size);
+            Q_UNUSED(cutBack);
+            cannotCreateErrno(path, reserved);
+        }
+    }
+    for (qsizetype done = 0; done < image.size();) {
+        const ssize_t written =
+            ::pwrite(file.get(), image.data() + done, std::size_t(image.size() - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            cannotCreateErrno(path, written < 0 ? errno : ENOSPC);
+        done += written;
+    }
+    if (::ftruncate(file.get(), off_t(image.size())) != 0 || ::fdatasync(file.get()) != 0)
+        cannotCreateErrno(path, errno);
+}
+
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
     QStringList marks;
@@ -328,10 +399,15 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
             sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
         if (!bytes)
             throw SqliteError{QStringLiteral("out of memory")};
+        const QByteArrayView image(reinterpret_cast<const char *>(bytes), qsizetype(size));
         QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly))
-            cannotCreate(path, file.errorString());
-        if (file.write(reinterpret_cast<const char *>(bytes), size) != size || !file.commit())
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (!folderRefusesNewFiles(target) || !QFileInfo::exists(target))
+                cannotCreate(path, file.errorString());
+            writeInPlace(path, target, image);
+            return;
+        }
+        if (file.write(image.data(), image.size()) != image.size() || !file.commit())
             cannotCreate(path, file.errorString());
     } catch (const SqliteError &error) {
         cannotCreate(path, error.message);

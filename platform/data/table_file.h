@@ -43,5 +43,6 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
 // old one; a symbolic link is written through, the file's permissions are
 // kept. Throws EFCreateError "Cannot create file "<path>". <reason>" before
 // anything is written when the file is not writable; any failure leaves the
-// former file whole.
+// former file whole. Only a writable file in a folder that refuses new files
+// is written over in place instead (see writeInPlace).
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data);

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -59,6 +60,12 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QStringList namesInFile(const QString &path)
@@ -469,6 +476,66 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"data1.cds"});
+    }
+
+    // A writable file in a folder that takes no new file from the user is
+    // written over in place: the same file, nothing left beside it. A disk
+    // that cannot take the new table fails before the former one is touched.
+    void aFolderThatTakesNoNewFileGetsTheFileWrittenInPlace_data()
+    {
+        QTest::addColumn<int>("sizeLimit");
+        QTest::newRow("written") << 0;
+        QTest::newRow("disk full") << 64 * 1024;
+    }
+    void aFolderThatTakesNoNewFileGetsTheFileWrittenInPlace()
+    {
+        QFETCH(int, sizeLimit);
+        TempWorkDir dir;
+        const QString path = fileWithOneContact(dir, QFileDevice::Permissions(0x6666));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7555)));
+        const QByteArray before = bytesOf(path);
+        const auto inode = inodeOf(path);
+        const int result = asUnprivileged([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            if (sizeLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 9;
+            Run run(path);
+            for (int i = 0; i < 3000; ++i)
+                run.add(QStringLiteral("YENİ %1").arg(i), QString(20, u'Ç'));
+            const QString message = messageOf([&] { run.table.close(); });
+            return sizeLimit ? expect(message.startsWith(
+                                          QStringLiteral("Cannot create file \"%1\". ").arg(path)),
+                                      qPrintable(message))
+                             : expect(message.isEmpty(), qPrintable(message));
+        });
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7700)));
+        QCOMPARE(result, 0);
+        QCOMPARE(inodeOf(path), inode);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"data1.cds"});
+        if (sizeLimit) {
+            QCOMPARE(bytesOf(path), before);
+            return;
+        }
+        const QStringList names = namesInFile(path);
+        QCOMPARE(names.size(), 3001);
+        QVERIFY(names.contains(QStringLiteral("ESKİ")));
+        QCOMPARE(sqliteRows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+    }
+
+    // Everywhere else the file is replaced by a new one, so that a failure at
+    // any point leaves the former file whole.
+    void aWritableFolderGetsTheFileReplaced()
+    {
+        TempWorkDir dir;
+        const QString path = fileWithOneContact(dir, QFileDevice::Permissions(0x6666));
+        const auto inode = inodeOf(path);
+        {
+            Run run(path);
+            run.add("YENİ");
+        }
+        QVERIFY(inodeOf(path) != inode);
+        QCOMPARE(namesInFile(path).size(), 2);
     }
 };
 
