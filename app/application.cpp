@@ -1,12 +1,72 @@
 #include "app/application.h"
 
+#include "app/error_box.h"
+#include "app/exit_write.h"
+#include "app/termination_signals.h"
+#include "platform/data/table_file_lock.h"
+#include "platform/exceptions.h"
+#include "store/contact_table.h"
 #include "ui/about/about_box.h"
 #include "ui/help/help_window.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace Application {
+
+namespace {
+
+// Two runs on one file would each write their own copy at the end, and the
+// later would silently drop the contacts stored in the other: the second
+// start says so and ends.
+void refuseSecondRun(const QString &path)
+{
+    ErrorBox::show(std::make_exception_ptr(Exception(
+        QStringLiteral("\"%1\" başka bir Velunor penceresinde açık. Kişilerin kaybolmaması "
+                       "için bu dosya aynı anda yalnız bir pencerede açılabilir.")
+            .arg(path))));
+}
+
+bool heldElsewhere(TableFileLock &lock, const QString &path)
+{
+    return lock.acquire(path) == TableFileLock::Result::HeldElsewhere;
+}
+
+} // namespace
+
+int execute(const std::function<void()> &started)
+{
+    const QString path = contactFilePath();
+    TableFileLock lock;
+    if (heldElsewhere(lock, path)) {
+        refuseSecondRun(path);
+        return 1;
+    }
+    bool endRequested = false;
+    const TerminationSignals endOnSignal([&endRequested] {
+        endRequested = true;
+        ErrorBox::setUnattended(true);
+        QCoreApplication::exit(0); // as KAPAT does: every loop, modal ones too, ends
+    });
+    createWindows();
+    // A first start made the file only now; another start may have done so too.
+    if (!lock.held() && heldElsewhere(lock, path)) {
+        refuseSecondRun(path);
+        destroyWindows(); // nothing was stored, so nothing is written
+        return 1;
+    }
+    ExitWrite::arm(Form1->ClientDataSet1);
+    // A signal during start-up (under its error box) ends the run before the loop.
+    if (!endRequested) {
+        if (started)
+            QTimer::singleShot(0, Form1, started);
+        run();
+    }
+    ExitWrite::disarm();
+    destroyWindows();
+    return 0;
+}
 
 void createWindows()
 {

@@ -2,7 +2,17 @@
 
 // The program's life: start-up in its fixed order, the message loop, and the
 // ending that destroys the windows help, about, main.
+
+#include <functional>
+
 namespace Application {
+
+// The whole run, once the QApplication and the error box exist: one run per
+// table file, the windows, the loop, and the one ending that every way of
+// ending reaches (KAPAT, the close button, a termination signal, a lost
+// display). `started` runs as the loop starts (tests act in the run through
+// it). Returns the exit code: 0, or 1 when another run holds the table file.
+int execute(const std::function<void()> &started = {});
 
 // Creates Form1 (which opens the table), Form2 and Form3, in this order.
 // Expects a QApplication and the error box installed.

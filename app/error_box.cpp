@@ -5,6 +5,8 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace ErrorBox {
 
 namespace {
@@ -14,6 +16,8 @@ Observer &observer()
     static Observer current;
     return current;
 }
+
+bool unattended = false;
 
 } // namespace
 
@@ -29,8 +33,17 @@ void show(std::exception_ptr error)
         return;
     if (observer())
         observer()(*text);
+    if (unattended) {
+        std::fprintf(stderr, "velunor: %s\n", qUtf8Printable(*text));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);
     box.exec();
+}
+
+void setUnattended(bool on)
+{
+    unattended = on;
 }
 
 Observer setObserver(Observer replacement)

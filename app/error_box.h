@@ -13,6 +13,10 @@ namespace ErrorBox {
 void install();
 void show(std::exception_ptr error);
 
+// While the run ends with nobody at the window (a termination signal), an
+// error is written to standard error instead of a box that nobody answers.
+void setUnattended(bool on);
+
 // Tests see each text as its box opens (the box is still to be answered).
 // Returns the observer it replaces; pass {} to remove it.
 using Observer = std::function<void(const QString &text)>;

@@ -15,8 +15,5 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     ErrorBox::install();
-    Application::createWindows();
-    const int code = Application::run();
-    Application::destroyWindows();
-    return code;
+    return Application::execute();
 }

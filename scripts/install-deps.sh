@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
+  xvfb
 )
 
 missing=()
