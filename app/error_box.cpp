@@ -31,12 +31,12 @@ void show(std::exception_ptr error)
     const std::optional<QString> text = errorBoxText(error);
     if (!text)
         return;
-    if (observer())
-        observer()(*text);
     if (unattended) {
         std::fprintf(stderr, "velunor: %s\n", qUtf8Printable(*text));
         return;
     }
+    if (observer())
+        observer()(*text);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);
     box.exec();
 }

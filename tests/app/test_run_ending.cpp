@@ -169,6 +169,26 @@ private slots:
         QCOMPARE(filesHere(), QStringList{"data1.cds"});
     }
 
+    // Nobody is at the window when a signal ends the run: a failed final
+    // write is reported on standard error instead of a box that would keep
+    // the process from ending.
+    void aFailedWriteAfterASignalGoesToStandardError()
+    {
+        TempWorkDir dir;
+        ChildRun run({"store=ali"});
+        QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        // A folder in the file's place cannot be written over.
+        QVERIFY(QFile::remove("data1.cds"));
+        QVERIFY(QDir::current().mkdir("data1.cds"));
+        run.signal(SIGTERM);
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(!run.output().contains("box:"));
+        const QString errors = run.errors();
+        QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\".")
+                                     .arg(QDir::current().filePath("data1.cds"))),
+                 qPrintable(errors));
+    }
+
     // Signals that keep coming while the table is written cut nothing short.
     void signalsDuringTheFinalWriteCutNothingShort()
     {
@@ -240,7 +260,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display.name());
-        ChildRun run({"store=ALİ", "pending=yarim"}, environment);
+        ChildRun run({"store=ali", "pending=yarim"}, environment);
         QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
         display.vanish();
         QCOMPARE(run.exitCode(), 0);
