@@ -427,9 +427,13 @@ private slots:
             "^(Bitmap image is not valid|Stream read error|Icon image is not valid|"
             "Metafile is not valid|JPEG error #\\d+)$");
         int loaded = 0, refused = 0;
-        QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
+        QStringList paths;
+        for (const QString &folder : {QStringLiteral("bmp"), QStringLiteral("metafile")}) {
+            QDirIterator it(corpus + u'/' + folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+        }
+        for (const QString &path : std::as_const(paths)) {
             if (path.endsWith(".md"))
                 continue;
             TPicture picture;
