@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "platform/controls/svg_picture.h"
 #include "ui/about/about_box.h"
 #include "ui/help/help_window.h"
 #include "ui/main/main_window.h"
@@ -11,6 +12,9 @@ namespace Application {
 void createWindows()
 {
     QApplication::setApplicationName(QStringLiteral("Velunor"));
+    // Every window shows the program's icon; on Wayland it comes from the desktop entry.
+    QApplication::setWindowIcon(svgIcon(QStringLiteral(":/icons/velunor.svg")));
+    QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID));
     new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;

@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()
