@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_NAME velunor)
 set(CPACK_PACKAGE_VENDOR "The Velunor developers")
 set(CPACK_PACKAGE_CONTACT "${VELUNOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "address book with a Turkish interface")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Velunor is a single-user desktop address book with a Turkish interface.\n"
   "One window shows the current contact in twelve labelled fields beside a\n"
   "list of first names and surnames; a toolbar and a pop-up menu move through\n"
