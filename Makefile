@@ -5,8 +5,9 @@ FUZZ_DIR  ?= build-fuzz
 RUN_DIR   ?= run
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX    ?= /usr/local
 
-.PHONY: all deps build run test bench fuzz screenshot clean
+.PHONY: all deps build run test install package bench fuzz screenshot clean
 
 all: build
 
@@ -25,6 +26,14 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Installs under $(PREFIX), below $(DESTDIR) when given (for packagers).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+# Builds the Debian package $(BUILD_DIR)/velunor_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do $$b; done

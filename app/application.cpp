@@ -4,6 +4,7 @@
 #include "app/exit_write.h"
 #include "app/termination_signals.h"
 #include "platform/data/table_file_lock.h"
+#include "platform/controls/svg_picture.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
 #include "ui/about/about_box.h"
@@ -71,6 +72,9 @@ int execute(const std::function<void()> &started)
 void createWindows()
 {
     QApplication::setApplicationName(QStringLiteral("Velunor"));
+    // Every window shows the program's icon; on Wayland it comes from the desktop entry.
+    QApplication::setWindowIcon(svgIcon(QStringLiteral(":/icons/velunor.svg")));
+    QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID));
     new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;

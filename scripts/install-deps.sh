@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

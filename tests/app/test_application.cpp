@@ -151,6 +151,18 @@ private slots:
                  qPrintable(answerer.texts().first()));
     }
 
+    void everyWindowShowsTheProgramsIcon()
+    {
+        TempWorkDir dir;
+        Application::createWindows();
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (QWidget *window : QList<QWidget *>{Form2, Form3})
+            QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(VELUNOR_APP_ID));
+        Application::destroyWindows();
+    }
+
     void noDisplayGivesOneClearLine()
     {
         QProcess program;

@@ -13,6 +13,7 @@
 //   list_toggle.cpp       hiding and showing the list half of the window
 //   help_about_handlers.cpp  opening the help window and the about box
 //   ending.cpp            ending the program
+//   screen_reader_names.cpp  the names a screen reader speaks
 //   ui/appearance/appearance_panel.cpp  the appearance panel
 
 #include "platform/controls/colorbox.h"
@@ -199,6 +200,8 @@ private:
     void createPopupMenu();
     void setTabOrder();
     void nameComponents();
+    // screen_reader_names.cpp
+    void nameForScreenReaders();
     // bind_handlers.cpp
     void bindHandlers();
     // filter_handlers.cpp: Edit1's key presses and mouse clicks

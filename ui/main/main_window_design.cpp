@@ -133,6 +133,7 @@ void TForm1::createControls()
     createPopupMenu();
     setTabOrder();
     nameComponents();
+    nameForScreenReaders();
 }
 
 // Each component carries its name, as tests and tools find it by.
