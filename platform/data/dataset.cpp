@@ -61,10 +61,16 @@ struct TClientDataSet::Impl {
                 link->dataEvent(event, info);
     }
 
-    void setState(DataSetState next)
+    // The end of every operation that changes rows or the current row: the
+    // new state is set, then the links hear of the rows and after that of the
+    // state, when it is another one.
+    void finishOperation(DataSetState next, int row = 0)
     {
+        const bool stateChanges = state != next;
         state = next;
-        notify(DataEvent::StateChange);
+        notify(DataEvent::DataSetChange, row);
+        if (stateChanges)
+            notify(DataEvent::StateChange);
     }
 
     // ---- Rows ---------------------------------------------------------------
@@ -148,7 +154,7 @@ struct TClientDataSet::Impl {
         filtered = on;
         rows = std::move(next);
         current = storedCount() ? 0 : -1;
-        notify(DataEvent::DataSetChange);
+        finishOperation(state);
     }
 
     // ---- Storing ----------------------------------------------------------------
@@ -225,9 +231,7 @@ struct TClientDataSet::Impl {
     {
         buffer.clear();
         modified = false;
-        state = DataSetState::Browse;
-        notify(DataEvent::DataSetChange, current);
-        notify(DataEvent::StateChange);
+        finishOperation(DataSetState::Browse, current);
     }
 
     void updateRecord()
@@ -247,14 +251,14 @@ struct TClientDataSet::Impl {
             drop();
     }
 
-    void startBuffer(DataSetState next)
+    // An empty buffer, or one holding the current record.
+    void startBuffer(bool withCurrentRecord)
     {
         buffer.assign(std::size_t(table.fields.size()), QVariant());
-        if (next == DataSetState::Edit)
+        if (withCurrentRecord)
             for (int i = 0; i < table.fields.size(); ++i)
                 buffer[std::size_t(i)] = storedValue(record(current), i);
         modified = false;
-        state = next;
     }
 
     // ---- Moving -------------------------------------------------------------
@@ -284,8 +288,7 @@ struct TClientDataSet::Impl {
         changed = false;
         current = storedCount() ? 0 : -1;
         insertRow = -1;
-        notify(DataEvent::DataSetChange);
-        setState(DataSetState::Browse);
+        finishOperation(DataSetState::Browse);
     }
 
     [[noreturn]] void cannotOpen(const QFile &file) const
@@ -442,8 +445,7 @@ void TClientDataSet::close()
             d.rows.reset();
             d.current = -1;
             d.changed = false;
-            d.notify(DataEvent::DataSetChange);
-            d.setState(DataSetState::Inactive);
+            d.finishOperation(DataSetState::Inactive);
         }
     } release{*d};
     if (write)
@@ -587,9 +589,8 @@ void TClientDataSet::insert()
     d->checkBrowseMode();
     d->insertRow = std::max(d->current, 0);
     d->current = d->insertRow;
-    d->startBuffer(DataSetState::Insert);
-    d->notify(DataEvent::DataSetChange, d->current);
-    d->notify(DataEvent::StateChange);
+    d->startBuffer(false);
+    d->finishOperation(DataSetState::Insert, d->current);
 }
 
 void TClientDataSet::edit()
@@ -600,7 +601,8 @@ void TClientDataSet::edit()
         insert();
         return;
     }
-    d->startBuffer(DataSetState::Edit);
+    d->startBuffer(true);
+    d->state = DataSetState::Edit; // the rows stay as they are: only the state is news
     d->notify(DataEvent::StateChange);
 }
 
@@ -635,11 +637,7 @@ void TClientDataSet::remove()
     d->current = std::min(d->current, d->storedCount() - 1);
     d->buffer.clear();
     d->modified = false;
-    const bool wasEditing = d->state == DataSetState::Edit;
-    d->state = DataSetState::Browse;
-    d->notify(DataEvent::DataSetChange, d->current);
-    if (wasEditing)
-        d->notify(DataEvent::StateChange);
+    d->finishOperation(DataSetState::Browse, d->current);
 }
 
 void TClientDataSet::checkBrowseMode()
