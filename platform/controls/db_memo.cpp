@@ -71,9 +71,26 @@ void TDBMemo::handleKey(QKeyEvent *event)
         link_.reset();
         return;
     }
-    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) && !link_.edit())
+    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) &&
+        !startEditingInPlace())
         return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Starting to edit shows the field again, which would put the caret at the
+// start: the key takes effect where the caret and the selection were.
+bool TDBMemo::startEditingInPlace()
+{
+    if (link_.editing())
+        return true;
+    const QTextCursor before = textCursor();
+    if (!link_.edit())
+        return false;
+    QTextCursor place = textCursor();
+    place.setPosition(before.anchor());
+    place.setPosition(before.position(), QTextCursor::KeepAnchor);
+    setTextCursor(place);
+    return true;
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent *event)

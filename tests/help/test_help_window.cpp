@@ -236,7 +236,9 @@ void TestHelpWindow::windowFrameAndPlaces()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), QSize(774, 566));
     QCOMPARE(window.maximumSize(), QSize(774, 566));
-    QCOMPARE(window.geometry(), QRect(204, 115, 774, 566));
+    // The outer corner, frame included, stands at the designed place.
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(204, 115));
+    QCOMPARE(window.size(), QSize(774, 566));
     QCOMPARE(window.WebBrowser1->geometry(), QRect(0, 0, 769, 561));
     QCOMPARE(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
     // The 5 px strip along the right and bottom edges shows the window's colour.
