@@ -83,12 +83,14 @@ bool TDBMemo::startEditingInPlace()
 {
     if (link_.editing())
         return true;
-    const QTextCursor before = textCursor();
+    // Plain numbers: a cursor would follow the text as it is shown again.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
     if (!link_.edit())
         return false;
     QTextCursor place = textCursor();
-    place.setPosition(before.anchor());
-    place.setPosition(before.position(), QTextCursor::KeepAnchor);
+    place.setPosition(anchor);
+    place.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(place);
     return true;
 }
