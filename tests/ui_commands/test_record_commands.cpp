@@ -112,6 +112,17 @@ QStringList storedNames()
     return names;
 }
 
+// One field of one stored contact, read back from the file once the windows
+// are gone (which writes it).
+QVariant storedValue(int row, const QString &field)
+{
+    Application::destroyWindows();
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, contactFilePath());
+    return table.value(row, table.fieldIndex(field));
+}
+
 QList<QWidget *> dataEditors()
 {
     return {Form1->DBEdit1, Form1->DBEdit2,  Form1->DBEdit3, Form1->DBEdit4,
@@ -187,6 +198,17 @@ QPoint cellCentre(int row, int column)
 void clickCell(int row, int column)
 {
     QTest::mouseClick(Form1->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+}
+
+// Shows the window with the contact of the given row current and its
+// surname being changed: Düzenle, then an X typed on.
+void changeSurnameOf(int row)
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->ClientDataSet1->moveTo(row);
+    run(QStringLiteral("SpeedButton7"));
+    QTest::keyClicks(Form1->DBEdit2, "x");
 }
 
 // Turns the mouse wheel over a widget by the given angle (120 a notch,
@@ -573,12 +595,8 @@ private slots:
         QCOMPARE(stateName(), QStringLiteral("edit"));
         QTEST(editorText(target), "shown");
         run(QStringLiteral("SpeedButton8"));
-        const int field = editor == QLatin1String("DBMemo1") ? adres : 0;
-        Application::destroyWindows();
-        TClientDataSet stored(contactTableName());
-        configureContactTable(stored);
-        openContactTable(stored, contactFilePath());
-        QTEST(stored.fieldText(field), "shown");
+        const QString field = editor == QLatin1String("DBMemo1") ? "adres" : "ad";
+        QTEST(storedValue(0, field).toString(), "shown");
     }
 
     void memoTakesEnterAndKeepsCase()
@@ -670,11 +688,7 @@ private slots:
         run(QStringLiteral("SpeedButton8"));
         QCOMPARE(boxes_->texts(), QStringList());
         QCOMPARE(stateName(), QStringLiteral("browse"));
-        Application::destroyWindows();
-        TClientDataSet table(contactTableName());
-        configureContactTable(table);
-        openContactTable(table, contactFilePath());
-        const QVariant stored = table.value(0, table.fieldIndex(QStringLiteral("postakodu")));
+        const QVariant stored = storedValue(0, QStringLiteral("postakodu"));
         QCOMPARE(stored.isNull(), shown.isEmpty());
         if (!shown.isEmpty())
             QCOMPARE(stored.toInt(), shown.toInt());
@@ -766,11 +780,7 @@ private slots:
         clickCell(1, 0);
         QCOMPARE(stateName(), QStringLiteral("browse"));
         QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("BEN"));
-        Application::destroyWindows();
-        TClientDataSet table(contactTableName());
-        configureContactTable(table);
-        openContactTable(table, contactFilePath());
-        QCOMPARE(table.fieldText(1), QStringLiteral("ALİOĞLUX"));
+        QCOMPARE(storedValue(0, QStringLiteral("soyad")).toString(), QStringLiteral("ALİOĞLUX"));
     }
 
     // On A to E, from a start cell, one key in the focused list: the row that
@@ -816,12 +826,8 @@ private slots:
         QFETCH(int, row);
         writeContactsNamed({"A", "B", "C", "D", "E"});
         Application::createWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        changeSurnameOf(start);
         TDBGrid *grid = Form1->DBGrid1;
-        Form1->ClientDataSet1->moveTo(start);
-        run(QStringLiteral("SpeedButton7"));
-        QTest::keyClicks(Form1->DBEdit2, "x");
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         grid->setCurrentIndex(grid->model()->index(start, column));
@@ -831,12 +837,8 @@ private slots:
         QCOMPARE(listNames().size(), 5);
         QCOMPARE(stateName(), row == start ? QStringLiteral("edit") : QStringLiteral("browse"));
         QVERIFY(!locked());
-        Application::destroyWindows();
-        TClientDataSet table(contactTableName());
-        configureContactTable(table);
-        openContactTable(table, contactFilePath());
         const QString saved = QStringLiteral("%1OĞLUX").arg(QChar(u'A' + start));
-        QCOMPARE(table.value(start, 1).toString() == saved, row != start);
+        QCOMPARE(storedValue(start, QStringLiteral("soyad")).toString() == saved, row != start);
     }
 
     // The wheel over the list, with the surname of the start row being
@@ -875,12 +877,8 @@ private slots:
             names << QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
         writeContactsNamed(names);
         Application::createWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        changeSurnameOf(start);
         TDBGrid *grid = Form1->DBGrid1;
-        Form1->ClientDataSet1->moveTo(start);
-        run(QStringLiteral("SpeedButton7"));
-        QTest::keyClicks(Form1->DBEdit2, "x");
         QWidget *target = grid->viewport();
         if (over == QLatin1String("scroll bar"))
             target = grid->verticalScrollBar();
@@ -892,11 +890,9 @@ private slots:
         QCOMPARE(Form1->DBEdit1->text(), names.at(row));
         QCOMPARE(stateName(), row == start ? QStringLiteral("edit") : QStringLiteral("browse"));
         QVERIFY(!locked());
-        Application::destroyWindows();
-        TClientDataSet table(contactTableName());
-        configureContactTable(table);
-        openContactTable(table, contactFilePath());
-        QCOMPARE(table.value(start, 1).toString() == names.at(start) + "OĞLUX", row != start);
+        QCOMPARE(storedValue(start, QStringLiteral("soyad")).toString() ==
+                     names.at(start) + "OĞLUX",
+                 row != start);
     }
 
     void listKeysEndOrDropAChange()
