@@ -155,15 +155,15 @@ void TDBEdit::handleKey(QKeyEvent *event)
 // end: the key takes effect where the caret and the selection were.
 bool TDBEdit::startEditingInPlace()
 {
-    if (link_.editing())
-        return true;
     const int cursor = cursorPosition();
     const int anchor = hasSelectedText()
                            ? (selectionStart() == cursor ? selectionEnd() : selectionStart())
                            : cursor;
+    const bool wasEditing = link_.editing();
     if (!link_.edit())
         return false;
-    setSelection(anchor, cursor - anchor);
+    if (!wasEditing)
+        setSelection(anchor, cursor - anchor);
     return true;
 }
 

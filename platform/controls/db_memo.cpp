@@ -81,13 +81,14 @@ void TDBMemo::handleKey(QKeyEvent *event)
 // start: the key takes effect where the caret and the selection were.
 bool TDBMemo::startEditingInPlace()
 {
-    if (link_.editing())
-        return true;
     // Plain numbers: a cursor would follow the text as it is shown again.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
+    const bool wasEditing = link_.editing();
     if (!link_.edit())
         return false;
+    if (wasEditing)
+        return true;
     QTextCursor place = textCursor();
     place.setPosition(anchor);
     place.setPosition(position, QTextCursor::KeepAnchor);

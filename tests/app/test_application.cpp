@@ -52,8 +52,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "ClientDataSet1: Dataset not in edit or insert mode"
                                 << "ClientDataSet1: Dataset not in edit or insert mode.";
-        QTest::newRow("full stop") << "Cannot open file \"x\". Gone."
-                                   << "Cannot open file \"x\". Gone.";
+        QTest::newRow("full stop") << "Cannot open file \"x\". Gone." << "Cannot open file \"x\". Gone.";
         QTest::newRow("parenthesis") << "Unknown picture file extension (.gif)"
                                      << "Unknown picture file extension (.gif)";
         QTest::newRow("markup in a file name")

@@ -815,6 +815,10 @@ private slots:
         row("a capital letter: no search") << 0 << 0 << int(Qt::Key_D) << shift << 0;
         row("a digit") << 0 << 0 << int(Qt::Key_1) << 0 << 0;
         row("Space") << 0 << 0 << int(Qt::Key_Space) << 0 << 0;
+        row("Left on the first column") << 2 << 0 << int(Qt::Key_Left) << 0 << 2;
+        row("Right on the last column") << 2 << 1 << int(Qt::Key_Right) << 0 << 2;
+        row("Home") << 2 << 1 << int(Qt::Key_Home) << 0 << 2;
+        row("End") << 2 << 0 << int(Qt::Key_End) << 0 << 2;
         // clang-format on
     }
     void listKeys()

@@ -28,8 +28,8 @@ QStringList listColumn(int column)
 
 QList<QWidget *> dataEditors()
 {
-    return {Form1->DBEdit1, Form1->DBEdit2,  Form1->DBEdit3, Form1->DBEdit4,
-            Form1->DBEdit5, Form1->DBEdit6,  Form1->DBEdit7, Form1->DBEdit8,
+    return {Form1->DBEdit1, Form1->DBEdit2, Form1->DBEdit3, Form1->DBEdit4,
+            Form1->DBEdit5, Form1->DBEdit6, Form1->DBEdit7, Form1->DBEdit8,
             Form1->DBEdit9, Form1->DBEdit10, Form1->DBMemo1, Form1->DBMemo2};
 }
 
@@ -151,18 +151,12 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("label") << "Label7"
-                               << "Liberation Serif" << 16 << true;
-        QTest::newRow("editor") << "DBEdit1"
-                                << "Liberation Sans" << 11 << false;
-        QTest::newRow("filter box") << "Edit1"
-                                    << "Liberation Sans" << 13 << false;
-        QTest::newRow("radio") << "RadioButton2"
-                               << "Liberation Sans" << 12 << true;
-        QTest::newRow("grid cells") << "DBGrid1"
-                                    << "Liberation Sans" << 11 << true;
-        QTest::newRow("panel label") << "Label11"
-                                     << "Liberation Sans" << 13 << true;
+        QTest::newRow("label") << "Label7" << "Liberation Serif" << 16 << true;
+        QTest::newRow("editor") << "DBEdit1" << "Liberation Sans" << 11 << false;
+        QTest::newRow("filter box") << "Edit1" << "Liberation Sans" << 13 << false;
+        QTest::newRow("radio") << "RadioButton2" << "Liberation Sans" << 12 << true;
+        QTest::newRow("grid cells") << "DBGrid1" << "Liberation Sans" << 11 << true;
+        QTest::newRow("panel label") << "Label11" << "Liberation Sans" << 13 << true;
     }
     void fonts()
     {
@@ -181,9 +175,9 @@ private slots:
     {
         Application::createWindows();
         const QList<TSpeedButton *> buttons = {
-            Form1->SpeedButton1,  Form1->SpeedButton2,  Form1->SpeedButton3,  Form1->SpeedButton4,
-            Form1->SpeedButton5,  Form1->SpeedButton6,  Form1->SpeedButton7,  Form1->SpeedButton8,
-            Form1->SpeedButton9,  Form1->SpeedButton11, Form1->SpeedButton13, Form1->SpeedButton14,
+            Form1->SpeedButton1, Form1->SpeedButton2,  Form1->SpeedButton3,  Form1->SpeedButton4,
+            Form1->SpeedButton5, Form1->SpeedButton6,  Form1->SpeedButton7,  Form1->SpeedButton8,
+            Form1->SpeedButton9, Form1->SpeedButton11, Form1->SpeedButton13, Form1->SpeedButton14,
             Form1->SpeedButton10, Form1->SpeedButton12};
         for (int i = 0; i < buttons.size(); ++i) {
             QCOMPARE(buttons.at(i)->geometry(), QRect(23 * i, 2, 23, 22));
@@ -226,12 +220,9 @@ private slots:
     {
         QTest::addColumn<QString>("searchItem"); // chosen from the menu first, if any
         QTest::addColumn<QString>("radio");      // the one Tab reaches
-        QTest::newRow("at start") << ""
-                                  << "RadioButton1";
-        QTest::newRow("after SOYADINIA1") << "SOYADINIA1"
-                                          << "RadioButton2";
-        QTest::newRow("after SMEGREARA1") << "SMEGREARA1"
-                                          << "RadioButton1";
+        QTest::newRow("at start") << "" << "RadioButton1";
+        QTest::newRow("after SOYADINIA1") << "SOYADINIA1" << "RadioButton2";
+        QTest::newRow("after SMEGREARA1") << "SMEGREARA1" << "RadioButton1";
     }
     void tabOrder()
     {

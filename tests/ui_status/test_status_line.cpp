@@ -14,46 +14,26 @@ private slots:
         QTest::addColumn<QString>("line");
         const QDateTime friday(QDate(2024, 1, 5), QTime(14, 3, 22));
         const QDateTime sunday(QDate(2025, 3, 9), QTime(9, 5, 7));
-        QTest::newRow("Turkish, named") << friday << "tr_TR"
-                                        << "AHMET"
-                                        << "YILMAZ"
+        QTest::newRow("Turkish, named") << friday << "tr_TR" << "AHMET" << "YILMAZ"
                                         << "5 OCAK 2024 Cuma 14:03:22   AHMET YILMAZ";
-        QTest::newRow("Turkish, empty table") << sunday << "tr_TR"
-                                              << ""
-                                              << ""
+        QTest::newRow("Turkish, empty table") << sunday << "tr_TR" << "" << ""
                                               << "9 MART 2025 Pazar 09:05:07    ";
-        QTest::newRow("US 12-hour, afternoon") << friday << "en_US"
-                                               << ""
-                                               << ""
+        QTest::newRow("US 12-hour, afternoon") << friday << "en_US" << "" << ""
                                                << "5 OCAK 2024 Cuma 2:03:22 PM    ";
-        QTest::newRow("US 12-hour, morning") << sunday << "en_US"
-                                             << "ALİ"
-                                             << "VELİ"
+        QTest::newRow("US 12-hour, morning") << sunday << "en_US" << "ALİ" << "VELİ"
                                              << "9 MART 2025 Pazar 9:05:07 AM   ALİ VELİ";
         // Unit names after hour and minute that differ: the colon between all.
-        QTest::newRow("marker in front, units named") << friday << "ko_KR"
-                                                      << ""
-                                                      << ""
+        QTest::newRow("marker in front, units named") << friday << "ko_KR" << "" << ""
                                                       << "5 OCAK 2024 Cuma 오후 2:03:22    ";
-        QTest::newRow("Canadian French, units named") << friday << "fr_CA"
-                                                      << ""
-                                                      << ""
+        QTest::newRow("Canadian French, units named") << friday << "fr_CA" << "" << ""
                                                       << "5 OCAK 2024 Cuma 14:03:22    ";
-        QTest::newRow("Japanese, units named") << sunday << "ja_JP"
-                                               << ""
-                                               << ""
+        QTest::newRow("Japanese, units named") << sunday << "ja_JP" << "" << ""
                                                << "9 MART 2025 Pazar 9:05:07    ";
-        QTest::newRow("Danish, dots kept") << sunday << "da_DK"
-                                           << ""
-                                           << ""
+        QTest::newRow("Danish, dots kept") << sunday << "da_DK" << "" << ""
                                            << "9 MART 2025 Pazar 09.05.07    ";
-        QTest::newRow("dot separator, no zero") << sunday << "fi_FI"
-                                                << ""
-                                                << ""
+        QTest::newRow("dot separator, no zero") << sunday << "fi_FI" << "" << ""
                                                 << "9 MART 2025 Pazar 9.05.07    ";
-        QTest::newRow("names with blanks") << friday << "C"
-                                           << "ALİ RIZA"
-                                           << "DE LA CRUZ"
+        QTest::newRow("names with blanks") << friday << "C" << "ALİ RIZA" << "DE LA CRUZ"
                                            << "5 OCAK 2024 Cuma 14:03:22   ALİ RIZA DE LA CRUZ";
     }
     void lineForLocale()

@@ -1,15 +1,15 @@
 #include "ui/main/status_line.h"
 
 const std::array<QString, 12> aylar = {
-    QStringLiteral("OCAK"),   QStringLiteral("ŞUBAT"),   QStringLiteral("MART"),
-    QStringLiteral("NİSAN"),  QStringLiteral("MAYIS"),   QStringLiteral("HAZİRAN"),
-    QStringLiteral("TEMMUZ"), QStringLiteral("AĞUSTOS"), QStringLiteral("EYLÜL"),
-    QStringLiteral("EKİM"),   QStringLiteral("KASIM"),   QStringLiteral("ARALIK"),
+    QStringLiteral("OCAK"),    QStringLiteral("ŞUBAT"),  QStringLiteral("MART"),
+    QStringLiteral("NİSAN"),   QStringLiteral("MAYIS"),  QStringLiteral("HAZİRAN"),
+    QStringLiteral("TEMMUZ"),  QStringLiteral("AĞUSTOS"), QStringLiteral("EYLÜL"),
+    QStringLiteral("EKİM"),    QStringLiteral("KASIM"),  QStringLiteral("ARALIK"),
 };
 
 const std::array<QString, 7> gunler = {
-    QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-    QStringLiteral("Perşembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
+    QStringLiteral("Pazartesi"), QStringLiteral("Salı"),      QStringLiteral("Çarşamba"),
+    QStringLiteral("Perşembe"),  QStringLiteral("Cuma"),      QStringLiteral("Cumartesi"),
     QStringLiteral("Pazar"),
 };
 
@@ -54,14 +54,8 @@ QString literalText(const QList<FormatToken> &tokens, qsizetype from, qsizetype 
     return text;
 }
 
-bool isHour(QChar c)
-{
-    return c == QLatin1Char('h') || c == QLatin1Char('H');
-}
-bool isMarker(QChar c)
-{
-    return c == QLatin1Char('a') || c == QLatin1Char('A');
-}
+bool isHour(QChar c) { return c == QLatin1Char('h') || c == QLatin1Char('H'); }
+bool isMarker(QChar c) { return c == QLatin1Char('a') || c == QLatin1Char('A'); }
 
 } // namespace
 
@@ -117,8 +111,8 @@ QString statusTimePart(const QTime &time, const TimeFormat &format)
     int hour = time.hour();
     if (format.twelveHour)
         hour = hour % 12 == 0 ? 12 : hour % 12;
-    const QString hourText =
-        QString::number(hour).rightJustified(format.leadingZero ? 2 : 1, QLatin1Char('0'));
+    const QString hourText = QString::number(hour).rightJustified(format.leadingZero ? 2 : 1,
+                                                                   QLatin1Char('0'));
     const QString clock = hourText + format.separator +
                           QString::number(time.minute()).rightJustified(2, QLatin1Char('0')) +
                           format.separator +
