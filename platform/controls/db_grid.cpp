@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int fixedRowHeight = 17;
