@@ -1,9 +1,8 @@
 #include "app/error_box.h"
 
 #include "app/error_text.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/guard.h"
-
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -37,7 +36,7 @@ void show(std::exception_ptr error)
     }
     if (observer())
         observer()(*text);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);
+    TMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);
     box.exec();
 }
 

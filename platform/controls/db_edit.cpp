@@ -5,17 +5,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
+// Only the ASCII digits: other scripts' digits do not read as a number.
 bool isIntegerKey(const QString &text)
 {
-    for (const QChar c : text) {
-        if (!c.isDigit() && c != QLatin1Char('+') && c != QLatin1Char('-'))
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(text, [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+               c == QLatin1Char('-');
+    });
 }
 
 // Checks whatever reaches the editor (typed keys, pasted text, input
@@ -65,6 +68,10 @@ TDBEdit::TDBEdit(QWidget *parent)
 {
     setValidator(new EditorValidator(this, [this] { return isIntegerField(); }));
     connect(this, &QLineEdit::textEdited, this, [this] { guarded([this] { userEdited(); }); });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (isReadOnly())
+            update(); // the caret drawn here moved
+    });
 }
 
 // A change that came another way than a key (the context menu, dragging)
@@ -138,9 +145,42 @@ void TDBEdit::handleKey(QKeyEvent *event)
         selectAll();
         return;
     }
-    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, false) && !link_.edit())
+    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, false) &&
+        !startEditingInPlace())
         return;
     QLineEdit::keyPressEvent(event);
+}
+
+// Starting to edit shows the field again, which would put the caret at the
+// end: the key takes effect where the caret and the selection were.
+bool TDBEdit::startEditingInPlace()
+{
+    const int cursor = cursorPosition();
+    const int anchor = hasSelectedText()
+                           ? (selectionStart() == cursor ? selectionEnd() : selectionStart())
+                           : cursor;
+    const bool wasEditing = link_.editing();
+    if (!link_.edit())
+        return false;
+    if (!wasEditing)
+        setSelection(anchor, cursor - anchor);
+    return true;
+}
+
+// A read-only line edit hides its caret; this one still shows where the
+// keys move and select.
+void TDBEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!isReadOnly() || !hasFocus())
+        return;
+    guarded([this] {
+        QPainter painter(this);
+        const QRect around = cursorRect(); // the caret with a margin either side
+        painter.fillRect(
+            QRect(around.left() + around.width() / 2, around.top(), 1, around.height()),
+            palette().color(QPalette::Text));
+    });
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)

@@ -14,7 +14,9 @@
 //   beep, read-only or not; a pasted text with such characters is refused
 //   whole, with the beep.
 // - A key that would change the text first starts editing the record through
-//   the data source (AutoEdit); with the data set closed the text stays.
+//   the data source (AutoEdit), then takes effect at the caret and on the
+//   selection; with the data set closed the text stays.
+// - Read-only, it still shows its caret while it has the focus.
 // - Esc shows the field's value again and selects it all.
 // - The typed text goes into the field when the record is stored and when the
 //   editor loses the focus; a refused text keeps the focus here, all selected.
@@ -36,6 +38,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showData();
@@ -44,6 +47,7 @@ private:
     bool isIntegerField() const;
     void handleKey(QKeyEvent *event);
     void userEdited();
+    bool startEditingInPlace();
 
     FieldDataLink link_;
     CharCase charCase_ = CharCase::Normal;

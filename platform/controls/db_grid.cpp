@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -84,6 +87,10 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), model_(new DataSetModel(
     // The user's scroll bar actions move the current record, as the keys do.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { guarded([&] { scrollBarAction(action); }); });
+    // The wheel over the scroll bar or the indicator column turns as over the
+    // cells.
+    verticalScrollBar()->installEventFilter(this);
+    rows->viewport()->installEventFilter(this);
 
     connect(model_, &DataSetModel::currentRowChanged, this,
             [this](int row) { guarded([&] { followDataSet(row); }); });
@@ -196,6 +203,7 @@ void TDBGrid::moveDataSet(int row)
         set->moveTo(row);
     } catch (...) {
         // The pending change could not be ended: the current record stays.
+        moveFailed_ = true;
         followDataSet(model_->currentRow());
         throw;
     }
@@ -258,10 +266,13 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         return;
     const QModelIndex hit = indexAt(event->position().toPoint());
     const bool onCurrent = hit.isValid() && hit == currentIndex();
+    pressedCell_ = visualRect(hit);
+    moveFailed_ = false;
     QTableView::mousePressEvent(event);
     // A move that could not end the pending change stays where it was, and
-    // the click ends there.
-    pressOnCell_ = hit.isValid() && currentIndex() == hit;
+    // the click ends there. One that dropped an empty new record above the
+    // clicked row moved the rows up: the click still counts.
+    pressOnCell_ = hit.isValid() && !moveFailed_;
     pressOnCurrent_ = onCurrent;
     if (pressOnCurrent_)
         edit(hit, AllEditTriggers, event);
@@ -270,11 +281,12 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
 void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
-    const QModelIndex hit = indexAt(event->position().toPoint());
-    if (!pressOnCell_ || pressOnCurrent_ || !hit.isValid() || event->button() != Qt::LeftButton)
+    const QPoint place = event->position().toPoint();
+    const bool overCell = indexAt(place).isValid() || pressedCell_.contains(place);
+    if (!pressOnCell_ || pressOnCurrent_ || !overCell || event->button() != Qt::LeftButton)
         return;
     pressOnCell_ = false;
-    guarded([&] { emit cellClick(hit.column()); });
+    guarded([&] { emit cellClick(currentColumn_); });
 }
 
 // The grid never adds or deletes: Insert and Ctrl+Delete do nothing, and Down
@@ -287,5 +299,56 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete)
         return;
+    if (tabStaysAtTheEnd(event)) {
+        event->accept(); // the focus stays in the grid too
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+// Qt's Tab wraps from the last cell to the first and back; here it stops.
+bool TDBGrid::tabStaysAtTheEnd(const QKeyEvent *event) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || state() == EditingState)
+        return false;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && shift))
+        return current.row() == 0 && current.column() == 0;
+    if (event->key() == Qt::Key_Tab)
+        return current.row() == model_->rowCount() - 1 &&
+               current.column() == model_->columnCount() - 1;
+    return false;
+}
+
+void TDBGrid::wheelEvent(QWheelEvent *event)
+{
+    guarded([&] { turnWheel(event); });
+    event->accept();
+}
+
+bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool wheelElsewhere =
+        event->type() == QEvent::Wheel &&
+        (watched == verticalScrollBar() || watched == verticalHeader()->viewport());
+    if (!wheelElsewhere)
+        return QTableView::eventFilter(watched, event);
+    wheelEvent(static_cast<QWheelEvent *>(event));
+    return true;
+}
+
+// Each notch moves one record up or down, as a step of the scroll bar, never
+// the view's top row. A fine-grained wheel adds up its turns to whole notches.
+void TDBGrid::turnWheel(QWheelEvent *event)
+{
+    constexpr int notch = QWheelEvent::DefaultDeltasPerStep;
+    wheelTurn_ += event->angleDelta().y();
+    moveFailed_ = false;
+    while (std::abs(wheelTurn_) >= notch && !moveFailed_) {
+        const bool down = wheelTurn_ < 0;
+        wheelTurn_ += down ? notch : -notch;
+        scrollBarAction(down ? QAbstractSlider::SliderSingleStepAdd
+                             : QAbstractSlider::SliderSingleStepSub);
+    }
 }

@@ -21,8 +21,10 @@ struct GridColumn {
 // opens a read-only text box over it instead. A press in the indicator column
 // moves to its row without cellClick; the title row does nothing. The keys
 // and the vertical scroll bar move the current record; Esc drops a pending
-// change. Only the current cell is highlighted, and only while the grid has
-// the focus.
+// change. Each notch of the mouse wheel moves one record, as a step of the
+// scroll bar does. Letters and other keys do nothing (no keyboard search), and
+// Tab at the last cell or Shift+Tab at the first one stays there. Only the
+// current cell is highlighted, and only while the grid has the focus.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -34,8 +36,9 @@ public:
     DataSetModel *dataModel() const { return model_; }
     void setFixedColor(const QColor &color); // title row and indicator column
     void setTitleFont(const QFont &font);
-    void setColor(const QColor &color);     // the cells and the empty area below them
-    void setFontColor(const QColor &color); // the text of the cells
+    void setColor(const QColor &color);              // the cells and the empty area below them
+    void setFontColor(const QColor &color);          // the text of the cells
+    void keyboardSearch(const QString &) override {} // the list moves only by its keys
 
 signals:
     void cellClick(int column);
@@ -45,6 +48,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyHeaderColors();
@@ -54,6 +59,8 @@ private:
     void goToRow(int row); // as the user's move to that row
     void scrollBarAction(int action);
     void cancelChange();
+    bool tabStaysAtTheEnd(const QKeyEvent *event) const;
+    void turnWheel(QWheelEvent *event);
 
     DataSetModel *model_;
     QList<GridColumn> columns_;
@@ -63,4 +70,7 @@ private:
     bool following_ = false;      // the view follows the data set; no move back
     bool pressOnCurrent_ = false; // the last press hit the current cell
     bool pressOnCell_ = false;
+    QRect pressedCell_;       // where the pressed cell stood at the press
+    bool moveFailed_ = false; // the last move could not end the pending change
+    int wheelTurn_ = 0;       // wheel angle not yet worth a notch
 };

@@ -71,9 +71,29 @@ void TDBMemo::handleKey(QKeyEvent *event)
         link_.reset();
         return;
     }
-    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) && !link_.edit())
+    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) &&
+        !startEditingInPlace())
         return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Starting to edit shows the field again, which would put the caret at the
+// start: the key takes effect where the caret and the selection were.
+bool TDBMemo::startEditingInPlace()
+{
+    // Plain numbers: a cursor would follow the text as it is shown again.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    const bool wasEditing = link_.editing();
+    if (!link_.edit())
+        return false;
+    if (wasEditing)
+        return true;
+    QTextCursor place = textCursor();
+    place.setPosition(anchor);
+    place.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(place);
+    return true;
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent *event)

@@ -31,6 +31,7 @@ private:
     void writeData();
     void handleKey(QKeyEvent *event);
     void userEdited();
+    bool startEditingInPlace();
 
     FieldDataLink link_;
     bool showing_ = false;

@@ -1,7 +1,8 @@
 #include "platform/controls/db_navigator.h"
 
+#include "platform/dialogs/message_box.h"
+
 #include <QDialogButtonBox>
-#include <QMessageBox>
 #include <QProxyStyle>
 #include <QScreen>
 
@@ -87,10 +88,10 @@ public:
 
 // The delete question stands in the middle of the screen, not over its
 // owner window.
-class ScreenCentredBox : public QMessageBox {
+class ScreenCentredBox : public TMessageBox {
 public:
     ScreenCentredBox(const QString &text, QWidget *owner)
-        : QMessageBox(Question, QStringLiteral("Confirm"), text, Ok | Cancel, owner)
+        : TMessageBox(Question, QStringLiteral("Confirm"), text, Ok | Cancel, owner)
     {
         auto *style = new OkFirstStyle;
         style->setParent(this); // goes after the buttons that use it
@@ -103,7 +104,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        QMessageBox::showEvent(event);
+        TMessageBox::showEvent(event);
         const QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
         QRect place = frameGeometry();
         place.moveCenter(shown->availableGeometry().center());

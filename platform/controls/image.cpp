@@ -3,6 +3,7 @@
 #include "platform/guard.h"
 
 #include <QPainter>
+#include <QTimer>
 
 TImage::TImage(QWidget *parent) : QWidget(parent) {}
 
@@ -24,14 +25,19 @@ void TImage::setTransparent(bool on)
     update();
 }
 
+// A picture that fails to draw (a JPEG whose pixels do not decode) reports
+// its error once the paint has finished: a modal box must not open while the
+// window paints.
 void TImage::paintEvent(QPaintEvent *)
 {
-    guarded([this] {
-        if (picture_.isEmpty())
-            return;
-        QPainter painter(this);
-        const QRectF target =
-            stretch_ ? QRectF(rect()) : QRectF(0, 0, picture_.width(), picture_.height());
+    if (picture_.isEmpty())
+        return;
+    QPainter painter(this);
+    const QRectF target =
+        stretch_ ? QRectF(rect()) : QRectF(0, 0, picture_.width(), picture_.height());
+    try {
         picture_.draw(painter, target, transparent_);
-    });
+    } catch (...) {
+        QTimer::singleShot(0, this, [error = std::current_exception()] { handleException(error); });
+    }
 }

@@ -6,7 +6,8 @@
 
 // TImage: shows a TPicture. Not stretched: drawn at its own size from the top
 // left corner, cut at the control's edge. Stretched: scaled to fill the
-// control exactly. Transparent: see TPicture::draw.
+// control exactly. Transparent: see TPicture::draw. A drawing error is
+// reported after the paint, from the event loop.
 class TImage : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,13 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+TRadioButton::TRadioButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &QAbstractButton::toggled, this,
+            [this](bool checked) { setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
+}
+
 TLabel::TLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -16,11 +16,18 @@
 
 using TEdit = QLineEdit;
 using TButton = QPushButton;
-using TRadioButton = QRadioButton;
 using TGroupBox = QGroupBox;
 using TTimer = QTimer;
 using TPopupMenu = QMenu;
 using TMenuItem = QAction;
+
+// TRadioButton: of the radio buttons of one parent, only the checked one is a
+// Tab stop; an unchecked one takes the focus from a click or the arrow keys.
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit TRadioButton(const QString &text, QWidget *parent = nullptr);
+};
 
 // TLabel: text only, top-left aligned, no background of its own (what lies
 // beneath shows between the letters). Fixed size unless auto-sized.

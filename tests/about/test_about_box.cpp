@@ -116,7 +116,9 @@ void TestAboutBox::frameAndPlaces()
         QVERIFY(!flags.testFlag(button));
     QCOMPARE(Form2->minimumSize(), QSize(302, 160));
     QCOMPARE(Form2->maximumSize(), QSize(302, 160));
-    QCOMPARE(Form2->geometry(), QRect(292, 269, 302, 160));
+    // The outer corner, frame included, stands at the designed place.
+    QCOMPARE(Form2->frameGeometry().topLeft(), QPoint(292, 269));
+    QCOMPARE(Form2->size(), QSize(302, 160));
     QCOMPARE(Form2->Image1->geometry(), QRect(16, 48, 65, 65));
     QCOMPARE(Form2->Memo1->geometry(), QRect(88, 48, 209, 105));
     QCOMPARE(Form2->BitBtn1->geometry(), QRect(16, 120, 65, 25));

@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 #include "store/contact_table.h"
+#include "tests/support/desktop_language.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/temp_workdir.h"
 #include "ui/about/about_box.h"
@@ -54,11 +55,16 @@ private slots:
         QTest::newRow("full stop") << "Cannot open file \"x\". Gone." << "Cannot open file \"x\". Gone.";
         QTest::newRow("parenthesis") << "Unknown picture file extension (.gif)"
                                      << "Unknown picture file extension (.gif)";
+        QTest::newRow("markup in a file name")
+            << "Cannot open file \"/home/<b>x</b>/data1.cds\". Gone"
+            << "Cannot open file \"/home/<b>x</b>/data1.cds\". Gone.";
     }
+    // Plain text with an "OK" button, also on a desktop in another language.
     void errorBoxShowsTheMessage()
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
+        TurkishDesktop desktop;
         ModalBoxAnswerer answerer;
         guarded([&] { throw EDatabaseError(message); });
         QCOMPARE(answerer.boxes().size(), 1);
@@ -66,7 +72,8 @@ private slots:
         QCOMPARE(box.text, shown);
         QCOMPARE(box.caption, QStringLiteral("Velunor"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.buttons, QStringList{"OK"});
+        QVERIFY(box.plainText);
     }
 
     void silentAbortShowsNothing()

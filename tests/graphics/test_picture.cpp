@@ -1,12 +1,14 @@
 #include "platform/controls/image.h"
 #include "platform/exceptions.h"
 #include "platform/graphics/picture.h"
+#include "platform/guard.h"
 #include "tests/graphics/picture_fixtures.h"
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTest>
 
@@ -37,6 +39,37 @@ QImage drawn(const TPicture &picture, QSize size, bool transparent, QColor backg
     picture.draw(painter, QRectF(QPointF(0, 0), QSizeF(size)), transparent);
     return canvas;
 }
+
+// A progressive JPEG whose second scan header is bogus: the header (up to
+// the first scan) reads fine, decoding does not. Empty if the encoder wrote
+// one scan only.
+QByteArray jpegBrokenAfterItsHeader()
+{
+    QImage source = filled(32, 32, Qt::blue);
+    QPainter(&source).fillRect(0, 0, 16, 16, Qt::yellow);
+    QByteArray bytes = encoded(source, "JPEG", true);
+    const qsizetype firstScan = bytes.indexOf("\xff\xda");
+    const qsizetype secondScan = bytes.indexOf("\xff\xda", firstScan + 2);
+    if (secondScan < 0)
+        return {};
+    bytes[secondScan + 4] = 9; // number of components in the scan
+    return bytes;
+}
+
+// Tells whether its paint event is running.
+class PaintWatchingImage : public TImage {
+public:
+    using TImage::TImage;
+    bool painting = false;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painting = true;
+        TImage::paintEvent(event);
+        painting = false;
+    }
+};
 
 QByteArray whiteCornerBitmap()
 {
@@ -341,15 +374,8 @@ private slots:
 
     void jpegBrokenAfterItsHeaderFailsAtFirstDrawing()
     {
-        // A progressive JPEG whose second scan header is bogus: the header
-        // (up to the first scan) reads fine, decoding does not.
-        QImage source = filled(32, 32, Qt::blue);
-        QPainter(&source).fillRect(0, 0, 16, 16, Qt::yellow);
-        QByteArray bytes = encoded(source, "JPEG", true);
-        const qsizetype firstScan = bytes.indexOf("\xff\xda");
-        const qsizetype secondScan = bytes.indexOf("\xff\xda", firstScan + 2);
-        QVERIFY(secondScan > 0);
-        bytes[secondScan + 4] = 9; // number of components in the scan
+        const QByteArray bytes = jpegBrokenAfterItsHeader();
+        QVERIFY(!bytes.isEmpty());
         TPicture picture;
         picture.loadFromBytes(PictureFormat::Jpeg, bytes);
         QCOMPARE(picture.width(), 32);
@@ -361,6 +387,38 @@ private slots:
         }
         QCOMPARE(error, QString("JPEG error #%1").arg(JERR_BAD_LENGTH));
         drawn(picture, QSize(32, 32), false); // reported once, not at every repaint
+    }
+
+    // The error of a JPEG that fails at its first drawing reaches the error
+    // handler once, after the paint: no box opens while the window paints.
+    void imageReportsADrawingErrorAfterThePaint()
+    {
+        const QByteArray bytes = jpegBrokenAfterItsHeader();
+        QVERIFY(!bytes.isEmpty());
+        QWidget window;
+        window.resize(40, 40);
+        PaintWatchingImage image(&window);
+        image.setGeometry(0, 0, 40, 40);
+        image.picture().loadFromBytes(PictureFormat::Jpeg, bytes);
+        QStringList reported;
+        bool duringPaint = false;
+        const ExceptionHandler before = setExceptionHandler([&](std::exception_ptr error) {
+            duringPaint = duringPaint || image.painting;
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception &e) {
+                reported << e.message();
+            }
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        image.repaint();
+        QTRY_COMPARE(reported, QStringList{QString("JPEG error #%1").arg(JERR_BAD_LENGTH)});
+        image.repaint();
+        QTest::qWait(20);
+        setExceptionHandler(before);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(!duringPaint);
     }
 
     void keepsItsOwnCopyOfTheFile()
@@ -426,15 +484,13 @@ private slots:
         const QRegularExpression known(
             "^(Bitmap image is not valid|Stream read error|Icon image is not valid|"
             "Metafile is not valid|JPEG error #\\d+)$");
+        const QStringList pictureSuffixes{"jpg", "jpeg", "bmp", "ico", "emf", "wmf"};
         int loaded = 0, refused = 0;
-        QStringList paths;
-        for (const QString &folder : {QStringLiteral("bmp"), QStringLiteral("metafile")}) {
-            QDirIterator it(corpus + u'/' + folder, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                paths << it.next();
-        }
-        for (const QString &path : std::as_const(paths)) {
-            if (path.endsWith(".md"))
+        QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // The corpus holds other programs' files too (address cards, notes).
+            if (!pictureSuffixes.contains(QFileInfo(path).suffix().toLower()))
                 continue;
             TPicture picture;
             try {

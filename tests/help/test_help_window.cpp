@@ -236,7 +236,9 @@ void TestHelpWindow::windowFrameAndPlaces()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), QSize(774, 566));
     QCOMPARE(window.maximumSize(), QSize(774, 566));
-    QCOMPARE(window.geometry(), QRect(204, 115, 774, 566));
+    // The outer corner, frame included, stands at the designed place.
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(204, 115));
+    QCOMPARE(window.size(), QSize(774, 566));
     QCOMPARE(window.WebBrowser1->geometry(), QRect(0, 0, 769, 561));
     QCOMPARE(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
     // The 5 px strip along the right and bottom edges shows the window's colour.
@@ -255,48 +257,17 @@ void TestHelpWindow::shippedPageDescribesTheProgram()
     TForm3 window;
     const QString text = shownText(window);
 
-    const QStringList names{"İlk Kayıt",
-                            "Önceki",
-                            "Sonraki",
-                            "En Son Kayıt",
-                            "Yeni Kayıt Ekle",
-                            "Sil",
-                            "Düzenle",
-                            "Tamam",
-                            "İptal",
-                            "Tüm Listeyi Göster",
-                            "Arka Plan Ayarları",
-                            "Yardım",
-                            "Hakkında",
-                            "Programı Kapat",
-                            "ANA MENU",
-                            "YENİ KAYIT EKLE",
-                            "BU KAYIDI SİL",
-                            "BİR ÖNCEKİ",
-                            "BİR SONRAKİ",
-                            "İLK KAYIT",
-                            "SON KAYIT",
-                            "KAYIDI DÜZENLE",
-                            "ARAMA SECENEKLERİ",
-                            "İSİME GÖRE ARA",
-                            "SOYADINA GÖRE ARA",
-                            "LİSTEYİ GİZLE",
-                            "LİSTEYİ GÖSTER",
-                            "EKRAN AYARLARI",
-                            "YARDIM",
-                            "HAKKIMIZDA",
-                            "KAPAT",
-                            "Filtrele",
-                            "İsime Göre Ara",
-                            "Soyadına Göre Ara",
-                            "ArkaPlan",
-                            "Gözat",
-                            "Arka Planda Resim Gözüksün",
-                            "Arka Plan Rengi",
-                            "Font Rengi",
-                            "TAMAM",
-                            "data1.cds",
-                            "Kayıtı Silmek İstediğinizden Eminmisiniz?"};
+    const QStringList names{
+        "İlk Kayıt", "Önceki", "Sonraki", "En Son Kayıt", "Yeni Kayıt Ekle", "Sil", "Düzenle",
+        "Tamam", "İptal", "Tüm Listeyi Göster", "Arka Plan Ayarları", "Yardım", "Hakkında",
+        "Programı Kapat", "ANA MENU", "YENİ KAYIT EKLE", "BU KAYIDI SİL", "BİR ÖNCEKİ",
+        "BİR SONRAKİ", "İLK KAYIT", "SON KAYIT", "KAYIDI DÜZENLE", "ARAMA SECENEKLERİ",
+        "İSİME GÖRE ARA", "SOYADINA GÖRE ARA", "LİSTEYİ GİZLE", "LİSTEYİ GÖSTER", "EKRAN AYARLARI",
+        "YARDIM", "HAKKIMIZDA", "KAPAT", "Filtrele", "İsime Göre Ara", "Soyadına Göre Ara",
+        "ArkaPlan", "Gözat", "Arka Planda Resim Gözüksün", "Arka Plan Rengi", "Font Rengi", "TAMAM",
+        "data1.cds", "Kayıtı Silmek İstediğinizden Eminmisiniz?",
+        // true to the toolbar: these two buttons have no hint
+        "yalnızca Yardım (12) ve Hakkında (13) düğmelerinde ad görünmez"};
     for (const QString &name : names)
         QVERIFY2(text.contains(name), qPrintable(name));
 }

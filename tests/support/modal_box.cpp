@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTextDocument>
 
 ModalBoxAnswerer::ModalBoxAnswerer()
 {
@@ -22,7 +23,13 @@ void ModalBoxAnswerer::answer()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    boxes_.append({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+    QStringList buttons;
+    for (const QAbstractButton *button : box->buttons())
+        buttons << button->text();
+    const bool plainText = box->textFormat() == Qt::PlainText ||
+                           (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text()));
+    boxes_.append(
+        {box->windowTitle(), box->text(), box->icon(), int(buttons.size()), buttons, plainText});
     QAbstractButton *button = box->escapeButton();
     if (!button)
         button = box->buttons().value(0);

@@ -15,6 +15,8 @@ public:
         QString text;
         QMessageBox::Icon icon;
         int buttonCount;
+        QStringList buttons; // their texts
+        bool plainText;      // the text is shown as written, never as markup
     };
 
     ModalBoxAnswerer();

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "store/contact_table.h"
+#include "tests/support/desktop_language.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_workdir.h"
 #include "ui/main/main_window.h"
@@ -15,7 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-
+#include <QWheelEvent>
 
 namespace {
 
@@ -111,6 +112,17 @@ QStringList storedNames()
     return names;
 }
 
+// One field of one stored contact, read back from the file once the windows
+// are gone (which writes it).
+QVariant storedValue(int row, const QString &field)
+{
+    Application::destroyWindows();
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, contactFilePath());
+    return table.value(row, table.fieldIndex(field));
+}
+
 QList<QWidget *> dataEditors()
 {
     return {Form1->DBEdit1, Form1->DBEdit2,  Form1->DBEdit3, Form1->DBEdit4,
@@ -186,6 +198,34 @@ QPoint cellCentre(int row, int column)
 void clickCell(int row, int column)
 {
     QTest::mouseClick(Form1->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+}
+
+// Shows the window with the contact of the given row current and its
+// surname being changed: Düzenle, then an X typed on.
+void changeSurnameOf(int row)
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->ClientDataSet1->moveTo(row);
+    run(QStringLiteral("SpeedButton7"));
+    QTest::keyClicks(Form1->DBEdit2, "x");
+}
+
+// Turns the mouse wheel over a widget by the given angle (120 a notch,
+// positive away from the user, that is up).
+void turnWheel(QWidget *widget, int angle)
+{
+    const QPointF place = QRectF(widget->rect()).center();
+    QWheelEvent wheel(place, widget->mapToGlobal(place), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+QString editorText(QWidget *editor)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        return line->text();
+    return qobject_cast<QPlainTextEdit *>(editor)->toPlainText();
 }
 
 // Types each character as a key with that text (keyClicks knows ASCII only).
@@ -337,8 +377,20 @@ private slots:
             QCOMPARE(listNames().value(Form1->ClientDataSet1->recNo()), current);
     }
 
+    // Also on a desktop in another language the buttons read "OK" and
+    // "Cancel".
+    void deleteQuestionLooksAsDesigned_data()
+    {
+        QTest::addColumn<bool>("turkishDesktop");
+        QTest::newRow("English desktop") << false;
+        QTest::newRow("Turkish desktop") << true;
+    }
     void deleteQuestionLooksAsDesigned()
     {
+        QFETCH(bool, turkishDesktop);
+        std::optional<TurkishDesktop> desktop;
+        if (turkishDesktop)
+            desktop.emplace();
         writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
         boxes_->answer = BoxAnswerer::Answer::Enter; // the default button
@@ -459,50 +511,92 @@ private slots:
         QTest::keyClick(Form1->DBEdit1, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(Form1->DBEdit1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ALİ"));
+
+        // The caret shows where the keys move it.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->DBEdit1->setFocus();
+        QTRY_VERIFY(Form1->DBEdit1->hasFocus());
+        QTest::keyClick(Form1->DBEdit1, Qt::Key_Home);
+        const QImage caretAtStart = Form1->DBEdit1->grab().toImage();
+        QTest::keyClick(Form1->DBEdit1, Qt::Key_End);
+        QVERIFY(Form1->DBEdit1->grab().toImage() != caretAtStart);
     }
 
     // Lock off while browsing: the first change starts editing, then takes
-    // effect; pasted letters become capitals, cut to the field's size.
+    // effect at the caret and on the selection; pasted letters become
+    // capitals, cut to the field's size. DBEdit1 shows "ALİ", DBMemo1 "ev yolu".
     void firstChangeStartsEditing_data()
     {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("anchor"); // the selection from anchor to caret
+        QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("typed") << "" << int(Qt::Key_B) << 0 << "ALİB";
-        QTest::newRow("Ctrl+C starts nothing")
-            << "" << int(Qt::Key_C) << int(Qt::ControlModifier) << "";
-        QTest::newRow("Backspace") << "" << int(Qt::Key_Backspace) << 0 << "AL";
-        QTest::newRow("Ctrl+V") << "ilçe" << int(Qt::Key_V) << int(Qt::ControlModifier)
-                                << "ALİİLÇE";
-        QTest::newRow("Shift+Insert, cut to 20")
-            << "abcdefghijklmnopqrstuvwxyz" << int(Qt::Key_Insert) << int(Qt::ShiftModifier)
-            << "ALİABCDEFGHİJKLMNOPQ";
+        QTest::addColumn<QString>("shown"); // "" when nothing changes
+        const int ctrl = int(Qt::ControlModifier);
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        // clang-format off
+        row("typed at the end") << "DBEdit1" << 3 << 3 << "" << int(Qt::Key_B) << 0 << "ALİB";
+        row("Ctrl+C starts nothing") << "DBEdit1" << 3 << 3 << "" << int(Qt::Key_C) << ctrl << "";
+        row("Backspace at the end") << "DBEdit1" << 3 << 3 << "" << int(Qt::Key_Backspace) << 0 << "AL";
+        row("Ctrl+V") << "DBEdit1" << 3 << 3 << "ilçe" << int(Qt::Key_V) << ctrl << "ALİİLÇE";
+        row("Shift+Insert, cut to 20") << "DBEdit1" << 3 << 3 << "abcdefghijklmnopqrstuvwxyz"
+            << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "ALİABCDEFGHİJKLMNOPQ";
+        row("typed at the caret") << "DBEdit1" << 1 << 1 << "" << int(Qt::Key_B) << 0 << "ABLİ";
+        row("typed over a selection") << "DBEdit1" << 1 << 3 << "" << int(Qt::Key_B) << 0 << "AB";
+        row("typed over a selection made backwards") << "DBEdit1" << 3 << 0 << "" << int(Qt::Key_B) << 0 << "B";
+        row("Backspace at the caret") << "DBEdit1" << 2 << 2 << "" << int(Qt::Key_Backspace) << 0 << "Aİ";
+        row("Delete at the start") << "DBEdit1" << 0 << 0 << "" << int(Qt::Key_Delete) << 0 << "Lİ";
+        row("memo, typed at the end") << "DBMemo1" << 7 << 7 << "" << int(Qt::Key_X) << 0 << "ev yolux";
+        row("memo, typed over a selection") << "DBMemo1" << 3 << 7 << "" << int(Qt::Key_X) << 0 << "ev x";
+        row("memo, Enter at the caret") << "DBMemo1" << 2 << 2 << "" << int(Qt::Key_Return) << 0 << "ev\n yolu";
+        // clang-format on
     }
     void firstChangeStartsEditing()
     {
+        QFETCH(QString, editor);
+        QFETCH(int, anchor);
+        QFETCH(int, caret);
         QFETCH(QString, clipboard);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
+        TClientDataSet *table = Form1->ClientDataSet1;
+        const int adres = table->fieldIndex(QStringLiteral("adres"));
+        table->edit();
+        table->setFieldText(adres, QStringLiteral("ev yolu"));
+        table->post();
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClick(Form1->DBGrid1, Qt::Key_Escape); // drops the change, the lock stays off
         QCOMPARE(stateName(), QStringLiteral("browse"));
         QVERIFY(!locked());
         QApplication::clipboard()->setText(clipboard);
-        Form1->DBEdit1->end(false);
-        QTest::keyClick(Form1->DBEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget *target = Form1->findChild<QWidget *>(editor);
+        const QString before = editorText(target);
+        if (auto *line = qobject_cast<QLineEdit *>(target)) {
+            line->setSelection(anchor, caret - anchor);
+        } else {
+            auto *memo = qobject_cast<QPlainTextEdit *>(target);
+            QTextCursor place = memo->textCursor();
+            place.setPosition(anchor);
+            place.setPosition(caret, QTextCursor::KeepAnchor);
+            memo->setTextCursor(place);
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QFETCH(QString, shown);
         if (shown.isEmpty()) {
             QCOMPARE(stateName(), QStringLiteral("browse"));
-            QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("ALİ"));
+            QCOMPARE(editorText(target), before);
             return;
         }
         QCOMPARE(stateName(), QStringLiteral("edit"));
-        QTEST(Form1->DBEdit1->text(), "shown");
+        QTEST(editorText(target), "shown");
         run(QStringLiteral("SpeedButton8"));
-        QTEST(Form1->ClientDataSet1->fieldText(0), "shown");
+        const QString field = editor == QLatin1String("DBMemo1") ? "adres" : "ad";
+        QTEST(storedValue(0, field).toString(), "shown");
     }
 
     void memoTakesEnterAndKeepsCase()
@@ -554,17 +648,50 @@ private slots:
         QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("6100"));
     }
 
-    void postalCodePasteTakesOnlyDigitsAndSigns()
+    // Only "0" to "9", "+" and "-" enter DBEdit7, typed or pasted; a pasted
+    // text with anything else is refused whole. What entered is saved.
+    void postalCodeTakesOnlyDigitsAndSigns_data()
     {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pasted with a letter") << true << "12a"
+                                              << "";
+        QTest::newRow("pasted with a sign") << true << "-34"
+                                            << "-34";
+        QTest::newRow("typed with a sign") << false << "+56"
+                                           << "+56";
+        QTest::newRow("pasted Arabic-Indic digits") << true << "١٢٣"
+                                                    << "";
+        QTest::newRow("typed Arabic-Indic digits") << false << "١٢٣"
+                                                   << "";
+        QTest::newRow("typed fullwidth digits") << false << "１2３"
+                                                << "2";
+        QTest::newRow("pasted Devanagari digits") << true << "४५"
+                                                  << "";
+    }
+    void postalCodeTakesOnlyDigitsAndSigns()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
         writeContactsNamed({"ALİ"});
         Application::createWindows();
         run(QStringLiteral("SpeedButton7"));
-        QApplication::clipboard()->setText(QStringLiteral("12a"));
-        QTest::keyClick(Form1->DBEdit7, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Form1->DBEdit7->text(), QString());
-        QApplication::clipboard()->setText(QStringLiteral("-34"));
-        QTest::keyClick(Form1->DBEdit7, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("-34"));
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(Form1->DBEdit7, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(Form1->DBEdit7, text);
+        }
+        QCOMPARE(Form1->DBEdit7->text(), shown);
+        run(QStringLiteral("SpeedButton8"));
+        QCOMPARE(boxes_->texts(), QStringList());
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        const QVariant stored = storedValue(0, QStringLiteral("postakodu"));
+        QCOMPARE(stored.isNull(), shown.isEmpty());
+        if (!shown.isEmpty())
+            QCOMPARE(stored.toInt(), shown.toInt());
     }
 
     void postalCodeRefusedOnLeaving()
@@ -624,6 +751,19 @@ private slots:
         QCOMPARE(Form1->ClientDataSet1->recNo(), 1);
         QVERIFY(!locked());
         QCOMPARE(listNames(), (QStringList{"ALİ", "BEN", "CAN"})); // no sorting
+
+        // A click on a row below an empty new record drops the record, moves
+        // to the contact clicked and still sets the lock on.
+        run(QStringLiteral("SpeedButton1"));
+        run(QStringLiteral("SpeedButton5"));
+        QCOMPARE(listNames(), (QStringList{"", "ALİ", "BEN", "CAN"}));
+        clickCell(3, 0);
+        QCOMPARE(listNames(), (QStringList{"ALİ", "BEN", "CAN"}));
+        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("CAN"));
+        QVERIFY(locked());
+        Application::destroyWindows();
+        QCOMPARE(storedNames(), (QStringList{"ALİ", "BEN", "CAN"}));
     }
 
     void listClickEndsAPendingChange()
@@ -640,49 +780,123 @@ private slots:
         clickCell(1, 0);
         QCOMPARE(stateName(), QStringLiteral("browse"));
         QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("BEN"));
-        Application::destroyWindows();
-        TClientDataSet table(contactTableName());
-        configureContactTable(table);
-        openContactTable(table, contactFilePath());
-        QCOMPARE(table.fieldText(1), QStringLiteral("ALİOĞLUX"));
+        QCOMPARE(storedValue(0, QStringLiteral("soyad")).toString(), QStringLiteral("ALİOĞLUX"));
     }
 
+    // On A to E, from a start cell, one key in the focused list: the row that
+    // is current then. A move ends a change pending on the start row (the
+    // surname typed on is saved); a key that moves nothing leaves it open.
+    // The focus stays in the list.
     void listKeys_data()
     {
         QTest::addColumn<int>("start");
+        QTest::addColumn<int>("column");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("row");
-        QTest::newRow("Down") << 0 << int(Qt::Key_Down) << 0 << 1;
-        QTest::newRow("Up") << 2 << int(Qt::Key_Up) << 0 << 1;
-        QTest::newRow("Down on the last row") << 4 << int(Qt::Key_Down) << 0 << 4;
-        QTest::newRow("Page Down") << 0 << int(Qt::Key_PageDown) << 0 << 4;
-        QTest::newRow("Page Up") << 4 << int(Qt::Key_PageUp) << 0 << 0;
-        QTest::newRow("Ctrl+End") << 0 << int(Qt::Key_End) << int(Qt::ControlModifier) << 4;
-        QTest::newRow("Ctrl+Home") << 3 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
-        QTest::newRow("Tab past the last column") << 0 << int(Qt::Key_Tab) << 0 << 1;
-        QTest::newRow("Shift+Tab before the first column")
-            << 1 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0;
-        QTest::newRow("Insert") << 2 << int(Qt::Key_Insert) << 0 << 2;
-        QTest::newRow("Ctrl+Delete") << 2 << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 2;
+        const int shift = int(Qt::ShiftModifier);
+        const int ctrl = int(Qt::ControlModifier);
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        // clang-format off
+        row("Down") << 0 << 0 << int(Qt::Key_Down) << 0 << 1;
+        row("Up") << 2 << 0 << int(Qt::Key_Up) << 0 << 1;
+        row("Down on the last row") << 4 << 0 << int(Qt::Key_Down) << 0 << 4;
+        row("Page Down") << 0 << 0 << int(Qt::Key_PageDown) << 0 << 4;
+        row("Page Up") << 4 << 0 << int(Qt::Key_PageUp) << 0 << 0;
+        row("Ctrl+End") << 0 << 0 << int(Qt::Key_End) << ctrl << 4;
+        row("Ctrl+Home") << 3 << 0 << int(Qt::Key_Home) << ctrl << 0;
+        row("Tab past the last column") << 0 << 1 << int(Qt::Key_Tab) << 0 << 1;
+        row("Shift+Tab before the first column") << 1 << 0 << int(Qt::Key_Backtab) << shift << 0;
+        row("Tab on the last cell of the last row") << 4 << 1 << int(Qt::Key_Tab) << 0 << 4;
+        row("Shift+Tab on the first cell of the first row") << 0 << 0 << int(Qt::Key_Backtab) << shift << 0;
+        row("Insert") << 2 << 0 << int(Qt::Key_Insert) << 0 << 2;
+        row("Ctrl+Delete") << 2 << 0 << int(Qt::Key_Delete) << ctrl << 2;
+        row("a letter: no search") << 0 << 0 << int(Qt::Key_C) << 0 << 0;
+        row("a capital letter: no search") << 0 << 0 << int(Qt::Key_D) << shift << 0;
+        row("a digit") << 0 << 0 << int(Qt::Key_1) << 0 << 0;
+        row("Space") << 0 << 0 << int(Qt::Key_Space) << 0 << 0;
+        row("Left on the first column") << 2 << 0 << int(Qt::Key_Left) << 0 << 2;
+        row("Right on the last column") << 2 << 1 << int(Qt::Key_Right) << 0 << 2;
+        row("Home") << 2 << 1 << int(Qt::Key_Home) << 0 << 2;
+        row("End") << 2 << 0 << int(Qt::Key_End) << 0 << 2;
+        // clang-format on
     }
     void listKeys()
     {
         QFETCH(int, start);
+        QFETCH(int, column);
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(int, row);
         writeContactsNamed({"A", "B", "C", "D", "E"});
         Application::createWindows();
+        changeSurnameOf(start);
         TDBGrid *grid = Form1->DBGrid1;
-        Form1->ClientDataSet1->moveTo(start);
-        if (key == Qt::Key_Tab)
-            grid->setCurrentIndex(grid->model()->index(start, 1));
-        Form1->SetEditLock(false);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        grid->setCurrentIndex(grid->model()->index(start, column));
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTEST(Form1->ClientDataSet1->recNo(), "row");
+        QCOMPARE(Form1->ClientDataSet1->recNo(), row);
+        QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(listNames().size(), 5);
-        QCOMPARE(stateName(), QStringLiteral("browse"));
+        QCOMPARE(stateName(), row == start ? QStringLiteral("edit") : QStringLiteral("browse"));
         QVERIFY(!locked());
+        const QString saved = QStringLiteral("%1OĞLUX").arg(QChar(u'A' + start));
+        QCOMPARE(storedValue(start, QStringLiteral("soyad")).toString() == saved, row != start);
+    }
+
+    // The wheel over the list, with the surname of the start row being
+    // changed: each notch moves one contact up or down, as a step of the
+    // scroll bar, and a move saves the change; the lock is left alone.
+    void listWheel_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<int>("angle"); // 120 a notch, positive up
+        QTest::addColumn<int>("row");
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        // clang-format off
+        row("short list, a notch down") << 3 << 1 << "cells" << -120 << 2;
+        row("short list, a notch up") << 3 << 1 << "cells" << 120 << 0;
+        row("up on the first") << 3 << 0 << "cells" << 120 << 0;
+        row("down on the last") << 3 << 2 << "cells" << -120 << 2;
+        row("long list, a notch down") << 60 << 30 << "cells" << -120 << 31;
+        row("long list, a notch up") << 60 << 30 << "cells" << 120 << 29;
+        row("two notches at once") << 5 << 1 << "cells" << -240 << 3;
+        row("half a notch") << 5 << 1 << "cells" << -60 << 1;
+        row("over the scroll bar") << 60 << 30 << "scroll bar" << -120 << 31;
+        row("over the indicator column") << 5 << 1 << "indicator" << -120 << 2;
+        // clang-format on
+    }
+    void listWheel()
+    {
+        QFETCH(int, count);
+        QFETCH(int, start);
+        QFETCH(QString, over);
+        QFETCH(int, angle);
+        QFETCH(int, row);
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
+        writeContactsNamed(names);
+        Application::createWindows();
+        changeSurnameOf(start);
+        TDBGrid *grid = Form1->DBGrid1;
+        QWidget *target = grid->viewport();
+        if (over == QLatin1String("scroll bar"))
+            target = grid->verticalScrollBar();
+        else if (over == QLatin1String("indicator"))
+            target = grid->verticalHeader()->viewport();
+        QVERIFY(target->isVisible());
+        turnWheel(target, angle);
+        QCOMPARE(Form1->ClientDataSet1->recNo(), row);
+        QCOMPARE(Form1->DBEdit1->text(), names.at(row));
+        QCOMPARE(stateName(), row == start ? QStringLiteral("edit") : QStringLiteral("browse"));
+        QVERIFY(!locked());
+        QCOMPARE(storedValue(start, QStringLiteral("soyad")).toString() ==
+                     names.at(start) + "OĞLUX",
+                 row != start);
     }
 
     void listKeysEndOrDropAChange()

@@ -129,7 +129,11 @@ private slots:
     {
         Application::createWindows();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Velunor"));
-        QCOMPARE(Form1->geometry(), QRect(287, 154, 637, 454));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        // The outer corner, frame included, stands at the designed place.
+        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(287, 154));
+        QCOMPARE(Form1->size(), QSize(637, 454));
         QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
         QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -210,21 +214,46 @@ private slots:
         QCOMPARE(Form1->DBGrid1->palette().color(QPalette::Base), QColor(192, 192, 192));
     }
 
+    // Tab walks the editors, the filter and the checked radio button only;
+    // Shift+Tab walks back the same way.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("searchItem"); // chosen from the menu first, if any
+        QTest::addColumn<QString>("radio");      // the one Tab reaches
+        QTest::newRow("at start") << "" << "RadioButton1";
+        QTest::newRow("after SOYADINIA1") << "SOYADINIA1" << "RadioButton2";
+        QTest::newRow("after SMEGREARA1") << "SMEGREARA1" << "RadioButton1";
+    }
     void tabOrder()
     {
+        QFETCH(QString, searchItem);
+        QFETCH(QString, radio);
         Application::createWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        const QList<QWidget *> expected = {
-            Form1->DBEdit1, Form1->DBEdit2, Form1->DBMemo1, Form1->DBEdit5,
-            Form1->DBEdit6, Form1->DBEdit10, Form1->DBEdit7, Form1->DBEdit4,
-            Form1->DBEdit8, Form1->DBEdit3, Form1->DBEdit9, Form1->DBMemo2,
-            Form1->Edit1,   Form1->Button1, Form1->RadioButton1, Form1->DBEdit1};
+        if (searchItem == QLatin1String("SOYADINIA1"))
+            Form1->SOYADINIA1->trigger();
+        if (searchItem == QLatin1String("SMEGREARA1")) {
+            Form1->SOYADINIA1->trigger();
+            Form1->SMEGREARA1->trigger();
+        }
+        QStringList expected = {"DBEdit1", "DBEdit2", "DBMemo1", "DBEdit5", "DBEdit6", "DBEdit10",
+                                "DBEdit7", "DBEdit4", "DBEdit8", "DBEdit3", "DBEdit9", "DBMemo2",
+                                "Edit1",   "Button1", radio,     "DBEdit1"};
         QCOMPARE(QApplication::focusWidget(), Form1->DBEdit1);
+        QStringList reached{"DBEdit1"};
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), expected.at(i));
+            reached << QApplication::focusWidget()->objectName();
         }
+        QCOMPARE(reached, expected);
+        std::ranges::reverse(expected);
+        reached = {"DBEdit1"};
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, expected);
     }
 
     void startInEmptyFolder()

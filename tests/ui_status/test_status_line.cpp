@@ -22,8 +22,15 @@ private slots:
                                                << "5 OCAK 2024 Cuma 2:03:22 PM    ";
         QTest::newRow("US 12-hour, morning") << sunday << "en_US" << "ALİ" << "VELİ"
                                              << "9 MART 2025 Pazar 9:05:07 AM   ALİ VELİ";
-        QTest::newRow("marker in front") << friday << "ko_KR" << "" << ""
-                                         << "5 OCAK 2024 Cuma 오후 2시 03시 22    ";
+        // Unit names after hour and minute that differ: the colon between all.
+        QTest::newRow("marker in front, units named") << friday << "ko_KR" << "" << ""
+                                                      << "5 OCAK 2024 Cuma 오후 2:03:22    ";
+        QTest::newRow("Canadian French, units named") << friday << "fr_CA" << "" << ""
+                                                      << "5 OCAK 2024 Cuma 14:03:22    ";
+        QTest::newRow("Japanese, units named") << sunday << "ja_JP" << "" << ""
+                                               << "9 MART 2025 Pazar 9:05:07    ";
+        QTest::newRow("Danish, dots kept") << sunday << "da_DK" << "" << ""
+                                           << "9 MART 2025 Pazar 09.05.07    ";
         QTest::newRow("dot separator, no zero") << sunday << "fi_FI" << "" << ""
                                                 << "9 MART 2025 Pazar 9.05.07    ";
         QTest::newRow("names with blanks") << friday << "C" << "ALİ RIZA" << "DE LA CRUZ"

@@ -1,6 +1,7 @@
 #include "ui/about/about_box.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
 #include "platform/guard.h"
 #include "ui/about/svg_pixmap.h"
@@ -43,8 +44,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent, frameFlags)
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
     setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
-    setGeometry(292, 269, 302, 160);
-    setFixedSize(302, 160);
+    placeForm(this, {292, 269, 302, 160});
     setSizeGripEnabled(false);
 
     createImage1();

@@ -1,6 +1,7 @@
 #include "ui/help/help_window.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
 #include "ui/help/help_viewer.h"
 
@@ -34,8 +35,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, frameFlags)
     setAttribute(Qt::WA_QuitOnClose, false); // closing the help never ends the program
     setAutoFillBackground(true);
     setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
-    setGeometry(204, 115, 774, 566);
-    setFixedSize(774, 566);
+    placeForm(this, {204, 115, 774, 566});
 
     WebBrowser1 = new HelpViewer(startFolder, this);
     WebBrowser1->setGeometry(0, 0, 769, 561);

@@ -6,6 +6,7 @@
 #include "ui/main/main_window.h"
 
 #include "platform/controls/design_font.h"
+#include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
 #include "platform/controls/svg_picture.h"
 
@@ -112,8 +113,7 @@ void TForm1::createControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setGeometry(287, 154, 637, 454);
-    setFixedSize(637, 454);
+    placeForm(this, {287, 154, 637, 454});
     setPaletteColor(this, QPalette::Window, clSilver);
     setAutoFillBackground(true);
     setFont(designFont(sansSerif, 11));

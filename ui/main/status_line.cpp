@@ -45,6 +45,15 @@ QList<FormatToken> tokenize(const QString &format)
     return tokens;
 }
 
+// The literal text of tokens [from, to).
+QString literalText(const QList<FormatToken> &tokens, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += tokens[i].text;
+    return text;
+}
+
 bool isHour(QChar c) { return c == QLatin1Char('h') || c == QLatin1Char('H'); }
 bool isMarker(QChar c) { return c == QLatin1Char('a') || c == QLatin1Char('A'); }
 
@@ -54,13 +63,15 @@ TimeFormat TimeFormat::fromLocale(const QLocale &locale)
 {
     TimeFormat result;
     const QList<FormatToken> tokens = tokenize(locale.timeFormat(QLocale::LongFormat));
-    qsizetype hour = -1, minute = -1, marker = -1;
+    qsizetype hour = -1, minute = -1, second = -1, marker = -1;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QChar letter = tokens[i].letter;
         if (isHour(letter) && hour < 0)
             hour = i;
         else if (letter == QLatin1Char('m') && minute < 0 && hour >= 0)
             minute = i;
+        else if (letter == QLatin1Char('s') && second < 0 && minute >= 0)
+            second = i;
         else if (isMarker(letter) && marker < 0)
             marker = i;
     }
@@ -69,10 +80,12 @@ TimeFormat TimeFormat::fromLocale(const QLocale &locale)
 
     result.leadingZero = tokens[hour].text.size() >= 2;
     if (minute > hour + 1) {
-        QString separator;
-        for (qsizetype i = hour + 1; i < minute; ++i)
-            separator += tokens[i].text;
-        result.separator = separator;
+        const QString afterHour = literalText(tokens, hour + 1, minute);
+        // A format that names its units ("14 h 03 min 22 s", "14時03分22秒")
+        // has no one separator: the colon stands for all of them.
+        const bool unitsNamed =
+            second > minute + 1 && literalText(tokens, minute + 1, second) != afterHour;
+        result.separator = unitsNamed ? QStringLiteral(":") : afterHour;
     }
     // Qt's "H" is always the 24-hour clock; "h" is 12-hour when a marker is shown.
     result.twelveHour = tokens[hour].letter == QLatin1Char('h') && marker >= 0;
