@@ -257,6 +257,17 @@ struct TClientDataSet::Impl {
         state = next;
     }
 
+    // A new record at `row` of the view, which then stands before the stored
+    // record that had that row (after the last one when row is storedCount()).
+    void startInsert(int row)
+    {
+        insertRow = row;
+        current = insertRow;
+        startBuffer(DataSetState::Insert);
+        notify(DataEvent::DataSetChange, current);
+        notify(DataEvent::StateChange);
+    }
+
     // ---- Moving -------------------------------------------------------------
 
     void moveToRow(int row)
@@ -585,11 +596,15 @@ void TClientDataSet::insert()
     if (!active())
         return;
     d->checkBrowseMode();
-    d->insertRow = std::max(d->current, 0);
-    d->current = d->insertRow;
-    d->startBuffer(DataSetState::Insert);
-    d->notify(DataEvent::DataSetChange, d->current);
-    d->notify(DataEvent::StateChange);
+    d->startInsert(std::max(d->current, 0));
+}
+
+void TClientDataSet::append()
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    d->startInsert(d->storedCount());
 }
 
 void TClientDataSet::edit()
