@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <charconv>
+#include <future>
+
 namespace {
 
-constexpr qsizetype flushSize = qsizetype(1) << 20;
+// Rows are written in parts; two parts are turned into bytes at a time, one
+// on a second thread, so a large export uses both cores of a small machine.
+constexpr int rowsPerPart = 16384;
 
 [[noreturn]] void cannotWrite(const QSaveFile &file)
 {
@@ -16,11 +22,10 @@ constexpr qsizetype flushSize = qsizetype(1) << 20;
         QStringLiteral("\"%1\" yazılamadı: %2").arg(file.fileName(), file.errorString()));
 }
 
-void writeOut(QSaveFile &file, QByteArray &buffer)
+void writeOut(QSaveFile &file, const QByteArray &bytes)
 {
-    if (file.write(buffer) != buffer.size())
+    if (file.write(bytes) != bytes.size())
         cannotWrite(file);
-    buffer.clear();
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -29,6 +34,25 @@ bool sameFile(const QString &a, const QString &b)
     const QFileInfo second(b);
     return first.exists() && second.exists() &&
            first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// The bytes of rows [first, end) of the open table.
+QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, int first, int end)
+{
+    QByteArray bytes;
+    const int postalCode = int(ContactField::Postakodu);
+    ContactUtf8 contact;
+    char digits[16];
+    for (int row = first; row < end; ++row) {
+        table.utf8Texts(row, contact.fields.data());
+        const QVariant code = table.value(row, postalCode);
+        const char *digitsEnd =
+            code.isNull() ? digits
+                          : std::to_chars(digits, digits + sizeof digits, code.toInt()).ptr;
+        contact.fields[std::size_t(postalCode)] = QByteArrayView(digits, digitsEnd - digits);
+        writer.write(contact, bytes);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -49,21 +73,20 @@ long long exportTableFile(const QString &tablePath, const QString &targetPath,
     QSaveFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(file);
-    QByteArray buffer;
-    buffer.reserve(flushSize + flushSize / 4);
-    writer.writeStart(buffer);
-    const long long total = table.recordCount();
-    ContactValues contact;
-    for (int row = 0; row < total; ++row) {
-        for (int field = 0; field < contactFieldCount; ++field)
-            contact.texts[std::size_t(field)] = table.displayText(row, field);
-        writer.write(contact, buffer);
-        if (buffer.size() >= flushSize)
-            writeOut(file, buffer);
-        if (progress && ((row + 1) % 4096 == 0 || row + 1 == total))
-            progress(row + 1, total);
+    QByteArray start;
+    writer.writeStart(start);
+    writeOut(file, start);
+    const int total = table.recordCount();
+    for (int first = 0; first < total; first += 2 * rowsPerPart) {
+        const int middle = std::min(first + rowsPerPart, total);
+        const int end = std::min(middle + rowsPerPart, total);
+        auto second = std::async(std::launch::async, formatRows, std::cref(table),
+                                 std::cref(writer), middle, end);
+        writeOut(file, formatRows(table, writer, first, middle));
+        writeOut(file, second.get());
+        if (progress)
+            progress(end, total);
     }
-    writeOut(file, buffer);
     if (!file.commit())
         cannotWrite(file);
     return total;

@@ -27,7 +27,7 @@ ImportedContacts readVCardContacts(QByteArrayView bytes)
 ImportedContacts readCsvContacts(QByteArrayView bytes, const CsvOptions &options)
 {
     ImportedContacts result;
-    result.contacts = contactsFromCsv(readCsv(bytes, options), result.summary);
+    result.contacts = contactsFromCsv(bytes, options, result.summary);
     return result;
 }
 
@@ -46,10 +46,7 @@ void appendContacts(TClientDataSet &table, const std::vector<ContactValues> &con
     const long long total = static_cast<long long>(contacts.size());
     long long done = 0;
     for (const ContactValues &contact : contacts) {
-        table.append();
-        for (int field = 0; field < contactFieldCount; ++field)
-            table.setFieldText(field, contact.texts[std::size_t(field)]);
-        table.post();
+        table.appendRecord(contact.texts.data());
         if (progress && (++done % 4096 == 0 || done == total))
             progress(done, total);
     }

@@ -22,46 +22,72 @@ std::optional<ContactField> fieldOfHeader(const QString &header)
     return std::nullopt;
 }
 
-} // namespace
+// The header row tells the columns; every later row becomes a contact.
+class CsvContactReader {
+public:
+    explicit CsvContactReader(ImportSummary &summary) : summary_(summary), builder_(summary) {}
 
-std::vector<ContactValues> contactsFromCsv(const CsvTable &table, ImportSummary &summary)
-{
-    const CsvRow &header = table.rows.front();
-    std::vector<std::optional<ContactField>> columns;
-    bool knowsOne = false;
-    for (const QString &name : header.cells) {
-        columns.push_back(fieldOfHeader(name));
-        knowsOne = knowsOne || columns.back().has_value();
+    void take(const CsvRow &row)
+    {
+        if (header_.isEmpty())
+            readHeader(row);
+        else
+            readContact(row);
     }
-    if (!knowsOne)
-        throw ExchangeError{header.line, QStringLiteral("başlık satırında bilinen bir sütun yok "
-                                                        "(ad, soyad, adres, ... bekleniyordu)")};
+
     std::vector<ContactValues> contacts;
-    contacts.reserve(table.rows.size() - 1);
-    ContactBuilder builder(summary);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const CsvRow &row = table.rows[r];
-        ++summary.read;
+
+private:
+    void readHeader(const CsvRow &row)
+    {
+        header_ = row.cells;
+        bool knowsOne = false;
+        for (const QString &name : header_) {
+            columns_.push_back(fieldOfHeader(name));
+            knowsOne = knowsOne || columns_.back().has_value();
+        }
+        if (!knowsOne)
+            throw ExchangeError{row.line, QStringLiteral("başlık satırında bilinen bir sütun yok "
+                                                         "(ad, soyad, adres, ... bekleniyordu)")};
+    }
+
+    void readContact(const CsvRow &row)
+    {
+        ++summary_.read;
         for (qsizetype i = 0; i < row.cells.size(); ++i) {
             const QString &cell = row.cells[i];
-            if (std::size_t(i) >= columns.size()) {
+            if (std::size_t(i) >= columns_.size()) {
                 if (!cell.trimmed().isEmpty())
                     throw ExchangeError{row.line,
                                         QStringLiteral("başlıkta %1 sütun var, bu satırda daha "
                                                        "fazla dolu hücre var")
-                                            .arg(columns.size())};
+                                            .arg(columns_.size())};
                 continue;
             }
-            if (columns[std::size_t(i)])
-                builder.setText(*columns[std::size_t(i)], cell);
+            if (const auto field = columns_[std::size_t(i)])
+                builder_.setText(*field, cell);
             else
-                builder.addExtra(header.cells[i].trimmed(), cell);
+                builder_.addExtra(header_[i].trimmed(), cell);
         }
-        if (builder.isEmpty()) {
-            ++summary.skippedEmpty;
-            continue;
+        if (builder_.isEmpty()) {
+            ++summary_.skippedEmpty;
+            return;
         }
-        contacts.push_back(builder.take(row.line));
+        contacts.push_back(builder_.take(row.line));
     }
-    return contacts;
+
+    ImportSummary &summary_;
+    ContactBuilder builder_;
+    QStringList header_;
+    std::vector<std::optional<ContactField>> columns_;
+};
+
+} // namespace
+
+std::vector<ContactValues> contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
+                                           ImportSummary &summary)
+{
+    CsvContactReader reader(summary);
+    readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
+    return std::move(reader.contacts);
 }

@@ -12,6 +12,8 @@
 
 #include <vector>
 
-// Throws ExchangeError when the header names no field or a row has more
-// filled cells than the header has columns.
-std::vector<ContactValues> contactsFromCsv(const CsvTable &table, ImportSummary &summary);
+// Reads the CSV bytes (see readCsv()) into contacts. Throws ExchangeError for
+// broken bytes, a header that names no field, or a row with more filled
+// cells than the header has columns.
+std::vector<ContactValues> contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
+                                           ImportSummary &summary);

@@ -16,10 +16,14 @@ int lineOfOffset(QByteArrayView bytes, qsizetype offset)
     return int(QByteArrayView(bytes.first(offset)).count('\n')) + 1;
 }
 
-// Gathers libcsv's cells and rows, decoding each cell.
+// Gathers libcsv's cells into rows, decoding each cell, and hands every
+// finished row on.
 class RowCollector {
 public:
-    RowCollector(CsvTable &table) : table_(table) {}
+    RowCollector(TextEncoding encoding, const CsvRowHandler &onRow)
+        : encoding_(encoding), onRow_(onRow)
+    {
+    }
 
     static void cell(void *bytes, std::size_t size, void *self)
     {
@@ -29,22 +33,25 @@ public:
 
     int line = 1;         // the line being fed
     int rowStartLine = 1; // where the row being read began
+    int rows = 0;
 
 private:
     void addCell(const char *bytes, std::size_t size)
     {
         if (row_.cells.isEmpty())
             row_.line = rowStartLine;
-        row_.cells << decodeText(QByteArrayView(bytes, qsizetype(size)), table_.encoding);
+        row_.cells << decodeText(QByteArrayView(bytes, qsizetype(size)), encoding_);
     }
     void endRow()
     {
-        table_.rows.push_back(std::move(row_));
-        row_ = {};
+        ++rows;
+        onRow_(row_);
+        row_.cells.clear(); // keeps its memory for the next row
         rowStartLine = line + 1;
     }
 
-    CsvTable &table_;
+    TextEncoding encoding_;
+    const CsvRowHandler &onRow_;
     CsvRow row_;
 };
 
@@ -97,22 +104,22 @@ char guessSeparator(QByteArrayView bytes)
     return separators[best];
 }
 
-CsvTable readCsv(QByteArrayView input, const CsvOptions &options)
+CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowHandler &onRow)
 {
     const bool bom = startsWithUtf8Bom(input);
     const QByteArrayView bytes = bom ? input.sliced(3) : input;
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         fail(lineOfOffset(bytes, nul), QStringLiteral("CSV değil: metin dosyası değil"));
-    CsvTable table;
-    table.encoding = detectEncoding(bytes, options, bom);
-    table.separator = options.separator.value_or(guessSeparator(bytes));
+    CsvFormat format;
+    format.encoding = detectEncoding(bytes, options, bom);
+    format.separator = options.separator.value_or(guessSeparator(bytes));
 
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
     if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
         fail(0, QStringLiteral("bellek yetmedi"));
-    csv_set_delim(parser.get(), static_cast<unsigned char>(table.separator));
+    csv_set_delim(parser.get(), static_cast<unsigned char>(format.separator));
     csv_set_space_func(parser.get(), onlyBlank);
-    RowCollector collector(table);
+    RowCollector collector(format.encoding, onRow);
     // Fed a line at a time, so that every row knows the line it starts on.
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -130,7 +137,7 @@ CsvTable readCsv(QByteArrayView input, const CsvOptions &options)
     if (csv_fini(parser.get(), RowCollector::cell, RowCollector::rowEnd, &collector) != 0)
         fail(collector.rowStartLine,
              QStringLiteral("bu satırda açılan tırnak dosya sonuna kadar kapanmıyor"));
-    if (table.rows.empty())
+    if (collector.rows == 0)
         fail(0, QStringLiteral("CSV dosyası boş"));
-    return table;
+    return format;
 }

@@ -12,8 +12,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
-#include <vector>
 
 struct CsvOptions {
     std::optional<char> separator;
@@ -25,14 +25,17 @@ struct CsvRow {
     QStringList cells;
 };
 
-struct CsvTable {
+struct CsvFormat {
     char separator = ';';
     TextEncoding encoding = TextEncoding::Utf8;
-    std::vector<CsvRow> rows; // the header row first
 };
 
-// Throws ExchangeError for bytes that are not text or are broken.
-CsvTable readCsv(QByteArrayView bytes, const CsvOptions &options = {});
+// Called for every row, the header row first; the row is reused afterwards.
+using CsvRowHandler = std::function<void(const CsvRow &row)>;
+
+// Throws ExchangeError for bytes that are not text or are broken (and what
+// the handler throws).
+CsvFormat readCsv(QByteArrayView bytes, const CsvOptions &options, const CsvRowHandler &onRow);
 
 // The separator the first line uses most: ';', ',' or '\t'.
 char guessSeparator(QByteArrayView bytes);

@@ -17,12 +17,12 @@ void CsvWriter::writeStart(QByteArray &out) const
     out.append("\r\n");
 }
 
-void CsvWriter::write(const ContactValues &contact, QByteArray &out) const
+void CsvWriter::write(const ContactUtf8 &contact, QByteArray &out) const
 {
     for (int i = 0; i < contactFieldCount; ++i) {
         if (i > 0)
             out.append(separator_);
-        appendCell(out, contact.texts[std::size_t(i)].toUtf8());
+        appendCell(out, contact.fields[std::size_t(i)]);
     }
     out.append("\r\n");
 }

@@ -11,7 +11,7 @@ class CsvWriter : public ContactWriter {
 public:
     explicit CsvWriter(char separator = ';') : separator_(separator) {}
     void writeStart(QByteArray &out) const override;
-    void write(const ContactValues &contact, QByteArray &out) const override;
+    void write(const ContactUtf8 &contact, QByteArray &out) const override;
 
 private:
     void appendCell(QByteArray &out, QByteArrayView cell) const;

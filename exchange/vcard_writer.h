@@ -12,14 +12,8 @@ class VCardWriter : public ContactWriter {
 public:
     explicit VCardWriter(VCardVersion version) : version_(version) {}
     void writeStart(QByteArray &) const override {}
-    void write(const ContactValues &contact, QByteArray &out) const override;
+    void write(const ContactUtf8 &contact, QByteArray &out) const override;
 
 private:
     VCardVersion version_;
 };
-
-// Appends "text" as one content line: folded at 75 octets (never inside a
-// UTF-8 character), ended by CRLF.
-void appendFolded(QByteArray &out, QByteArrayView line);
-// Escapes backslash, comma, semicolon and line breaks (CRLF, LF, CR -> \n).
-void appendEscaped(QByteArray &out, const QString &value);

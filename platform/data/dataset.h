@@ -121,6 +121,17 @@ public:
     void setFieldText(int field, const QString &text);
     bool modified() const; // the buffer's changed flag
 
+    // --- Bulk access, for moving many records in or out at once ----------------------
+    // Adds a record after the last one from fieldCount() texts, converted as
+    // setFieldText converts them, and stores it at once, without the edit
+    // cycle. Ends a pending change first; the new record becomes current.
+    void appendRecord(const QString *texts);
+    // The stored texts of a row's fieldCount() fields as UTF-8, without a
+    // copy; valid until the table changes. Empty for an empty field, an
+    // integer field, a pending new record or a row out of range. Like value(),
+    // safe to call from several threads while the table does not change.
+    void utf8Texts(int row, QByteArrayView *texts) const;
+
     // --- Navigation and editing (each ends a pending change first where the
     //     navigator's action table says so) ----------------------------------------
     void first();
@@ -130,7 +141,6 @@ public:
     void moveTo(int row); // a list click: ends a pending change, then moves
     void moveBy(int rows);
     void insert(); // a new empty record before the current one
-    void append(); // a new empty record after the last one of the view
     void edit();   // on an empty view: insert()
     void post();   // "<name>: Dataset not in edit or insert mode" while browsing
     void cancel();
