@@ -26,6 +26,17 @@ qsizetype cutPosition(const QString &text, int size)
     return keep;
 }
 
+// The memos break lines with LF, whatever the file used.
+QString withLineFeeds(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(u'\r', u'\n');
+    return result;
+}
+
 // A labelled line stays one line.
 QString oneLine(const QString &value)
 {
@@ -92,7 +103,7 @@ void ContactBuilder::setText(ContactField field, const QString &value)
         return;
     }
     if (isMemo(field)) {
-        store(field, text);
+        store(field, withLineFeeds(text));
         return;
     }
     const QString capitals = turkishUpper(text);
@@ -123,8 +134,10 @@ void ContactBuilder::setPostalCode(const QString &value)
     const QString text = value.trimmed();
     if (text.isEmpty())
         return;
-    bool whole = !text.isEmpty();
-    for (const QChar c : text)
+    // An optional sign and decimal digits, as the postal code's editor takes them.
+    const qsizetype digits = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    bool whole = text.size() > digits;
+    for (const QChar c : QStringView(text).sliced(digits))
         whole = whole && c >= u'0' && c <= u'9';
     bool inRange = false;
     const int number = text.toInt(&inRange);
@@ -161,7 +174,7 @@ void ContactBuilder::addNote(const QString &note)
 {
     const QString text = note.trimmed();
     if (!text.isEmpty())
-        notes_ << text;
+        notes_ << withLineFeeds(text);
 }
 
 void ContactBuilder::addExtra(const QString &label, const QString &value)

@@ -206,10 +206,13 @@ private:
             property_.parameters.push_back(bareParameter(text));
             return;
         }
+        const QString name = text.left(equals).trimmed().toUpper();
         QStringList values;
         for (const QString &value : splitOutsideQuotes(text.mid(equals + 1), u','))
             values << withoutQuotes(value.trimmed());
-        property_.parameters.emplace_back(text.left(equals).trimmed().toUpper(), values);
+        if (name == u"TYPE") // 4.0 quotes a list of types: TYPE="work,voice"
+            values = values.join(u',').split(u',', Qt::SkipEmptyParts);
+        property_.parameters.emplace_back(name, values);
     }
 
     void readValue(QByteArrayView raw)
