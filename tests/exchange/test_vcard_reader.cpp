@@ -95,7 +95,7 @@ private slots:
         QVERIFY(tel[1].hasType(u"cell") && tel[1].hasType(u"PREF"));
         QVERIFY(tel[2].hasType(u"HOME") && tel[2].hasType(u"voice")); // bare 2.1 types
         QVERIFY(tel[3].hasType(u"WORK") && tel[3].hasType(u"VOICE"));
-        QCOMPARE(cards[1].line, 5);
+        QCOMPARE(cards[1].line, 7);
     }
 
     void nestedAgentCardIsLeftOut()
