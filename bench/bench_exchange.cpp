@@ -7,6 +7,7 @@
 // Needs the sqlite3 command (scripts/install-deps.sh installs it).
 
 #include "bench/bench_contacts.h"
+#include "bench/ratio_reporter.h"
 #include "exchange/contact_export.h"
 #include "exchange/csv_writer.h"
 
@@ -14,9 +15,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -40,105 +38,84 @@ QString csvFile(int count)
     return path;
 }
 
-void run(benchmark::State &state, const QString &program, const QStringList &arguments,
-         const QByteArray &input = {}, const QString &output = {})
+// Times `program arguments` (with `input` on its standard input and its
+// output into `output` when given) from start to exit; the scratch file
+// `target` is removed before each run, untimed.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+    QString output;
+};
+
+void timeCommand(benchmark::State &state, const QString &target, const Command &command)
 {
-    QProcess process;
-    if (!output.isEmpty())
-        process.setStandardOutputFile(output);
-    process.start(program, arguments);
-    if (!input.isEmpty()) {
-        process.write(input);
-        process.closeWriteChannel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        QProcess process;
+        if (!command.output.isEmpty())
+            process.setStandardOutputFile(command.output);
+        process.start(command.program, command.arguments);
+        if (!command.input.isEmpty()) {
+            process.write(command.input);
+            process.closeWriteChannel();
+        }
+        process.waitForFinished(-1);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            state.SkipWithError((command.program + QStringLiteral(" failed: ") +
+                                 QString::fromLocal8Bit(process.readAllStandardError()))
+                                    .toStdString()
+                                    .c_str());
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        state.SkipWithError((program + QStringLiteral(" failed: ") + process.readAllStandardError())
-                                .toStdString()
-                                .c_str());
 }
 
 QString scratch(const QString &name)
 {
-    const QString path = benchDir() + u'/' + name;
-    QFile::remove(path);
-    return path;
+    return benchDir() + u'/' + name;
 }
+
+const QString aktar = QStringLiteral(VELUNOR_AKTAR);
+const QString sqlite3 = QStringLiteral("sqlite3");
 
 void BM_AktarImportCsv(benchmark::State &state)
 {
-    const QString csv = csvFile(importCount);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString table = scratch(QStringLiteral("import-test.cds"));
-        state.ResumeTiming();
-        run(state, QStringLiteral(VELUNOR_AKTAR),
-            {QStringLiteral("import"), QStringLiteral("--file"), table, csv});
-    }
+    const QString table = scratch(QStringLiteral("import-test.cds"));
+    timeCommand(state, table, {aktar, {"import", "--file", table, csvFile(importCount)}, {}, {}});
 }
 
 void BM_SqliteImportCsv(benchmark::State &state)
 {
-    const QString csv = csvFile(importCount);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString db = scratch(QStringLiteral("import-test.db"));
-        state.ResumeTiming();
-        run(state, QStringLiteral("sqlite3"), {db},
-            QByteArray(createContacts) + ".import --csv --skip 1 " + csv.toUtf8() + " contacts\n");
-    }
+    const QString db = scratch(QStringLiteral("import-test.db"));
+    timeCommand(state, db,
+                {sqlite3,
+                 {db},
+                 QByteArray(createContacts) + ".import --csv --skip 1 " +
+                     csvFile(importCount).toUtf8() + " contacts\n",
+                 {}});
 }
 
 void BM_AktarExportVCard(benchmark::State &state)
 {
-    const QString table = contactFile(exportCount);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString vcf = scratch(QStringLiteral("export-test.vcf"));
-        state.ResumeTiming();
-        run(state, QStringLiteral(VELUNOR_AKTAR),
-            {QStringLiteral("export"), QStringLiteral("--file"), table, vcf});
-    }
+    const QString vcf = scratch(QStringLiteral("export-test.vcf"));
+    timeCommand(state, vcf, {aktar, {"export", "--file", contactFile(exportCount), vcf}, {}, {}});
 }
 
 void BM_SqliteExportCsv(benchmark::State &state)
 {
-    const QString table = contactFile(exportCount);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString csv = scratch(QStringLiteral("export-test.csv"));
-        state.ResumeTiming();
-        run(state, QStringLiteral("sqlite3"),
-            {QStringLiteral("-csv"), QStringLiteral("-readonly"), table,
-             QStringLiteral("SELECT * FROM contacts")},
-            {}, csv);
-    }
+    const QString csv = scratch(QStringLiteral("export-test.csv"));
+    timeCommand(state, csv,
+                {sqlite3,
+                 {"-csv", "-readonly", contactFile(exportCount), "SELECT * FROM contacts"},
+                 {},
+                 csv});
 }
 
 BENCHMARK(BM_SqliteImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarExportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const RatioReporter &reporter, const char *what, const std::string &ours,
-                const std::string &theirs)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(theirs);
-    if (a != reporter.times.end() && b != reporter.times.end())
-        std::printf("%s: velunor-aktar / sqlite3 = %.2f\n", what, a->second / b->second);
-}
 
 } // namespace
 
@@ -148,10 +125,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "import of 100,000 contacts from CSV", "BM_AktarImportCsv/real_time",
-               "BM_SqliteImportCsv/real_time");
-    printRatio(reporter, "export of 1,000,000 contacts (vCard / CSV)",
-               "BM_AktarExportVCard/real_time", "BM_SqliteExportCsv/real_time");
+    reporter.printRatio("import of 100,000 contacts from CSV, velunor-aktar / sqlite3",
+                        "BM_AktarImportCsv/real_time", "BM_SqliteImportCsv/real_time");
+    reporter.printRatio("export of 1,000,000 contacts, velunor-aktar (vCard) / sqlite3 (CSV)",
+                        "BM_AktarExportVCard/real_time", "BM_SqliteExportCsv/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 // Files are generated once into $VELUNOR_BENCH_DIR (default /tmp/velunor-bench).
 
 #include "bench/bench_contacts.h"
+#include "bench/ratio_reporter.h"
 #include "store/filter_text.h"
 
 #include <benchmark/benchmark.h>
@@ -177,25 +178,12 @@ BENCHMARK(BM_DeleteMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
 
 // ---- Ratios and memory ---------------------------------------------------------------
 
-// Keeps the real time of every run, to print open / scan at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void printRatios(const RatioReporter &reporter)
 {
     for (int size : sizes) {
-        const auto open = reporter.times.find("BM_Open/" + std::to_string(size));
-        const auto scan = reporter.times.find("BM_SqliteScan/" + std::to_string(size));
-        if (open != reporter.times.end() && scan != reporter.times.end())
-            std::printf("open / SQLite scan at %d: %.2f\n", size, open->second / scan->second);
+        const std::string at = "/" + std::to_string(size);
+        const std::string what = "open / SQLite scan at " + std::to_string(size);
+        reporter.printRatio(what.c_str(), "BM_Open" + at, "BM_SqliteScan" + at);
     }
 }
 
