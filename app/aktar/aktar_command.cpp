@@ -45,9 +45,12 @@ std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
 
 int runExport(const CommandLine &line)
 {
-    TerminalProgress progress(QStringLiteral("Dışa aktarılıyor"));
-    const long long count =
-        exportTableFile(tablePathOf(line), line.file, *writerFor(line), progress.callback());
+    long long count = 0;
+    {
+        TerminalProgress progress(QStringLiteral("Dışa aktarılıyor")); // gone before the summary
+        count =
+            exportTableFile(tablePathOf(line), line.file, *writerFor(line), progress.callback());
+    }
     print(stdout, QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count));
     return Success;
 }
@@ -92,9 +95,12 @@ int runImport(const CommandLine &line)
         return Success;
     }
     const QString tablePath = tablePathOf(line);
-    TerminalProgress progress(QStringLiteral("İçe aktarılıyor"));
-    if (appendToTableFile(tablePath, imported.contacts, progress.callback()) ==
-        AppendResult::HeldElsewhere)
+    AppendResult result;
+    {
+        TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
+        result = appendToTableFile(tablePath, imported.contacts, progress.callback());
+    }
+    if (result == AppendResult::HeldElsewhere)
         return fail(QStringLiteral("\"%1\" şu anda açık bir Velunor tarafından kullanılıyor; "
                                    "Velunor'u kapatıp yeniden deneyin. Hiçbir şey "
                                    "değiştirilmedi.")

@@ -430,8 +430,8 @@ private slots:
         QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.endsWith(".md"))
-                continue;
+            if (path.endsWith(".md") || path.contains("/exchange/"))
+                continue; // contact files, swept by the exchange tests
             TPicture picture;
             try {
                 picture.loadFromFile(path);
