@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6
-  libsqlite3-dev libjpeg62-turbo-dev libuemf-dev
+  libsqlite3-dev libjpeg62-turbo-dev libuemf-dev libcsv-dev
+  sqlite3
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core

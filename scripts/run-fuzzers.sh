@@ -12,6 +12,13 @@ for target in "$build"/fuzz/fuzz_*; do
   work="$build/fuzz-work/$name"
   mkdir -p "$work/corpus"
   [ -d "$top/fuzz/corpus/$name" ] && cp -n "$top/fuzz/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
+  # The contact readers are also seeded from the shared exchange corpus, when it is there.
+  case $name in
+    fuzz_vcard) shared="$top/../shared/corpus/exchange/vcard" ;;
+    fuzz_csv) shared="$top/../shared/corpus/exchange/csv" ;;
+    *) shared= ;;
+  esac
+  [ -n "$shared" ] && [ -d "$shared" ] && cp -n "$shared"/* "$work/corpus/" 2>/dev/null || true
   echo "== $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/corpus"
 done

@@ -54,14 +54,6 @@ constexpr int unlimitedLength = 32767; // QLineEdit's own default
 
 } // namespace
 
-QString turkishUpper(const QString &text)
-{
-    QString result = text;
-    result.replace(QChar(u'i'), QChar(u'İ'));
-    result.replace(QChar(u'ı'), QLatin1Char('I'));
-    return result.toUpper();
-}
-
 TDBEdit::TDBEdit(QWidget *parent)
     : QLineEdit(parent),
       link_({[this] { showData(); }, [this] { writeData(); }, [this] { updateMaxLength(); }})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/field_link.h"
+#include "platform/data/turkish_case.h"
 
 #include <QLineEdit>
 
@@ -52,6 +53,3 @@ private:
     FieldDataLink link_;
     CharCase charCase_ = CharCase::Normal;
 };
-
-// Capitals by Turkish rules: i -> İ, ı -> I, the rest as Unicode has it.
-QString turkishUpper(const QString &text);

@@ -9,6 +9,7 @@
 #include "platform/guard.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -159,24 +160,38 @@ struct TClientDataSet::Impl {
 
     // ---- Storing ----------------------------------------------------------------
 
-    RecordRef packBuffer()
+    // Scratch space of pack() and appendRecord(), kept between records so
+    // that loading many records allocates nothing per record.
+    std::vector<PackedField> packFields;
+    QByteArray packBytes;
+    std::vector<QVariant> appendValues;
+
+    RecordRef pack(const std::vector<QVariant> &values)
     {
-        std::vector<QByteArray> texts(buffer.size());
-        std::vector<PackedField> fields(buffer.size());
-        for (std::size_t i = 0; i < buffer.size(); ++i) {
-            const QVariant &value = buffer[i];
+        packFields.assign(values.size(), PackedField{});
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        qsizetype room = 0;
+        for (const QVariant &value : values)
+            if (value.typeId() == QMetaType::QString)
+                room += utf8.requiredSpace(static_cast<const QString *>(value.constData())->size());
+        packBytes.resize(room); // encoded in place below: pointers into it stay valid
+        char *out = packBytes.data();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QVariant &value = values[i];
             if (value.isNull())
                 continue;
             if (!table.layout.isText(int(i))) {
-                fields[i] = PackedField::ofInteger(value.toInt());
+                packFields[i] = PackedField::ofInteger(value.toInt());
                 continue;
             }
-            texts[i] = value.toString().toUtf8();
-            fields[i] = PackedField::ofText(texts[i].constData(), std::size_t(texts[i].size()));
+            const QString text = value.toString();
+            char *const start = out;
+            out = utf8.appendToBuffer(out, text);
+            packFields[i] = PackedField::ofText(start, std::size_t(out - start));
         }
         std::uint8_t *packed =
-            table.arena.allocate(table.layout.prepare(fields.data(), table.arena));
-        table.layout.encode(fields.data(), packed);
+            table.arena.allocate(table.layout.prepare(packFields.data(), table.arena));
+        table.layout.encode(packFields.data(), packed);
         return packed;
     }
 
@@ -206,7 +221,7 @@ struct TClientDataSet::Impl {
 
     void store()
     {
-        const RecordRef packed = packBuffer();
+        const RecordRef packed = pack(buffer);
         if (state == DataSetState::Edit) {
             table.order.replace(orderIndex(current), packed);
         } else {
@@ -531,6 +546,35 @@ void TClientDataSet::setFieldText(int field, const QString &text)
 bool TClientDataSet::modified() const
 {
     return d->modified;
+}
+
+void TClientDataSet::appendRecord(const QString *texts)
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    std::vector<QVariant> &values = d->appendValues;
+    values.resize(static_cast<std::size_t>(fieldCount()));
+    for (int i = 0; i < fieldCount(); ++i)
+        values[std::size_t(i)] = fieldValueFromText(d->table.fields[i], texts[i]);
+    d->insertStored(d->storedCount(), d->pack(values));
+    d->current = d->storedCount() - 1;
+    d->changed = true;
+    d->notify(DataEvent::DataSetChange, d->current);
+}
+
+void TClientDataSet::utf8Texts(int row, QByteArrayView *texts) const
+{
+    std::fill_n(texts, fieldCount(), QByteArrayView());
+    if (row < 0 || row >= d->rowCount() || d->isPending(row))
+        return;
+    thread_local std::vector<PackedField> fields; // readers on several threads may share the table
+    fields.resize(std::size_t(fieldCount()));
+    d->table.layout.fields(d->record(row), fields.data());
+    for (int i = 0; i < fieldCount(); ++i)
+        if (fields[std::size_t(i)].kind == PackedField::Text)
+            texts[i] =
+                QByteArrayView(fields[std::size_t(i)].text, qsizetype(fields[std::size_t(i)].size));
 }
 
 // ---- Navigation and editing ------------------------------------------------------

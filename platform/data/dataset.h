@@ -46,12 +46,12 @@ struct FieldDef {
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 enum class DataEvent {
-    FieldChange,    // one field of the current record changed (info: field index)
-    RecordChange,   // the current record's values changed
-    DataSetChange,  // rows came, went or changed anywhere in the view
-    DataSetScroll,  // another row became current
-    StateChange,    // the state changed
-    UpdateRecord,   // write pending editor texts into the buffer now; may throw
+    FieldChange,   // one field of the current record changed (info: field index)
+    RecordChange,  // the current record's values changed
+    DataSetChange, // rows came, went or changed anywhere in the view
+    DataSetScroll, // another row became current
+    StateChange,   // the state changed
+    UpdateRecord,  // write pending editor texts into the buffer now; may throw
 };
 
 class TClientDataSet;
@@ -79,9 +79,9 @@ public:
     int fieldIndex(const QString &name) const; // -1 when there is no such field
     void setIndexNames(QStringList names);     // index entries without fields
     const QStringList &indexNames() const;
-    void setFileName(QString path);            // read by open(), written by close()
+    void setFileName(QString path); // read by open(), written by close()
     const QString &fileName() const;
-    void setTableName(QString name);           // the file's data table; "records" unless set
+    void setTableName(QString name); // the file's data table; "records" unless set
     const QString &tableName() const;
 
     // --- Life ----------------------------------------------------------------------
@@ -103,12 +103,12 @@ public:
     bool changedSinceOpen() const;
 
     // --- The view and the current record -----------------------------------------
-    int recordCount() const;    // rows in the view, the pending new record included
-    int recNo() const;          // current row, -1 when the view is empty
+    int recordCount() const; // rows in the view, the pending new record included
+    int recNo() const;       // current row, -1 when the view is empty
     bool isEmpty() const;
     QVariant value(int row, int field) const; // null QVariant for an empty field
     QString displayText(int row, int field) const;
-    QVariant fieldValue(int field) const;     // of the current record (buffer while editing)
+    QVariant fieldValue(int field) const; // of the current record (buffer while editing)
     QString fieldText(int field) const;
 
     // Writes into the record buffer; only while editing or inserting. Any
@@ -119,7 +119,18 @@ public:
     // decimal digits within 32 bits, else throws EDatabaseError
     // "'%s' is not a valid integer value for field '%s'".
     void setFieldText(int field, const QString &text);
-    bool modified() const;      // the buffer's changed flag
+    bool modified() const; // the buffer's changed flag
+
+    // --- Bulk access, for moving many records in or out at once ----------------------
+    // Adds a record after the last one from fieldCount() texts, converted as
+    // setFieldText converts them, and stores it at once, without the edit
+    // cycle. Ends a pending change first; the new record becomes current.
+    void appendRecord(const QString *texts);
+    // The stored texts of a row's fieldCount() fields as UTF-8, without a
+    // copy; valid until the table changes. Empty for an empty field, an
+    // integer field, a pending new record or a row out of range. Like value(),
+    // safe to call from several threads while the table does not change.
+    void utf8Texts(int row, QByteArrayView *texts) const;
 
     // --- Navigation and editing (each ends a pending change first where the
     //     navigator's action table says so) ----------------------------------------
@@ -127,15 +138,17 @@ public:
     void prior();
     void next();
     void last();
-    void moveTo(int row);       // a list click: ends a pending change, then moves
+    void moveTo(int row); // a list click: ends a pending change, then moves
     void moveBy(int rows);
-    void insert();              // a new empty record before the current one
-    void edit();                // on an empty view: insert()
-    void post();                // "<name>: Dataset not in edit or insert mode" while browsing
+    void insert(); // a new empty record before the current one
+    void edit();   // on an empty view: insert()
+    void post();   // "<name>: Dataset not in edit or insert mode" while browsing
     void cancel();
-    void remove();              // while inserting: cancel(); empty view: "<name>: Cannot perform this operation on an empty dataset"
-    void checkBrowseMode();     // end a pending change: UpdateRecord, then post if modified, else cancel
-    void updateRecord();        // ask the links to write their pending texts
+    void remove(); // while inserting: cancel(); empty view: "<name>: Cannot perform this operation
+                   // on an empty dataset"
+    void
+    checkBrowseMode();   // end a pending change: UpdateRecord, then post if modified, else cancel
+    void updateRecord(); // ask the links to write their pending texts
 
     // --- Filter ------------------------------------------------------------------------
     // The one expression form: <field>='<constant>' with '' for a quote inside;

@@ -83,7 +83,8 @@ int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
         if (entry == 0) {
             if (full) {
                 ++lookupsWhileFull_;
-                closed_ = lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
+                closed_ =
+                    lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
                 return -1;
             }
             std::uint8_t *copy = arena.allocate(size);

@@ -16,9 +16,9 @@
 class TableFileLock {
 public:
     enum class Result {
-        Acquired,     // held from now until release() or destruction
+        Acquired,      // held from now until release() or destruction
         HeldElsewhere, // another open of the file holds it (another program)
-        NoFile,       // nothing to lock: no such file, or it cannot be opened
+        NoFile,        // nothing to lock: no such file, or it cannot be opened
     };
 
     TableFileLock() = default;

@@ -76,6 +76,7 @@ private slots:
             QTest::newRow(qPrintable(path)) << path << executable;
         };
         file(QStringLiteral("usr/bin/velunor"), true);
+        file(QStringLiteral("usr/bin/velunor-aktar"), true);
         file(QStringLiteral("usr/libexec/velunor/velunor"), true);
         file(QStringLiteral("usr/share/velunor/yardim.htm"));
         file(QStringLiteral("usr/share/applications/%1.desktop").arg(appId));
@@ -85,6 +86,8 @@ private slots:
             file(pngIcon(size));
         file(QStringLiteral("usr/share/man/man1/velunor.1.gz"));
         file(QStringLiteral("usr/share/man/tr/man1/velunor.1.gz"));
+        file(QStringLiteral("usr/share/man/man1/velunor-aktar.1.gz"));
+        file(QStringLiteral("usr/share/man/tr/man1/velunor-aktar.1.gz"));
         file(QStringLiteral("usr/share/doc/velunor/copyright"));
         file(QStringLiteral("usr/share/doc/velunor/changelog.gz"));
     }
@@ -118,11 +121,13 @@ private slots:
         QTest::newRow("AppStream metadata")
             << "appstreamcli" << QStringList{"validate", "--no-net"}
             << QStringLiteral("usr/share/metainfo/%1.metainfo.xml").arg(appId);
-        QTest::newRow("manual page") << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l"}
-                                     << "usr/share/man/man1/velunor.1.gz";
-        QTest::newRow("Turkish manual page")
-            << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l"}
-            << "usr/share/man/tr/man1/velunor.1.gz";
+        for (const QString page : {"velunor", "velunor-aktar"}) {
+            const QStringList arguments{"--warnings", "-E", "UTF-8", "-l"};
+            QTest::addRow("manual page %s", qPrintable(page))
+                << "man" << arguments << QStringLiteral("usr/share/man/man1/%1.1.gz").arg(page);
+            QTest::addRow("Turkish manual page %s", qPrintable(page))
+                << "man" << arguments << QStringLiteral("usr/share/man/tr/man1/%1.1.gz").arg(page);
+        }
     }
     void filesPassTheirValidators()
     {

@@ -1,0 +1,138 @@
+#include "app/aktar/aktar_command.h"
+
+#include "app/aktar/command_line.h"
+#include "app/aktar/terminal_progress.h"
+#include "exchange/contact_export.h"
+#include "exchange/contact_import.h"
+#include "exchange/csv_writer.h"
+#include "exchange/exchange_error.h"
+#include "platform/exceptions.h"
+#include "store/contact_table.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum ExitStatus { Success = 0, Failure = 1, Usage = 2 };
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+int fail(const QString &message)
+{
+    print(stderr, QStringLiteral("velunor-aktar: %1\n").arg(message));
+    return Failure;
+}
+
+QString tablePathOf(const CommandLine &line)
+{
+    return line.tableFile.isEmpty() ? contactFilePath()
+                                    : QDir::current().absoluteFilePath(line.tableFile);
+}
+
+std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
+{
+    if (*line.format == ContactFormat::Csv)
+        return std::make_unique<CsvWriter>(line.separator.value_or(';'));
+    return std::make_unique<VCardWriter>(line.vcardVersion);
+}
+
+int runExport(const CommandLine &line)
+{
+    long long count = 0;
+    {
+        TerminalProgress progress(QStringLiteral("Dışa aktarılıyor")); // gone before the summary
+        count =
+            exportTableFile(tablePathOf(line), line.file, *writerFor(line), progress.callback());
+    }
+    print(stdout, QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count));
+    return Success;
+}
+
+// One contact of a dry run: its filled fields, the note's lines indented.
+QString describe(const ContactValues &contact, int number)
+{
+    static const QList<FieldDef> fields = contactFields();
+    QString text = QStringLiteral("Kişi %1 (satır %2)\n").arg(number).arg(contact.sourceLine);
+    for (int i = 0; i < contactFieldCount; ++i) {
+        const QString &value = contact.texts[std::size_t(i)];
+        if (!value.isEmpty())
+            text +=
+                QStringLiteral("  %1: %2\n")
+                    .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
+    }
+    return text;
+}
+
+int runImport(const CommandLine &line)
+{
+    QFile file(line.file);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    ImportOptions options{*line.format, {line.separator, line.encoding}};
+    ImportedContacts imported;
+    try {
+        imported = readContacts(bytes, options);
+    } catch (const ExchangeError &error) {
+        return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
+                                         .arg(line.file)
+                                         .arg(error.line)
+                                         .arg(error.message)
+                                   : QStringLiteral("%1: %2").arg(line.file, error.message));
+    }
+    if (line.dryRun) {
+        for (std::size_t i = 0; i < imported.contacts.size(); ++i)
+            print(stdout, describe(imported.contacts[i], int(i) + 1));
+        print(stdout,
+              imported.summary.text() + QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
+        return Success;
+    }
+    const QString tablePath = tablePathOf(line);
+    AppendResult result;
+    {
+        TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
+        result = appendToTableFile(tablePath, imported.contacts, progress.callback());
+    }
+    if (result == AppendResult::HeldElsewhere)
+        return fail(QStringLiteral("\"%1\" şu anda açık bir Velunor tarafından kullanılıyor; "
+                                   "Velunor'u kapatıp yeniden deneyin. Hiçbir şey "
+                                   "değiştirilmedi.")
+                        .arg(tablePath));
+    print(stdout, imported.summary.text());
+    return Success;
+}
+
+} // namespace
+
+int runAktar(const QStringList &arguments)
+{
+    CommandLine line;
+    try {
+        line = parseCommandLine(arguments);
+    } catch (const UsageError &error) {
+        print(stderr, QStringLiteral("velunor-aktar: %1\nAyrıntılar için: velunor-aktar --help\n")
+                          .arg(error.message));
+        return Usage;
+    }
+    try {
+        switch (line.command) {
+        case CommandLine::Command::Help:
+            print(stdout, helpText());
+            return Success;
+        case CommandLine::Command::Export:
+            return runExport(line);
+        case CommandLine::Command::Import:
+            return runImport(line);
+        }
+    } catch (const Exception &error) {
+        return fail(error.message());
+    }
+    return Failure;
+}

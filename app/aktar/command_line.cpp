@@ -1,0 +1,164 @@
+#include "app/aktar/command_line.h"
+
+namespace {
+
+[[noreturn]] void usage(const QString &message)
+{
+    throw UsageError{message};
+}
+
+ContactFormat formatNamed(const QString &name)
+{
+    const QString key = name.toLower();
+    if (key == u"vcard" || key == u"vcf")
+        return ContactFormat::VCard;
+    if (key == u"csv")
+        return ContactFormat::Csv;
+    usage(QStringLiteral("bilinmeyen biçim \"%1\" (vcard ya da csv)").arg(name));
+}
+
+VCardVersion versionNamed(const QString &name)
+{
+    if (name == u"3.0" || name == u"3")
+        return VCardVersion::V3;
+    if (name == u"4.0" || name == u"4")
+        return VCardVersion::V4;
+    usage(QStringLiteral("bilinmeyen vCard sürümü \"%1\" (3.0 ya da 4.0)").arg(name));
+}
+
+char separatorNamed(const QString &name)
+{
+    if (name == u";" || name == u",")
+        return char(name[0].unicode());
+    if (name == u"tab" || name == u"\t")
+        return '\t';
+    usage(QStringLiteral("bilinmeyen ayırıcı \"%1\" (';', ',' ya da tab)").arg(name));
+}
+
+TextEncoding encodingOption(const QString &name)
+{
+    const auto encoding = encodingNamed(name);
+    if (!encoding || *encoding == TextEncoding::Latin1)
+        usage(QStringLiteral("bilinmeyen kodlama \"%1\" (utf-8 ya da windows-1254)").arg(name));
+    return *encoding;
+}
+
+// Takes "--name value" and "--name=value" alike.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const QStringList &arguments) : arguments_(arguments) {}
+
+    bool atEnd() const { return next_ >= arguments_.size(); }
+    QString take() { return arguments_[next_++]; }
+    QString valueOf(const QString &option, const QString &inlineValue, bool hasInline)
+    {
+        if (hasInline)
+            return inlineValue;
+        if (atEnd())
+            usage(QStringLiteral("%1 bir değer bekliyor").arg(option));
+        return take();
+    }
+
+private:
+    const QStringList &arguments_;
+    qsizetype next_ = 0;
+};
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    CommandLine line;
+    QStringList positional;
+    ArgumentReader reader(arguments);
+    bool optionsEnded = false;
+    while (!reader.atEnd()) {
+        const QString argument = reader.take();
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            positional << argument;
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString option = equals < 0 ? argument : argument.left(equals);
+        const QString inlineValue = equals < 0 ? QString() : argument.mid(equals + 1);
+        const auto value = [&] { return reader.valueOf(option, inlineValue, equals >= 0); };
+        if (option == u"-h" || option == u"--help")
+            return CommandLine{};
+        if (option == u"--file")
+            line.tableFile = value();
+        else if (option == u"--format")
+            line.format = formatNamed(value());
+        else if (option == u"--vcard-version")
+            line.vcardVersion = versionNamed(value());
+        else if (option == u"--separator")
+            line.separator = separatorNamed(value());
+        else if (option == u"--encoding")
+            line.encoding = encodingOption(value());
+        else if (option == u"--dry-run" && equals < 0)
+            line.dryRun = true;
+        else
+            usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
+    }
+    if (positional.isEmpty())
+        usage(QStringLiteral("komut eksik (export ya da import)"));
+    const QString command = positional.takeFirst();
+    if (command == u"export")
+        line.command = CommandLine::Command::Export;
+    else if (command == u"import")
+        line.command = CommandLine::Command::Import;
+    else
+        usage(QStringLiteral("bilinmeyen komut \"%1\" (export ya da import)").arg(command));
+    if (positional.size() != 1)
+        usage(positional.isEmpty()
+                  ? QStringLiteral("dosya adı eksik")
+                  : QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
+    line.file = positional.first();
+    if (line.dryRun && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
+    if (!line.format)
+        line.format = formatOfPath(line.file);
+    if (!line.format)
+        usage(QStringLiteral("\"%1\" dosyasının biçimi uzantısından anlaşılmıyor; "
+                             "--format vcard ya da --format csv verin")
+                  .arg(line.file));
+    return line;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Kullanım: velunor-aktar [SEÇENEKLER] export DOSYA\n"
+        "          velunor-aktar [SEÇENEKLER] import DOSYA\n"
+        "\n"
+        "Velunor'un kişi tablosu (çalışılan klasördeki data1.cds) ile vCard ve CSV\n"
+        "dosyaları arasında kişi aktarır.\n"
+        "\n"
+        "Komutlar:\n"
+        "  export DOSYA   Tablodaki bütün kişileri DOSYA'ya yazar.\n"
+        "  import DOSYA   DOSYA'daki kişileri tablonun sonuna ekler; tablo yoksa\n"
+        "                 Velunor'un ilk açılışta yaptığı gibi boş olarak oluşturur.\n"
+        "\n"
+        "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
+        "için CSV.\n"
+        "\n"
+        "Seçenekler:\n"
+        "  --file YOL                   data1.cds yerine YOL'daki tablo dosyasıyla çalışır.\n"
+        "  --format vcard|csv           Biçimi uzantıdan bağımsız olarak belirler.\n"
+        "  --vcard-version 3.0|4.0      Dışa aktarılan vCard'ın sürümü (varsayılan 3.0).\n"
+        "  --separator ';'|','|tab      CSV ayırıcısı. Dışa aktarmada varsayılan ';';\n"
+        "                               içe aktarmada ilk satırdan anlaşılır.\n"
+        "  --encoding utf-8|windows-1254\n"
+        "                               İçe aktarılan CSV'nin kodlaması (varsayılan:\n"
+        "                               geçerli UTF-8 değilse Windows-1254).\n"
+        "  --dry-run                    İçe aktarılacak kişileri gösterir, hiçbir şeyi\n"
+        "                               değiştirmez.\n"
+        "  -h, --help                   Bu yardımı gösterir.\n"
+        "\n"
+        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın.\n"
+        "\n"
+        "Çıkış durumu: 0 başarılı, 1 hata (hiçbir şey değişmez), 2 kullanım hatası.\n");
+}

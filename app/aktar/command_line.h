@@ -1,0 +1,34 @@
+#pragma once
+
+// The command line of velunor-aktar: a command (export or import), a file and
+// options. Parsing never touches a file.
+
+#include "exchange/contact_format.h"
+#include "exchange/text_encoding.h"
+#include "exchange/vcard_writer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct CommandLine {
+    enum class Command { Help, Export, Import };
+    Command command = Command::Help;
+    QString file;                                 // the vCard or CSV file
+    QString tableFile;                            // --file; empty: data1.cds here
+    std::optional<ContactFormat> format;          // --format; else by the file's extension
+    VCardVersion vcardVersion = VCardVersion::V3; // --vcard-version
+    std::optional<char> separator;                // --separator
+    std::optional<TextEncoding> encoding;         // --encoding
+    bool dryRun = false;                          // --dry-run
+};
+
+struct UsageError {
+    QString message;
+};
+
+// Throws UsageError.
+CommandLine parseCommandLine(const QStringList &arguments);
+
+QString helpText();

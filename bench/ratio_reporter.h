@@ -1,0 +1,35 @@
+#pragma once
+
+// A console reporter that keeps the real time of every run, so that a
+// benchmark program can print ratios of two runs at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints "<what>: <ours / theirs>" when both ran.
+    void printRatio(const char *what, const std::string &ours, const std::string &theirs) const
+    {
+        const auto a = times.find(ours);
+        const auto b = times.find(theirs);
+        if (a != times.end() && b != times.end())
+            std::printf("%s: %.2f\n", what, a->second / b->second);
+    }
+};
+
+} // namespace bench

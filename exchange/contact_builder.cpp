@@ -1,0 +1,207 @@
+#include "exchange/contact_builder.h"
+
+#include "exchange/phone_number.h"
+#include "platform/data/turkish_case.h"
+#include "store/contact_table.h"
+
+namespace {
+
+bool isMemo(ContactField field)
+{
+    return field == ContactField::Adres || field == ContactField::Memo1;
+}
+
+int fieldSize(ContactField field)
+{
+    static const QList<FieldDef> fields = contactFields();
+    return fields[qsizetype(field)].size;
+}
+
+// Where a text of `size` characters ends without splitting a character in two.
+qsizetype cutPosition(const QString &text, int size)
+{
+    qsizetype keep = size;
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
+        --keep;
+    return keep;
+}
+
+// The memos break lines with LF, whatever the file used.
+QString withLineFeeds(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(u'\r', u'\n');
+    return result;
+}
+
+// A labelled line stays one line.
+QString oneLine(const QString &value)
+{
+    QString line = value;
+    line.replace(QLatin1String("\r\n"), QLatin1String(", "));
+    line.replace(u'\n', QLatin1String(", "));
+    line.replace(u'\r', QLatin1String(", "));
+    return line;
+}
+
+// A number too long for its field loses its blanks, dashes, dots, slashes
+// and brackets before anything is cut: "(905) 555-1234" fits as 9055551234.
+QString withoutSeparators(const QString &number)
+{
+    QString compact = number;
+    compact.removeIf([](QChar c) {
+        return c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')';
+    });
+    return compact;
+}
+
+} // namespace
+
+QString fieldLabel(ContactField field)
+{
+    switch (field) {
+    case ContactField::Ad:
+        return QStringLiteral("Ad");
+    case ContactField::Soyad:
+        return QStringLiteral("Soyad");
+    case ContactField::Adres:
+        return QStringLiteral("Adres");
+    case ContactField::Ilce:
+        return QStringLiteral("Semt");
+    case ContactField::Sehir:
+        return QStringLiteral("Şehir");
+    case ContactField::Ulke:
+        return QStringLiteral("Ülke");
+    case ContactField::Postakodu:
+        return QStringLiteral("Posta Kodu");
+    case ContactField::Telefonkod1:
+    case ContactField::Telefon1:
+        return QStringLiteral("Telefon(1)");
+    case ContactField::Telefonkod2:
+    case ContactField::Telefon2:
+        return QStringLiteral("Telefon(2)");
+    case ContactField::Memo1:
+        return QStringLiteral("Ekstra Bilgi");
+    }
+    return {};
+}
+
+void ContactBuilder::setText(ContactField field, const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return;
+    if (field == ContactField::Memo1) {
+        addNote(text);
+        return;
+    }
+    if (field == ContactField::Postakodu) {
+        setPostalCode(text);
+        return;
+    }
+    if (isMemo(field)) {
+        store(field, withLineFeeds(text));
+        return;
+    }
+    const QString capitals = turkishUpper(text);
+    const int size = fieldSize(field);
+    if (capitals.size() <= size) {
+        store(field, capitals);
+        return;
+    }
+    const qsizetype keep = cutPosition(capitals, size);
+    store(field, capitals.left(keep).trimmed());
+    ++summary_.cut;
+    addExtra(fieldLabel(field) + QStringLiteral(" (devamı)"), capitals.mid(keep));
+}
+
+void ContactBuilder::store(ContactField field, const QString &value)
+{
+    QString &slot = values_[field];
+    if (slot.isEmpty()) {
+        slot = value;
+        return;
+    }
+    // A second value for a field already filled keeps the first.
+    addExtra(fieldLabel(field), value);
+}
+
+void ContactBuilder::setPostalCode(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return;
+    // An optional sign and decimal digits, as the postal code's editor takes them.
+    const qsizetype digits = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    bool whole = text.size() > digits;
+    for (const QChar c : QStringView(text).sliced(digits))
+        whole = whole && c >= u'0' && c <= u'9';
+    bool inRange = false;
+    const int number = text.toInt(&inRange);
+    if (whole && inRange && values_[ContactField::Postakodu].isEmpty())
+        values_[ContactField::Postakodu] = QString::number(number);
+    else
+        addExtra(fieldLabel(ContactField::Postakodu), text);
+}
+
+void ContactBuilder::addPhone(const QString &number)
+{
+    const PhoneParts parts = splitPhoneNumber(number);
+    if (parts.number.isEmpty() && parts.areaCode.isEmpty())
+        return;
+    addPhonePair(parts.areaCode, parts.number);
+}
+
+void ContactBuilder::addPhonePair(const QString &areaCode, const QString &number)
+{
+    if (phones_ >= 2) {
+        addExtra(QStringLiteral("Telefon"),
+                 (areaCode.trimmed() + u' ' + number.trimmed()).trimmed());
+        return;
+    }
+    const bool first = phones_++ == 0;
+    const ContactField numberField = first ? ContactField::Telefon1 : ContactField::Telefon2;
+    setText(first ? ContactField::Telefonkod1 : ContactField::Telefonkod2, areaCode);
+    const QString trimmed = number.trimmed();
+    setText(numberField,
+            trimmed.size() > fieldSize(numberField) ? withoutSeparators(trimmed) : trimmed);
+}
+
+void ContactBuilder::addNote(const QString &note)
+{
+    const QString text = note.trimmed();
+    if (!text.isEmpty())
+        notes_ << withLineFeeds(text);
+}
+
+void ContactBuilder::addExtra(const QString &label, const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return;
+    extras_ << label + QStringLiteral(": ") + oneLine(text);
+    ++summary_.movedToNote;
+}
+
+bool ContactBuilder::isEmpty() const
+{
+    for (const QString &text : values_.texts)
+        if (!text.isEmpty())
+            return false;
+    return notes_.isEmpty() && extras_.isEmpty();
+}
+
+ContactValues ContactBuilder::take(int sourceLine)
+{
+    values_[ContactField::Memo1] = (notes_ + extras_).join(u'\n');
+    ContactValues result = std::move(values_);
+    result.sourceLine = sourceLine;
+    values_ = {};
+    notes_.clear();
+    extras_.clear();
+    phones_ = 0;
+    return result;
+}

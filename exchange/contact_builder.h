@@ -1,0 +1,44 @@
+#pragma once
+
+// Puts the values found in a contact file into the twelve fields by the
+// table's rules: the text fields in capitals (Turkish rules) and cut at their
+// size, the postal code only when it is a whole number, the first two
+// telephone numbers into the code and number pairs. Nothing is dropped: a
+// value without a field, and the cut-off rest of a long one, becomes a
+// labelled line of the note (memo1), counted in the summary.
+
+#include "exchange/contact_values.h"
+#include "exchange/import_summary.h"
+
+#include <QStringList>
+
+class ContactBuilder {
+public:
+    explicit ContactBuilder(ImportSummary &summary) : summary_(summary) {}
+
+    // Any field but postakodu and memo1; an empty value changes nothing.
+    void setText(ContactField field, const QString &value);
+    void setPostalCode(const QString &value);
+    void addPhone(const QString &number);
+    // Written as they are, `area code` and `number` of the next free pair.
+    void addPhonePair(const QString &areaCode, const QString &number);
+    void addNote(const QString &note);
+    // A value without a field: "<label>: <value>" in the note.
+    void addExtra(const QString &label, const QString &value);
+
+    bool isEmpty() const;
+    // The contact; the builder starts anew.
+    ContactValues take(int sourceLine);
+
+private:
+    void store(ContactField field, const QString &value);
+
+    ImportSummary &summary_;
+    ContactValues values_;
+    QStringList notes_;
+    QStringList extras_;
+    int phones_ = 0;
+};
+
+// The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
+QString fieldLabel(ContactField field);

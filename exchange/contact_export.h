@@ -1,0 +1,15 @@
+#pragma once
+
+// Export: every contact of the Contact table's file, written to a vCard or
+// CSV file. The table file is only read. The target is written through a
+// temporary file renamed over it, so a failure leaves a former file whole.
+
+#include "exchange/contact_writer.h"
+#include "exchange/progress.h"
+
+#include <QString>
+
+// The number of contacts written. Throws Exception when the table cannot be
+// read or the target cannot be written, or is the table file itself.
+long long exportTableFile(const QString &tablePath, const QString &targetPath,
+                          const ContactWriter &writer, const ProgressCallback &progress = {});

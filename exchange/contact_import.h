@@ -1,0 +1,37 @@
+#pragma once
+
+// Import: the contacts of a vCard or CSV file, then added to the end of the
+// Contact table's file, which is written the way the program writes it
+// (atomically: a failure leaves the former file whole).
+
+#include "exchange/contact_format.h"
+#include "exchange/contact_values.h"
+#include "exchange/csv_reader.h"
+#include "exchange/import_summary.h"
+#include "exchange/progress.h"
+
+#include <QByteArrayView>
+
+#include <vector>
+
+struct ImportOptions {
+    ContactFormat format = ContactFormat::VCard;
+    CsvOptions csv;
+};
+
+struct ImportedContacts {
+    std::vector<ContactValues> contacts;
+    ImportSummary summary;
+};
+
+// Throws ExchangeError for a file that is not of the format or is broken.
+ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options);
+
+enum class AppendResult { Appended, HeldElsewhere };
+
+// Creates the table file when it is missing (as the first start does), takes
+// the lock that keeps a running Velunor and us apart, and adds the contacts at
+// the end. HeldElsewhere: a run holds the file; nothing was read or written.
+// Throws Exception when the table cannot be read or written.
+AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
+                               const ProgressCallback &progress = {});

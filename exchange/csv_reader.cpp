@@ -1,0 +1,143 @@
+#include "exchange/csv_reader.h"
+
+#include <csv.h>
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void fail(int line, const QString &message)
+{
+    throw ExchangeError{line, message};
+}
+
+int lineOfOffset(QByteArrayView bytes, qsizetype offset)
+{
+    return int(QByteArrayView(bytes.first(offset)).count('\n')) + 1;
+}
+
+// Gathers libcsv's cells into rows, decoding each cell, and hands every
+// finished row on.
+class RowCollector {
+public:
+    RowCollector(TextEncoding encoding, const CsvRowHandler &onRow)
+        : encoding_(encoding), onRow_(onRow)
+    {
+    }
+
+    static void cell(void *bytes, std::size_t size, void *self)
+    {
+        static_cast<RowCollector *>(self)->addCell(static_cast<const char *>(bytes), size);
+    }
+    static void rowEnd(int, void *self) { static_cast<RowCollector *>(self)->endRow(); }
+
+    int line = 1;         // the line being fed
+    int rowStartLine = 1; // where the row being read began
+    int rows = 0;
+
+private:
+    void addCell(const char *bytes, std::size_t size)
+    {
+        if (row_.cells.isEmpty())
+            row_.line = rowStartLine;
+        row_.cells << decodeText(QByteArrayView(bytes, qsizetype(size)), encoding_);
+    }
+    void endRow()
+    {
+        ++rows;
+        onRow_(row_);
+        row_.cells.clear(); // keeps its memory for the next row
+        rowStartLine = line + 1;
+    }
+
+    TextEncoding encoding_;
+    const CsvRowHandler &onRow_;
+    CsvRow row_;
+};
+
+int onlyBlank(unsigned char c)
+{
+    return c == ' ';
+}
+
+struct ParserDeleter {
+    void operator()(csv_parser *parser) const
+    {
+        csv_free(parser);
+        delete parser;
+    }
+};
+
+TextEncoding detectEncoding(QByteArrayView bytes, const CsvOptions &options, bool bom)
+{
+    if (options.encoding) {
+        if (*options.encoding == TextEncoding::Utf8 && !isValidUtf8(bytes))
+            fail(0, QStringLiteral("dosya geçerli UTF-8 değil"));
+        return *options.encoding;
+    }
+    if (bom || isValidUtf8(bytes))
+        return TextEncoding::Utf8;
+    return TextEncoding::Windows1254;
+}
+
+} // namespace
+
+char guessSeparator(QByteArrayView bytes)
+{
+    qsizetype counts[3] = {0, 0, 0};
+    const char separators[3] = {';', ',', '\t'};
+    bool quoted = false;
+    for (const char c : bytes) {
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '\n' || c == '\r')
+            break;
+        for (int i = 0; i < 3; ++i)
+            counts[i] += c == separators[i] ? 1 : 0;
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (counts[i] > counts[best])
+            best = i;
+    return separators[best];
+}
+
+CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowHandler &onRow)
+{
+    const bool bom = startsWithUtf8Bom(input);
+    const QByteArrayView bytes = bom ? input.sliced(3) : input;
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        fail(lineOfOffset(bytes, nul), QStringLiteral("CSV değil: metin dosyası değil"));
+    CsvFormat format;
+    format.encoding = detectEncoding(bytes, options, bom);
+    format.separator = options.separator.value_or(guessSeparator(bytes));
+
+    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
+    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
+        fail(0, QStringLiteral("bellek yetmedi"));
+    csv_set_delim(parser.get(), static_cast<unsigned char>(format.separator));
+    csv_set_space_func(parser.get(), onlyBlank);
+    RowCollector collector(format.encoding, onRow);
+    // Fed a line at a time, so that every row knows the line it starts on.
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
+                      RowCollector::rowEnd, &collector) != std::size_t(line.size()))
+            fail(collector.line, QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
+                                                "tırnak iki kez yazılmalı)"));
+        ++collector.line;
+        start = end;
+    }
+    --collector.line; // the last line fed
+    if (csv_fini(parser.get(), RowCollector::cell, RowCollector::rowEnd, &collector) != 0)
+        fail(collector.rowStartLine,
+             QStringLiteral("bu satırda açılan tırnak dosya sonuna kadar kapanmıyor"));
+    if (collector.rows == 0)
+        fail(0, QStringLiteral("CSV dosyası boş"));
+    return format;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Reads a CSV file of contacts as spreadsheets write it: UTF-8 with or without
+// a byte-order mark, or Windows-1254 (detected when the bytes are not UTF-8);
+// cells separated by ";", "," or a tab (the one the first line uses most);
+// quoted cells with separators, doubled quotes and line breaks inside. The
+// quoting rules are libcsv's, in its strict mode.
+
+#include "exchange/exchange_error.h"
+#include "exchange/text_encoding.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct CsvOptions {
+    std::optional<char> separator;
+    std::optional<TextEncoding> encoding;
+};
+
+struct CsvRow {
+    int line = 0; // where the row starts
+    QStringList cells;
+};
+
+struct CsvFormat {
+    char separator = ';';
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Called for every row, the header row first; the row is reused afterwards.
+using CsvRowHandler = std::function<void(const CsvRow &row)>;
+
+// Throws ExchangeError for bytes that are not text or are broken (and what
+// the handler throws).
+CsvFormat readCsv(QByteArrayView bytes, const CsvOptions &options, const CsvRowHandler &onRow);
+
+// The separator the first line uses most: ';', ',' or '\t'.
+char guessSeparator(QByteArrayView bytes);

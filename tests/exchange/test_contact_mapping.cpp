@@ -1,0 +1,280 @@
+// From what a file holds to the twelve fields: names, address parts, postal
+// codes, telephone numbers, capitals by Turkish rules, cutting with the rest
+// kept in the note, labelled note lines, and the CSV columns and cells.
+
+#include "exchange/contact_import.h"
+#include "exchange/phone_number.h"
+#include "tests/exchange/exchange_fixtures.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(CsvOptions)
+
+namespace {
+
+using enum ContactField;
+
+ImportedContacts importVCard(const QByteArray &body)
+{
+    return readContacts("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n",
+                        {ContactFormat::VCard, {}});
+}
+
+ContactValues onlyContact(const ImportedContacts &imported)
+{
+    return imported.contacts.size() == 1 ? imported.contacts.front() : ContactValues{};
+}
+
+QStringList noteLines(const ContactValues &contact)
+{
+    return contact[Memo1].split(u'\n');
+}
+
+ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = {})
+{
+    return readContacts(bytes, {ContactFormat::Csv, options});
+}
+
+} // namespace
+
+class TestContactMapping : public QObject {
+    Q_OBJECT
+private slots:
+    void telephoneNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("areaCode");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("mobile, +90") << "+90 532 123 45 67"
+                                     << "0532"
+                                     << "1234567";
+        QTest::newRow("brackets and a leading 0") << "0 (555) 987 65 43"
+                                                  << "0555"
+                                                  << "9876543";
+        QTest::newRow("0090") << "0090-312-444-55-66"
+                              << "0312"
+                              << "4445566";
+        QTest::newRow("area code in brackets") << "(0312) 222 33 44"
+                                               << "0312"
+                                               << "2223344";
+        QTest::newRow("0850") << "0850 222 00 00"
+                              << "0850"
+                              << "2220000";
+        QTest::newRow("tel: URI") << "tel:+90-216-555-0102"
+                                  << "0216"
+                                  << "5550102";
+        QTest::newRow("ten digits without 0: not known as Turkish") << "905-555-1234"
+                                                                    << ""
+                                                                    << "905-555-1234";
+        QTest::newRow("another country") << "+1-919-676-9515"
+                                         << ""
+                                         << "+1-919-676-9515";
+        QTest::newRow("extension") << "0312 444 55 66 ext 12"
+                                   << ""
+                                   << "0312 444 55 66 ext 12";
+        QTest::newRow("no Turkish area code starts with 1") << "0112 345 67 89"
+                                                            << ""
+                                                            << "0112 345 67 89";
+    }
+    void telephoneNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, areaCode);
+        QFETCH(QString, number);
+        const PhoneParts parts = splitPhoneNumber(text);
+        QCOMPARE(parts.areaCode, areaCode);
+        QCOMPARE(parts.number, number);
+    }
+
+    void cardFieldsWhereTheyBelong()
+    {
+        const ImportedContacts imported = importVCard(
+            "N:yılmaz;ali;Rıza;Dr.;\r\n"
+            "ADR;TYPE=HOME:;Daire 4;Atatürk Cad. 5\\nKat 2;Kadıköy;İstanbul;34710;Türkiye\r\n"
+            "TEL;TYPE=CELL:+90 532 111 22 33\r\nTEL:(0216) 444 55 66\r\nTEL:0312 000 00 00\r\n"
+            "EMAIL:ali@example.org\r\nORG:Firma;Muhasebe\r\nBDAY:1980-03-22\r\n"
+            "NOTE:Eski müşteri\\, önemli\r\n");
+        const ContactValues c = onlyContact(imported);
+        QCOMPARE(c[Ad], QStringLiteral("ALİ"));
+        QCOMPARE(c[Soyad], QStringLiteral("YILMAZ"));
+        QCOMPARE(c[Adres], QStringLiteral("Atatürk Cad. 5\nKat 2\nDaire 4"));
+        QCOMPARE(c[Ilce], QStringLiteral("KADIKÖY"));
+        QCOMPARE(c[Sehir], QStringLiteral("İSTANBUL"));
+        QCOMPARE(c[Ulke], QStringLiteral("TÜRKİYE"));
+        QCOMPARE(c[Postakodu], QStringLiteral("34710"));
+        QCOMPARE(c[Telefonkod1] + u' ' + c[Telefon1], QStringLiteral("0532 1112233"));
+        QCOMPARE(c[Telefonkod2] + u' ' + c[Telefon2], QStringLiteral("0216 4445566"));
+        QCOMPARE(noteLines(c), (QStringList{"Eski müşteri, önemli", "İkinci ad: Rıza", "Ön ek: Dr.",
+                                            "Telefon: 0312 0000000", "E-posta: ali@example.org",
+                                            "Kurum: Firma, Muhasebe", "Doğum günü: 1980-03-22"}));
+        QCOMPARE(imported.summary.movedToNote, 6);
+        QCOMPARE(imported.summary.imported, 1);
+    }
+
+    void localityAloneIsTheCity()
+    {
+        const ContactValues c =
+            onlyContact(importVCard("N:Kaya;Ece\r\nADR:;;Cadde 1;Bursa;;;\r\n"));
+        QCOMPARE(c[Ilce], QString());
+        QCOMPARE(c[Sehir], QStringLiteral("BURSA"));
+    }
+
+    void postalCodeThatIsNoWholeNumberGoesToTheNote_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("leading zero is lost, as in the editor") << "06100"
+                                                                << "6100"
+                                                                << "";
+        QTest::newRow("blank around it") << " 94043"
+                                         << "94043"
+                                         << "";
+        QTest::newRow("ZIP+4") << "27613-3502"
+                               << ""
+                               << "Posta Kodu: 27613-3502";
+        QTest::newRow("letters") << "G1V 2M2"
+                                 << ""
+                                 << "Posta Kodu: G1V 2M2";
+        QTest::newRow("beyond 32 bits") << "99999999999"
+                                        << ""
+                                        << "Posta Kodu: 99999999999";
+    }
+    void postalCodeThatIsNoWholeNumberGoesToTheNote()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, stored);
+        QFETCH(QString, note);
+        const ContactValues c =
+            onlyContact(importVCard("N:A;B\r\nADR:;;;;;" + code.toUtf8() + ";\r\n"));
+        QCOMPARE(c[Postakodu], stored);
+        QCOMPARE(c[Memo1], note);
+    }
+
+    void longValuesAreCutAndTheRestKept()
+    {
+        const ImportedContacts imported =
+            importVCard("N:Abdurrahmangazioğullarından;Muhammed Mustafa Kemalettin\r\n"
+                        "TEL:+1 (919) 676-9515 ext. 1234\r\n");
+        const ContactValues c = onlyContact(imported);
+        QCOMPARE(c[Ad], QStringLiteral("MUHAMMED MUSTAFA KEM"));
+        QCOMPARE(c[Soyad], QStringLiteral("ABDURRAHMANGAZİOĞULL"));
+        // Too long even without its blanks, dashes and brackets: cut too.
+        QCOMPARE(c[Telefon1], QStringLiteral("+19196769515"));
+        QCOMPARE(noteLines(c), (QStringList{"Ad (devamı): ALETTİN", "Soyad (devamı): ARINDAN",
+                                            "Telefon(1) (devamı): EXT1234"}));
+        QCOMPARE(imported.summary.cut, 3);
+    }
+
+    void foreignNumberLosesItsSeparatorsOnlyWhenTooLong()
+    {
+        const ContactValues c =
+            onlyContact(importVCard("N:A;B\r\nTEL:(905) 555-1234\r\nTEL:(905) 666-1234\r\n"));
+        QCOMPARE(c[Telefon1], QStringLiteral("9055551234"));     // 14 characters, 12 fit
+        QCOMPARE(c[Telefon2], QStringLiteral("(905) 666-1234")); // fits in 15
+    }
+
+    void formattedNameWhenThereIsNoN()
+    {
+        const ContactValues c = onlyContact(importVCard("FN:Frank Dawson\r\n"));
+        QCOMPARE(c[Ad], QStringLiteral("FRANK"));
+        QCOMPARE(c[Soyad], QStringLiteral("DAWSON"));
+    }
+
+    void whatIsLeftOutIsCounted()
+    {
+        const ImportedContacts imported =
+            readContacts("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:x\r\nUID:1\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B "
+                         "A\r\nPHOTO;ENCODING=b:AAAA\r\nEND:VCARD\r\n",
+                         {ContactFormat::VCard, {}});
+        QCOMPARE(imported.summary.read, 2);
+        QCOMPARE(imported.summary.imported, 1);
+        QCOMPARE(imported.summary.skippedEmpty, 1);
+        QCOMPARE(imported.summary.skippedBinary, 1);
+        QCOMPARE(imported.summary.skippedOther, 5); // VERSION twice, PRODID, UID, FN
+        QVERIFY(imported.summary.text().contains(QStringLiteral("Aktarılan kişi: 1")));
+    }
+
+    void csvColumnsByNameOrLabel()
+    {
+        const ImportedContacts imported = importCsv(
+            "Soyad;AD;Şehir;E-posta;postakodu\r\nkaya;ıŞıl;izmir;isil@example.org;35000\r\n");
+        const ContactValues c = onlyContact(imported);
+        QCOMPARE(c[Ad], QStringLiteral("IŞIL"));
+        QCOMPARE(c[Soyad], QStringLiteral("KAYA"));
+        QCOMPARE(c[Sehir], QStringLiteral("İZMİR"));
+        QCOMPARE(c[Postakodu], QStringLiteral("35000"));
+        QCOMPARE(c[Memo1], QStringLiteral("E-posta: isil@example.org"));
+        QCOMPARE(c.sourceLine, 2);
+    }
+
+    void csvSeparatorsAndEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<CsvOptions>("options");
+        QTest::addColumn<QString>("address");
+        // '#' stands for the separator; the address cell holds one, quotes and a line break.
+        const QByteArray rows = "ad#soyad#adres\r\nçağrı#güneş#\"a#b \"\"c\"\"\r\nd\"\r\n";
+        const auto with = [&rows](char separator) {
+            return QByteArray(rows).replace('#', separator);
+        };
+        QTest::newRow("semicolon") << with(';') << CsvOptions{} << "a;b \"c\"\nd";
+        QTest::newRow("comma, byte-order mark")
+            << "\xEF\xBB\xBF" + with(',') << CsvOptions{} << "a,b \"c\"\nd";
+        QTest::newRow("tab") << with('\t') << CsvOptions{} << "a\tb \"c\"\nd";
+        QTest::newRow("Windows-1254, detected")
+            << with(';').replace("çağrı", "\xE7\x61\xF0r\xFD").replace("güneş", "g\xFCne\xFE")
+            << CsvOptions{} << "a;b \"c\"\nd";
+        // The first line has as many ';' as ',': the option decides.
+        QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
+                                         << CsvOptions{',', std::nullopt} << "a,b \"c\"\nd";
+    }
+    void csvSeparatorsAndEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(CsvOptions, options);
+        QFETCH(QString, address);
+        const ContactValues c = onlyContact(importCsv(bytes, options));
+        QCOMPARE(c[Ad], QStringLiteral("ÇAĞRI"));
+        QCOMPARE(c[Soyad], QStringLiteral("GÜNEŞ"));
+        QCOMPARE(c[Adres], address);
+    }
+
+    void brokenCsvNamesTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("quote inside an unquoted cell")
+            << QByteArray("ad;soyad\r\nA;B\r\nC;D\"E\r\n") << 3;
+        QTest::newRow("quote never closed") << QByteArray("ad;soyad\r\nA;B\r\nC;\"D\r\nE\r\n") << 3;
+        QTest::newRow("no known column") << QByteArray("isim;telefon no\r\nA;1\r\n") << 1;
+        QTest::newRow("more filled cells than columns")
+            << QByteArray("ad;soyad\r\nA;B\r\nC;D;E\r\n") << 3;
+        QTest::newRow("binary") << QByteArray("ad;soyad\r\nA;\0B\r\n", 16) << 2;
+        QTest::newRow("UTF-8 forced on Windows-1254") << QByteArray("ad\r\n\xFE\r\n") << 0;
+    }
+    void brokenCsvNamesTheLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        try {
+            importCsv(bytes, QTest::currentDataTag() == QByteArray("UTF-8 forced on Windows-1254")
+                                 ? CsvOptions{std::nullopt, TextEncoding::Utf8}
+                                 : CsvOptions{});
+            QFAIL("accepted");
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.line, line);
+        }
+    }
+
+    void emptyRowsAndTrailingEmptyCellsAreFine()
+    {
+        const ImportedContacts imported = importCsv("ad;soyad\r\nA;B;;\r\n;\r\nC;D\r\n");
+        QCOMPARE(imported.contacts.size(), std::size_t(2));
+        QCOMPARE(imported.summary.skippedEmpty, 1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestContactMapping)
+#include "test_contact_mapping.moc"

@@ -1,0 +1,149 @@
+// The vCard and CSV writers, and round trips: a table exported and imported
+// into an empty table gives the same rows.
+
+#include "exchange/contact_export.h"
+#include "exchange/contact_import.h"
+#include "exchange/csv_writer.h"
+#include "exchange/vcard_writer.h"
+#include "platform/exceptions.h"
+#include "tests/exchange/exchange_fixtures.h"
+#include "tests/support/temp_workdir.h"
+
+#include <QTest>
+
+namespace {
+
+using enum ContactField;
+
+QByteArray vcardOf(const ContactValues &contact, VCardVersion version = VCardVersion::V3)
+{
+    QByteArray out;
+    VCardWriter(version).write(ContactUtf8Copy(contact).view(), out);
+    return out;
+}
+
+// Contacts as the editors store them: text fields in capitals.
+const QList<ContactValues> fixture = {
+    contactOf({{Ad, "ŞÜKRÜ"},
+               {Soyad, "ÖZTÜRK"},
+               {Adres, "Atatürk Bulvarı No:12\nDaire 4"},
+               {Ilce, "ÇANKAYA"},
+               {Sehir, "ANKARA"},
+               {Ulke, "TÜRKİYE"},
+               {Postakodu, "6100"},
+               {Telefonkod1, "0532"},
+               {Telefon1, "1234567"},
+               {Telefonkod2, "0312"},
+               {Telefon2, "4445566"},
+               {Memo1, "Not; virgül, \"tırnak\"\nikinci satır\\"}}),
+    contactOf({{Ad, "IŞIL"}, {Sehir, "İZMİR"}, {Telefon1, "+12025550123"}}),
+    contactOf({{Soyad, "YALNIZ SOYAD"}, {Postakodu, "-5"}}),
+    contactOf({{Memo1, QString(300, QChar(u'ğ'))}}),
+};
+
+} // namespace
+
+class TestContactWriters : public QObject {
+    Q_OBJECT
+private slots:
+    void vcardLines()
+    {
+        const QByteArray card = vcardOf(fixture[0]);
+        QVERIFY(card.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nN:ÖZTÜRK;ŞÜKRÜ;;;\r\n"));
+        QVERIFY(card.contains("\r\nFN:ŞÜKRÜ ÖZTÜRK\r\n"));
+        QVERIFY(card.contains(
+            "\r\nADR:;;Atatürk Bulvarı No:12\\nDaire 4;ÇANKAYA;ANKARA;6100;TÜRKİYE\r\n"));
+        QVERIFY(card.contains("\r\nTEL:0532 1234567\r\nTEL:0312 4445566\r\n"));
+        QVERIFY(card.contains("\r\nNOTE:Not\\; virgül\\, \"tırnak\"\\nikinci satır\\\\\r\n"));
+        QVERIFY(card.endsWith("\r\nEND:VCARD\r\n"));
+        QVERIFY(vcardOf(fixture[0], VCardVersion::V4).startsWith("BEGIN:VCARD\r\nVERSION:4.0\r\n"));
+        // A city alone is the locality; no empty ADR or TEL lines.
+        QVERIFY(vcardOf(fixture[1]).contains("\r\nADR:;;;İZMİR;;;\r\nTEL:+12025550123\r\n"));
+        QVERIFY(!vcardOf(fixture[3]).contains("ADR") && !vcardOf(fixture[3]).contains("TEL"));
+    }
+
+    void vcardFoldsAt75OctetsBetweenCharacters()
+    {
+        const QByteArray card = vcardOf(fixture[3]); // 300 two-byte letters
+        QByteArray unfolded;
+        for (const QByteArray &line : card.split('\n')) {
+            const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
+            QVERIFY2(content.size() <= 75, content.constData());
+            QVERIFY(QString::fromUtf8(content).toUtf8() == content); // no character cut in two
+            unfolded += content.startsWith(' ') ? content.mid(1) : "\n" + content;
+        }
+        QVERIFY(unfolded.contains("NOTE:" + QString(300, QChar(u'ğ')).toUtf8() + "\n"));
+    }
+
+    void csvRows()
+    {
+        QByteArray out;
+        const CsvWriter writer;
+        writer.writeStart(out);
+        writer.write(ContactUtf8Copy(fixture[0]).view(), out);
+        QCOMPARE(out.left(3), QByteArray("\xEF\xBB\xBF"));
+        const QList<QByteArray> lines = out.mid(3).split('\n');
+        QCOMPARE(lines[0], QByteArray("ad;soyad;adres;ilce;sehir;ulke;postakodu;telefonkod1;"
+                                      "telefon1;telefonkod2;telefon2;memo1\r"));
+        QCOMPARE(lines[1], QByteArray("ŞÜKRÜ;ÖZTÜRK;\"Atatürk Bulvarı No:12"));
+        QCOMPARE(lines[2], QByteArray("Daire 4\";ÇANKAYA;ANKARA;TÜRKİYE;6100;0532;1234567;0312;"
+                                      "4445566;\"Not; virgül, \"\"tırnak\"\""));
+        QByteArray comma;
+        CsvWriter(',').write(ContactUtf8Copy(fixture[1]).view(), comma);
+        QCOMPARE(comma, QByteArray("IŞIL,,,,İZMİR,,,,+12025550123,,,\r\n"));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("format"); // 0 vCard 3.0, 1 vCard 4.0, 2 CSV ';', 3 CSV ','
+        QTest::newRow("vCard 3.0") << "kisiler.vcf" << 0;
+        QTest::newRow("vCard 4.0") << "kisiler.vcf" << 1;
+        QTest::newRow("CSV ;") << "kisiler.csv" << 2;
+        QTest::newRow("CSV ,") << "kisiler.csv" << 3;
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, format);
+        TempWorkDir dir;
+        writeTable(dir.filePath("kaynak.cds"), fixture);
+        const std::unique_ptr<ContactWriter> writer =
+            format < 2 ? std::unique_ptr<ContactWriter>(std::make_unique<VCardWriter>(
+                             format == 0 ? VCardVersion::V3 : VCardVersion::V4))
+                       : std::make_unique<CsvWriter>(format == 2 ? ';' : ',');
+        QCOMPARE(exportTableFile(dir.filePath("kaynak.cds"), dir.filePath(fileName), *writer),
+                 fixture.size());
+        const ImportedContacts imported =
+            readContacts(fileBytes(dir.filePath(fileName)),
+                         {format < 2 ? ContactFormat::VCard : ContactFormat::Csv, {}});
+        QCOMPARE(imported.summary.cut + imported.summary.movedToNote, 0);
+        QCOMPARE(appendToTableFile(dir.filePath("hedef.cds"), imported.contacts),
+                 AppendResult::Appended);
+        QCOMPARE(tableLines(dir.filePath("hedef.cds")), tableLines(dir.filePath("kaynak.cds")));
+    }
+
+    void importAddsAtTheEnd()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {fixture[1], fixture[2]});
+        QCOMPARE(appendToTableFile(table, {fixture[0]}), AppendResult::Appended);
+        const QStringList lines = tableLines(table);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("IŞIL|") && lines[2].startsWith("ŞÜKRÜ|"));
+    }
+
+    void exportRefusesToWriteOverTheTable()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, fixture);
+        const QByteArray before = fileBytes(table);
+        QVERIFY_THROWS_EXCEPTION(Exception, exportTableFile(table, table, CsvWriter()));
+        QCOMPARE(fileBytes(table), before);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestContactWriters)
+#include "test_contact_writers.moc"

@@ -1,0 +1,125 @@
+// Every vCard and CSV file of the shared corpus (phones, mail programs,
+// Turkish exports) is imported, and its names, numbers, address and note
+// land in their fields. Skips when the corpus is not there.
+
+#include "exchange/contact_import.h"
+#include "tests/exchange/exchange_fixtures.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+QString corpusDir()
+{
+    const QString source = qEnvironmentVariable("VELUNOR_SOURCE_DIR", QStringLiteral("."));
+    return QDir(source).absoluteFilePath(QStringLiteral("../shared/corpus/exchange"));
+}
+
+ImportedContacts importCorpusFile(const QString &relative)
+{
+    const QString path = corpusDir() + u'/' + relative;
+    return readContacts(fileBytes(path), {*formatOfPath(path), {}});
+}
+
+} // namespace
+
+class TestCorpusImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!QDir(corpusDir()).exists())
+            QSKIP(qPrintable(QStringLiteral("the exchange corpus is not at %1").arg(corpusDir())));
+    }
+
+    void everyFileImports()
+    {
+        QDir dir(corpusDir());
+        int files = 0;
+        for (const QString &folder : {QStringLiteral("vcard"), QStringLiteral("csv")})
+            for (const QString &name : QDir(dir.filePath(folder)).entryList({"*.vcf", "*.csv"})) {
+                const ImportedContacts imported = importCorpusFile(folder + u'/' + name);
+                QVERIFY2(!imported.contacts.empty(), qPrintable(name));
+                QCOMPARE(imported.summary.read,
+                         imported.summary.imported + imported.summary.skippedEmpty);
+                ++files;
+            }
+        QVERIFY(files >= 10);
+    }
+
+    void fieldsWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>(
+            "line"); // ad|soyad|adres|ilce|sehir|ulke|postakodu|kod1|tel1|kod2|tel2
+        QTest::addColumn<QString>("noteStart");
+        QTest::newRow("Android 2.1, quoted-printable UTF-8")
+            << "vcard/turkish-android-2.1-qp-utf8.vcf" << 0
+            << "ŞÜKRÜ|ÖZTÜRK|Atatürk Bulvarı No:12 Daire "
+               "4|ÇANKAYA|ANKARA|TÜRKİYE|6100|0532|1234567|0312|4445566"
+            << "Doğum günü: 3 Mart";
+        QTest::newRow("Android 2.1, second card")
+            << "vcard/turkish-android-2.1-qp-utf8.vcf" << 1
+            << "AYŞEGÜL|İNCE|İstiklal Cad. 221|BEYOĞLU|İSTANBUL|TÜRKİYE|34433|0555|9876543||"
+            << "";
+        QTest::newRow("iPhone 3.0, groups and folding")
+            << "vcard/turkish-iphone-3.0.vcf" << 0
+            << "GÖKHAN|ÇELİK|Bağdat Cad. No:45, "
+               "D:7|KADIKÖY|İSTANBUL|TÜRKİYE|34728|0216|5550102|0216|5550304"
+            << "Uzun bir not: toplantı saatleri, adresler; ve ayrıca birkaç satır\nikinci satır "
+               "burada\n"
+               "üçüncü satır katlanmış olarak devam ediyor.\nTelefon: 0216 5550506\nE-posta: "
+               "gokhan@example.org";
+        QTest::newRow("Outlook 2.1, Windows-1254")
+            << "vcard/turkish-outlook-2.1-qp-windows1254.vcf" << 0
+            << "ILGAZ|IĞDIR|Gazi Mah. Şehit Sok. 5/3|YENİMAHALLE|ANKARA|TÜRKİYE|6560|0312|2223344||"
+            << "Müşteri; öncelikli";
+        QTest::newRow("spreadsheet CSV, Windows-1254")
+            << "csv/turkish-spreadsheet-windows1254-semicolon.csv" << 1
+            << "IŞIL|ÜRÜN|\"Deniz\" Sitesi; B "
+               "Blok|KARŞIYAKA|İZMİR|TÜRKİYE|35550|0232|3690000|0532|1112233"
+            << "";
+        QTest::newRow("CSV UTF-8 with BOM")
+            << "csv/turkish-utf8-bom-comma.csv" << 0
+            << "ÇAĞRI|GÜNEŞ|Kızılay Meydanı 1|ÇANKAYA|ANKARA|TÜRKİYE|6420|0312|4181818||"
+            << "ilk satır\nikinci satır";
+        QTest::newRow("Gmail 3.0") << "vcard/John_Doe_GMAIL.vcf" << 0
+                                   << "JOHN|DOE|Crescent moon drive\n555-asd\nNice Area, Albaney, "
+                                      "New York 12345\nUnited States of America|||||"
+                                      "|905-555-1234||905-666-1234"
+                                   << "THIS SOFTWARE IS PROVIDED";
+        QTest::newRow("Outlook 2007, 2.1") << "vcard/outlook-2007.vcf" << 0
+                                           << "MİCHAEL|ANGSTADT|222 Broadway\nTheOffice|NEW "
+                                              "YORK|NY|USA|99999||1115551111||(111) 555-2222"
+                                           << "This is the NOTE field\t\nI assume";
+        QTest::newRow("RFC 2426, FN only, folded ADR")
+            << "vcard/rfc2426-example.vcf" << 1
+            << "TİM|HOWES|501 E. Middlefield Rd.|MOUNTAİN "
+               "VİEW|CA|U.S.A.|94043||+14159373419||+1-415-528-4164"
+            << "Kurum: Netscape Communications Corp.";
+        QTest::newRow("RFC 6350, vCard 4.0")
+            << "vcard/rfc6350-example.vcf" << 0
+            << "SİMON|PERREAULT|2875 Laurier\nSuite "
+               "D2-630|QUEBEC|QC|CANADA|||+14186569254||+1-418-262-6501"
+            << "Son ek: ing. jr,M.Sc.";
+    }
+    void fieldsWhereTheyBelong()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, index);
+        QFETCH(QString, line);
+        QFETCH(QString, noteStart);
+        const ImportedContacts imported = importCorpusFile(file);
+        QVERIFY(std::size_t(index) < imported.contacts.size());
+        const ContactValues &contact = imported.contacts[std::size_t(index)];
+        QCOMPARE(lineOf(contact).section(u'|', 0, 10), line);
+        const QString &note = contact[ContactField::Memo1];
+        QVERIFY2(noteStart.isEmpty() ? note.isEmpty() : note.startsWith(noteStart),
+                 qPrintable(note));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCorpusImport)
+#include "test_corpus_import.moc"

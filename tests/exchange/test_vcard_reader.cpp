@@ -1,0 +1,145 @@
+// The vCard reader on the forms real programs write: line ends and folding,
+// quoted-printable with its soft line breaks, character sets, 2.1 parameters,
+// groups, inline binary data; and broken files, refused at their line.
+
+#include "exchange/vcard_reader.h"
+
+#include <QTest>
+
+namespace {
+
+// The first card's properties as "NAME=value" lines (binary ones as NAME=<binary>).
+QStringList propertiesOf(const QByteArray &bytes)
+{
+    QStringList lines;
+    const std::vector<VCard> cards = readVCards(bytes);
+    for (const VCardProperty &property : cards.front().properties)
+        lines << property.name + u'=' +
+                     (property.binary ? QStringLiteral("<binary>") : property.value);
+    return lines;
+}
+
+QByteArray card(const QByteArray &body, const QByteArray &version = "3.0")
+{
+    return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
+}
+
+} // namespace
+
+class TestVCardReader : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesAsProgramsWriteThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("properties");
+        const QStringList version3 = {"VERSION=3.0"};
+        QTest::newRow("LF only") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ali\nEND:VCARD\n")
+                                 << QStringList{"VERSION=3.0", "FN=Ali"};
+        QTest::newRow("CR CR LF, as one iPhone export has it")
+            << QByteArray(
+                   "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nNOTE:bir\r\r\n  iki\r\r\nEND:VCARD\r\r\n")
+            << QStringList{"VERSION=3.0", "NOTE=bir iki"};
+        QTest::newRow("folded with a blank and a tab")
+            << card("NOTE:Uzun bir\r\n  not\r\n\tsatırı\r\n")
+            << (version3 + QStringList{"NOTE=Uzun bir notsatırı"});
+        QTest::newRow("quoted-printable UTF-8 with a soft line break")
+            << card("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=96zt=C3=BC=\r\nrk;=C5=9E=C3="
+                    "BCkr=C3=BC;;;\r\n",
+                    "2.1")
+            << QStringList{"VERSION=2.1", "N=Öztürk;Şükrü;;;"};
+        QTest::newRow("soft line break followed by an empty line")
+            << card("ORG;ENCODING=QUOTED-PRINTABLE:Firma=\r\n\r\nCATEGORIES:x\r\n", "2.1")
+            << QStringList{"VERSION=2.1", "ORG=Firma", "CATEGORIES=x"};
+        QTest::newRow("quoted-printable Windows-1254")
+            << card("N;CHARSET=CP1254;ENCODING=QUOTED-PRINTABLE:I=F0d=FDr;Ilgaz\r\n", "2.1")
+            << QStringList{"VERSION=2.1", "N=Iğdır;Ilgaz"};
+        QTest::newRow("ISO-8859-9 bytes")
+            << card("NOTE;CHARSET=ISO-8859-9:\xDE\x65hir \xFD\xF0\xFD\xEB\r\n")
+            << (version3 + QStringList{"NOTE=Şehir ığıë"});
+        QTest::newRow("Windows-1254 bytes without a charset are guessed")
+            << card("NOTE:M\xFC\xFEteri\r\n") << (version3 + QStringList{"NOTE=Müşteri"});
+        QTest::newRow("bare 2.1 encoding") << card("NOTE;QUOTED-PRINTABLE:a=3Db\r\n", "2.1")
+                                           << QStringList{"VERSION=2.1", "NOTE=a=b"};
+        QTest::newRow("unindented 2.1 base64 up to an empty line")
+            << card("PHOTO;ENCODING=BASE64;JPEG:/9j/"
+                    "4AAQ\r\nSkZJRgAB\r\nAQAAAQ==\r\n\r\nNOTE:sonra\r\n",
+                    "2.1")
+            << QStringList{"VERSION=2.1", "PHOTO=<binary>", "NOTE=sonra"};
+        QTest::newRow("folded 3.0 base64")
+            << card("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n SkZJRg==\r\nNOTE:x\r\n")
+            << (version3 + QStringList{"PHOTO=<binary>", "NOTE=x"});
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF") + card("FN:Ayşe\r\n")
+                                               << (version3 + QStringList{"FN=Ayşe"});
+        QTest::newRow("a colon inside a quoted parameter")
+            << card("TEL;X-ID=\"a:b\";TYPE=CELL:0532\r\n") << (version3 + QStringList{"TEL=0532"});
+        QTest::newRow("last line without a line end")
+            << QByteArray("BEGIN:VCARD\r\nFN:Son\r\nEND:VCARD") << QStringList{"FN=Son"};
+    }
+    void valuesAsProgramsWriteThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, properties);
+        QCOMPARE(propertiesOf(bytes), properties);
+    }
+
+    void parametersGroupsAndCards()
+    {
+        const std::vector<VCard> cards =
+            readVCards(card("item1.TEL;type=pref;type=CELL:1\r\nTEL;HOME;VOICE:2\r\nTEL;TYPE="
+                            "\"work,voice\":3\r\n") +
+                       card("FN:İkinci\r\n"));
+        QCOMPARE(cards.size(), std::size_t(2));
+        const auto &tel = cards[0].properties;
+        QCOMPARE(tel[1].group, QStringLiteral("item1"));
+        QVERIFY(tel[1].hasType(u"cell") && tel[1].hasType(u"PREF"));
+        QVERIFY(tel[2].hasType(u"HOME") && tel[2].hasType(u"voice")); // bare 2.1 types
+        QVERIFY(tel[3].hasType(u"WORK") && tel[3].hasType(u"VOICE"));
+        QCOMPARE(cards[1].line, 7);
+    }
+
+    void nestedAgentCardIsLeftOut()
+    {
+        const QStringList properties = propertiesOf(
+            card("AGENT:\r\nBEGIN:VCARD\r\nFN:Ajan\r\nEND:VCARD\r\nFN:Asıl\r\n", "2.1"));
+        QCOMPARE(properties, (QStringList{"VERSION=2.1", "AGENT=", "FN=Asıl"}));
+    }
+
+    void brokenFilesNameTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("not a vCard") << QByteArray("ad;soyad\r\nAli;Kaya\r\n") << 1;
+        QTest::newRow("empty") << QByteArray("\r\n\r\n") << 0;
+        QTest::newRow("card without its end") << QByteArray("BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n"
+                                                            "BEGIN:VCARD\r\nFN:b\r\n")
+                                              << 4;
+        QTest::newRow("line without a colon") << card("FN:a\r\nbozuk satır\r\n") << 4;
+        QTest::newRow("unknown character set") << card("NOTE;CHARSET=KOI8-R:x\r\n") << 3;
+        QTest::newRow("bad property name") << card("F N:x\r\n") << 3;
+        QTest::newRow("stray line between cards")
+            << card("FN:a\r\n") + "FN:b\r\n" + card("FN:c\r\n") << 5;
+    }
+    void brokenFilesNameTheirLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        try {
+            readVCards(bytes);
+            QFAIL("accepted");
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.line, line);
+            QVERIFY(!error.message.isEmpty());
+        }
+    }
+
+    void structuredValues()
+    {
+        QCOMPARE(splitValue(QStringLiteral("a\\;b;c\\,d;;e\\nf\\\\")),
+                 (QStringList{"a;b", "c,d", "", "e\nf\\"}));
+        QCOMPARE(unescapeValue(QStringLiteral("http\\://x\\N")), QStringLiteral("http://x\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVCardReader)
+#include "test_vcard_reader.moc"
