@@ -1,13 +1,17 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
+# WERROR=ON (as CI builds) makes every compiler warning an error.
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 FUZZ_DIR  ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
 RUN_DIR   ?= run
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
+WERROR    ?= OFF
 
-.PHONY: all deps build run test install package bench fuzz screenshot clean
+.PHONY: all deps build run test sanitize install package bench fuzz fuzz-build fuzz-seeds \
+	screenshot clean
 
 all: build
 
@@ -15,7 +19,7 @@ deps:
 	@./scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVELUNOR_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Starts Velunor in its working folder, which holds data1.cds and the help page.
@@ -26,6 +30,20 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite built with g++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in its own build folder; any finding fails its test.
+# Leak checking stays on: the suite, Qt included, leaves no leak behind.
+SANITIZER_OPTIONS = \
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVELUNOR_SANITIZE=ON \
+	  -DVELUNOR_BUILD_BENCH=OFF -DVELUNOR_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_OPTIONS) \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Installs under $(PREFIX), below $(DESTDIR) when given (for packagers).
 install: build
@@ -38,15 +56,24 @@ package: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do $$b; done
 
-fuzz: deps
+# The fuzz targets, built with clang.
+fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVELUNOR_BUILD_FUZZ=ON -DVELUNOR_BUILD_TESTS=OFF -DVELUNOR_BUILD_BENCH=OFF >/dev/null
+	  -DVELUNOR_BUILD_FUZZ=ON -DVELUNOR_BUILD_TESTS=OFF -DVELUNOR_BUILD_BENCH=OFF \
+	  -DVELUNOR_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+# Fuzzes each target for FUZZ_SECONDS.
+fuzz: fuzz-build
 	@./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Runs each fuzz target once over its seeds (as CI does).
+fuzz-seeds: fuzz-build
+	@./scripts/run-fuzzers.sh --seeds $(FUZZ_DIR)
 
 # Renders the main window headless to docs/screenshot.png (the README's picture).
 screenshot: build
 	@$(BUILD_DIR)/app/velunor_screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

@@ -1,24 +1,52 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for the given seconds, each on a copy
-# of its seed corpus (fuzz/corpus/<target>), so the seeds in the tree stay as
-# they are. Exits non-zero on the first crash.
+# Runs every fuzz target of a fuzz build on its seeds: its seed corpus
+# (fuzz/corpus/<target>) and, when the real-world corpus is there
+# (../shared/corpus beside the checkout, or $VELUNOR_REAL_WORLD_CORPUS), the
+# real-world files of its format. Exits non-zero on the first crash.
+#
+#   run-fuzzers.sh BUILD SECONDS   fuzzes each target for SECONDS on a copy of
+#                                  its seeds, so the seeds stay as they are
+#   run-fuzzers.sh --seeds BUILD   runs each target once over its seeds
 set -euo pipefail
+seeds_only=false
+if [ "${1:-}" = --seeds ]; then
+  seeds_only=true
+  shift
+fi
 build=${1:-build-fuzz}
 seconds=${2:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
+real_world=${VELUNOR_REAL_WORLD_CORPUS:-$top/../shared/corpus}
+
+# The real-world folder of a target's format, if it has one.
+real_world_folder() {
+  case $1 in
+    fuzz_bmp) echo "$real_world/bmp" ;;
+    fuzz_emf) echo "$real_world/metafile/emf" ;;
+    fuzz_wmf) echo "$real_world/metafile/wmf" ;;
+    fuzz_vcard) echo "$real_world/exchange/vcard" ;;
+    fuzz_csv) echo "$real_world/exchange/csv" ;;
+  esac
+}
+
 for target in "$build"/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue # not the autogen folders
   name=$(basename "$target")
   work="$build/fuzz-work/$name"
   mkdir -p "$work/corpus"
-  [ -d "$top/fuzz/corpus/$name" ] && cp -n "$top/fuzz/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
-  # The contact readers are also seeded from the shared exchange corpus, when it is there.
-  case $name in
-    fuzz_vcard) shared="$top/../shared/corpus/exchange/vcard" ;;
-    fuzz_csv) shared="$top/../shared/corpus/exchange/csv" ;;
-    *) shared= ;;
-  esac
-  [ -n "$shared" ] && [ -d "$shared" ] && cp -n "$shared"/* "$work/corpus/" 2>/dev/null || true
-  echo "== $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/corpus"
+  seeds=()
+  for folder in "$top/fuzz/corpus/$name" "$(real_world_folder "$name")"; do
+    [ -n "$folder" ] && [ -d "$folder" ] && seeds+=("$folder")
+  done
+  if $seeds_only; then
+    echo "== $name over ${seeds[*]}"
+    # -runs=0: every seed once, no fuzzing, nothing written to the folders.
+    "$target" -runs=0 -artifact_prefix="$work/" "${seeds[@]}"
+  else
+    for folder in "${seeds[@]}"; do
+      find "$folder" -type f -exec cp -n {} "$work/corpus/" \;
+    done
+    echo "== $name for ${seconds}s"
+    "$target" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/corpus"
+  fi
 done

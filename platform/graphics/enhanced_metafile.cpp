@@ -5,11 +5,11 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_fields.h"
 
 #include <QPainter>
 
 #include <cmath>
-#include <cstring>
 
 #include <uemf.h>
 #include <uemf_safe.h>
@@ -17,21 +17,6 @@
 namespace {
 
 constexpr double defaultPixelsPerMillimetre = 96 / 25.4;
-
-QColor colorOf(const U_COLORREF &c)
-{
-    return QColor(c.Red, c.Green, c.Blue);
-}
-
-QPointF pointOf(const U_POINTL &p)
-{
-    return QPointF(p.x, p.y);
-}
-
-QRectF rectOf(const U_RECTL &r)
-{
-    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
-}
 
 // One record, with its size already checked against the file.
 class Record {
@@ -64,17 +49,16 @@ private:
     uint32_t size_;
 };
 
+// Points of U_POINTL or U_POINT16.
 template <class Point> QPolygonF pointsAt(const Record &record, uint64_t offset, uint64_t count)
 {
+    using Coordinate = decltype(Point::x);
     QPolygonF points;
     if (!record.holds(offset, count, sizeof(Point)))
         return points;
     points.reserve(qsizetype(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        Point p;
-        std::memcpy(&p, record.data() + offset + i * sizeof(Point), sizeof(Point));
-        points.append(QPointF(p.x, p.y));
-    }
+    for (uint64_t i = 0; i < count; ++i)
+        points.append(pointAt<Coordinate>(record.data() + offset + i * sizeof(Point)));
     return points;
 }
 
@@ -84,9 +68,7 @@ template <class Point> QPolygonF simplePoints(const Record &record)
 {
     if (record.size() < 28)
         return {};
-    uint32_t count;
-    std::memcpy(&count, record.data() + 24, 4);
-    return pointsAt<Point>(record, 28, count);
+    return pointsAt<Point>(record, 28, readU32(record.data() + 24));
 }
 
 // Poly-polylines and poly-polygons: polygon count at 24, point count at 28,
@@ -95,17 +77,15 @@ template <class Point> std::vector<QPolygonF> groupedPoints(const Record &record
 {
     if (record.size() < 32)
         return {};
-    uint32_t groups, total;
-    std::memcpy(&groups, record.data() + 24, 4);
-    std::memcpy(&total, record.data() + 28, 4);
+    const uint32_t groups = readU32(record.data() + 24);
+    const uint32_t total = readU32(record.data() + 28);
     if (!record.holds(32, groups, 4))
         return {};
     const QPolygonF all = pointsAt<Point>(record, 32 + uint64_t(groups) * 4, total);
     std::vector<QPolygonF> result;
     qsizetype used = 0;
     for (uint32_t i = 0; i < groups; ++i) {
-        uint32_t count;
-        std::memcpy(&count, record.data() + 32 + i * 4, 4);
+        const uint32_t count = readU32(record.data() + 32 + i * 4);
         if (count > uint64_t(all.size() - used))
             break;
         result.push_back(all.mid(used, count));
@@ -227,7 +207,7 @@ private:
             return true;
         }
         case U_EMR_SETBKMODE:
-            canvas_.setBackgroundOpaque(r.as<U_EMRSETBKMODE>()->iMode == 2);
+            canvas_.setBackgroundOpaque(r.as<U_EMRSETBKMODE>()->iMode == U_OPAQUE);
             return true;
         case U_EMR_SETPOLYFILLMODE:
             canvas_.setPolyFillMode(int(r.as<U_EMRSETPOLYFILLMODE>()->iMode));
@@ -242,7 +222,7 @@ private:
             canvas_.setBackgroundColor(colorOf(r.as<U_EMRSETBKCOLOR>()->crColor));
             return true;
         case U_EMR_SETARCDIRECTION:
-            canvas_.setArcClockwise(r.as<U_EMRSETARCDIRECTION>()->iArcDirection == 2);
+            canvas_.setArcClockwise(r.as<U_EMRSETARCDIRECTION>()->iArcDirection == U_AD_CLOCKWISE);
             return true;
         case U_EMR_SAVEDC:
             canvas_.saveState();
@@ -272,7 +252,7 @@ private:
         const auto *rec = r.as<U_EMREXTSELECTCLIPRGN>();
         const int mode = int(rec->iMode);
         if (rec->cbRgnData == 0) {
-            if (mode == 5)
+            if (mode == U_RGN_COPY)
                 canvas_.resetClip();
             return;
         }
@@ -281,11 +261,8 @@ private:
         if (!r.holds(rectsAt, count, sizeof(U_RECTL)))
             return;
         QPainterPath region;
-        for (uint32_t i = 0; i < count; ++i) {
-            U_RECTL rect;
-            std::memcpy(&rect, r.data() + rectsAt + i * sizeof(U_RECTL), sizeof rect);
-            region.addRect(rectOf(rect));
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            region.addRect(rectAt<int32_t>(r.data() + rectsAt + i * sizeof(U_RECTL)));
         canvas_.setClipRegion(region.simplified(), mode);
     }
 
@@ -295,7 +272,7 @@ private:
         case U_EMR_SELECTOBJECT: {
             const uint32_t index = r.as<U_EMRSELECTOBJECT>()->ihObject;
             if (index & U_STOCK_OBJECT)
-                canvas_.selectStockObject(index & ~U_STOCK_OBJECT);
+                canvas_.selectStockObject(index);
             else
                 canvas_.selectObject(index);
             return true;
@@ -306,7 +283,7 @@ private:
         case U_EMR_CREATEPEN: {
             const auto *rec = r.as<U_EMRCREATEPEN>();
             canvas_.storeObject(rec->ihPen,
-                                makePen(rec->lopn.lopnStyle | 0x10000, rec->lopn.lopnWidth.x,
+                                makePen(rec->lopn.lopnStyle | U_PS_GEOMETRIC, rec->lopn.lopnWidth.x,
                                         colorOf(rec->lopn.lopnColor)));
             return true;
         }
@@ -323,8 +300,9 @@ private:
         case U_EMR_CREATEDIBPATTERNBRUSHPT: {
             const auto *rec = r.as<U_EMRCREATEDIBPATTERNBRUSHPT>();
             const QImage pattern = dibOf(r, rec->offBmi, rec->cbBmi, rec->offBits, rec->cbBits);
-            canvas_.storeObject(rec->ihBrush, pattern.isNull() ? makeBrush(3, QColor(), 0)
-                                                               : makePatternBrush(pattern));
+            canvas_.storeObject(rec->ihBrush, pattern.isNull()
+                                                  ? makeBrush(U_BS_PATTERN, QColor(), 0)
+                                                  : makePatternBrush(pattern));
             return true;
         }
         case U_EMR_EXTCREATEFONTINDIRECTW: {
@@ -349,14 +327,11 @@ private:
         std::vector<double> dashes;
         const uint64_t entriesAt = offsetof(U_EMREXTCREATEPEN, elp.elpStyleEntry);
         if (r.holds(entriesAt, elp.elpNumEntries, 4)) {
-            for (uint32_t i = 0; i < elp.elpNumEntries && i < 64; ++i) {
-                uint32_t entry;
-                std::memcpy(&entry, r.data() + entriesAt + i * 4, 4);
-                dashes.push_back(entry);
-            }
+            for (uint32_t i = 0; i < elp.elpNumEntries && i < 64; ++i)
+                dashes.push_back(readU32(r.data() + entriesAt + i * 4));
         }
-        const uint32_t style =
-            elp.elpBrushStyle == 1 ? 5 : elp.elpPenStyle; // a null brush draws nothing
+        // A pen with a null brush draws nothing.
+        const uint32_t style = elp.elpBrushStyle == U_BS_NULL ? U_PS_NULL : elp.elpPenStyle;
         canvas_.storeObject(rec->ihPen,
                             makePen(style, elp.elpWidth, colorOf(elp.elpColor), dashes));
     }
@@ -493,15 +468,13 @@ private:
         if (!r.holds(dxAt, 1, 4) || !r.holds(t.offString, t.nChars, wide ? 2 : 1))
             return true;
         std::optional<QRectF> box;
-        if (hasRect) {
-            U_RECTL rect;
-            std::memcpy(&rect, r.data() + textAt + sizeof(U_EMRTEXT), sizeof rect);
-            box = rectOf(rect);
-        }
+        if (hasRect)
+            box = rectAt<int32_t>(r.data() + textAt + sizeof(U_EMRTEXT));
         QString string;
         if (wide && t.nChars > 0) {
             std::vector<char16_t> units(t.nChars);
-            std::memcpy(units.data(), r.data() + t.offString, t.nChars * 2);
+            for (uint32_t i = 0; i < t.nChars; ++i)
+                units[i] = char16_t(readU16(r.data() + t.offString + uint64_t(i) * 2));
             string = QString::fromUtf16(units.data(), qsizetype(units.size()));
         } else if (!wide) {
             string = QString::fromLatin1(r.data() + t.offString, qsizetype(t.nChars));
@@ -512,17 +485,13 @@ private:
 
     static std::vector<double> advances(const Record &r, uint64_t dxAt, const U_EMRTEXT &t)
     {
-        uint32_t offDx;
-        std::memcpy(&offDx, r.data() + dxAt, 4);
+        const uint32_t offDx = readU32(r.data() + dxAt);
         const uint64_t step = (t.fOptions & U_ETO_PDY) ? 2 : 1; // pairs of x and y advances
         std::vector<double> result;
         if (offDx == 0 || !r.holds(offDx, uint64_t(t.nChars) * step, 4))
             return result;
-        for (uint32_t i = 0; i < t.nChars; ++i) {
-            int32_t dx;
-            std::memcpy(&dx, r.data() + offDx + i * step * 4, 4);
-            result.push_back(dx);
-        }
+        for (uint32_t i = 0; i < t.nChars; ++i)
+            result.push_back(readI32(r.data() + offDx + i * step * 4));
         return result;
     }
 

@@ -7,27 +7,18 @@
 
 namespace {
 
-// GDI numbers used by the records.
-enum MapMode {
-    MmText = 1,
-    MmLoMetric,
-    MmHiMetric,
-    MmLoEnglish,
-    MmHiEnglish,
-    MmTwips,
-    MmIsotropic,
-    MmAnisotropic
-};
-enum RegionMode { RgnAnd = 1, RgnOr, RgnXor, RgnDiff, RgnCopy };
-enum TextAlign : uint32_t {
-    TaUpdateCp = 1,
-    TaRight = 2,
-    TaCenter = 6,
-    TaBottom = 8,
-    TaBaseline = 24
-};
-enum TextOptions : uint32_t { EtoOpaque = 2, EtoClipped = 4 };
+// Numbers of the records that libUEMF does not name.
+constexpr int mwtSet = 4;                         // world transform: replace
+constexpr uint32_t dcBrush = U_STOCK_OBJECT | 18; // stock object: the device's brush
+constexpr uint32_t dcPen = U_STOCK_OBJECT | 19;   // stock object: the device's pen
+
 constexpr double fontReferenceSize = 100; // fonts are made at this pixel size, then scaled
+constexpr double defaultFontHeight = -12; // a 12-unit character height
+
+GdiObject defaultFont()
+{
+    return makeFont(QString(), defaultFontHeight, 0, U_FW_NORMAL, false, false, false);
+}
 
 // A rectangle larger than any drawing: "no clipping" as an area.
 const QRectF everywhere(-1e9, -1e9, 2e9, 2e9);
@@ -39,18 +30,18 @@ double scaleOf(QPointF a, QPointF b)
 
 Qt::PenStyle dashStyle(uint32_t style)
 {
-    switch (style & 0xF) {
-    case 1:
+    switch (style & U_PS_STYLE_MASK) {
+    case U_PS_DASH:
         return Qt::DashLine;
-    case 2:
+    case U_PS_DOT:
         return Qt::DotLine;
-    case 3:
+    case U_PS_DASHDOT:
         return Qt::DashDotLine;
-    case 4:
+    case U_PS_DASHDOTDOT:
         return Qt::DashDotDotLine;
-    case 5:
+    case U_PS_NULL:
         return Qt::NoPen;
-    case 8:
+    case U_PS_ALTERNATE:
         return Qt::DotLine;
     default:
         return Qt::SolidLine;
@@ -60,15 +51,15 @@ Qt::PenStyle dashStyle(uint32_t style)
 Qt::BrushStyle hatchStyle(uint32_t hatch)
 {
     switch (hatch) {
-    case 0:
+    case U_HS_HORIZONTAL:
         return Qt::HorPattern;
-    case 1:
+    case U_HS_VERTICAL:
         return Qt::VerPattern;
-    case 2:
+    case U_HS_FDIAGONAL:
         return Qt::FDiagPattern;
-    case 3:
+    case U_HS_BDIAGONAL:
         return Qt::BDiagPattern;
-    case 4:
+    case U_HS_CROSS:
         return Qt::CrossPattern;
     default:
         return Qt::DiagCrossPattern;
@@ -85,17 +76,17 @@ bool isHatched(const QBrush &brush)
 BlitMode blitModeFor(uint32_t rop, bool hasSource)
 {
     switch (rop) {
-    case 0x00000042:
+    case U_BLACKNESS:
         return BlitMode::Black;
-    case 0x00FF0062:
+    case U_WHITENESS:
         return BlitMode::White;
-    case 0x00AA0029:
+    case U_NOOP:
         return BlitMode::Skip;
-    case 0x008800C6:
+    case U_SRCAND:
         return hasSource ? BlitMode::And : BlitMode::Skip;
-    case 0x00EE0086:
+    case U_SRCPAINT:
         return hasSource ? BlitMode::Or : BlitMode::Skip;
-    case 0x00660046:
+    case U_SRCINVERT:
         return hasSource ? BlitMode::Xor : BlitMode::Skip;
     default:
         return hasSource ? BlitMode::Copy : BlitMode::PatternFill;
@@ -106,31 +97,32 @@ GdiObject makePen(uint32_t style, double width, QColor color, const std::vector<
 {
     GdiObject object;
     object.kind = GdiObject::Pen;
-    const bool geometric = style & 0x10000;
+    const bool geometric = style & U_PS_GEOMETRIC;
     QPen pen(color, geometric || width > 1 ? std::abs(width) : 0);
     pen.setStyle(dashStyle(style));
-    if ((style & 0xF) == 7 && !dashes.empty() && dashes.size() % 2 == 0 && pen.widthF() > 0) {
+    if ((style & U_PS_STYLE_MASK) == U_PS_USERSTYLE && !dashes.empty() && dashes.size() % 2 == 0 &&
+        pen.widthF() > 0) {
         QList<qreal> pattern;
         for (double d : dashes)
             pattern.append(std::max(d / pen.widthF(), 0.01));
         pen.setDashPattern(pattern);
     }
-    switch (style & 0xF00) {
-    case 0x100:
+    switch (style & U_PS_ENDCAP_MASK) {
+    case U_PS_ENDCAP_SQUARE:
         pen.setCapStyle(Qt::SquareCap);
         break;
-    case 0x200:
+    case U_PS_ENDCAP_FLAT:
         pen.setCapStyle(Qt::FlatCap);
         break;
     default:
         pen.setCapStyle(Qt::RoundCap);
         break;
     }
-    switch (style & 0xF000) {
-    case 0x1000:
+    switch (style & U_PS_JOIN_MASK) {
+    case U_PS_JOIN_BEVEL:
         pen.setJoinStyle(Qt::BevelJoin);
         break;
-    case 0x2000:
+    case U_PS_JOIN_MITER:
         pen.setJoinStyle(Qt::MiterJoin);
         break;
     default:
@@ -146,13 +138,13 @@ GdiObject makeBrush(uint32_t style, QColor color, uint32_t hatch)
     GdiObject object;
     object.kind = GdiObject::Brush;
     switch (style) {
-    case 0:
+    case U_BS_SOLID:
         object.brush = QBrush(color);
         break;
-    case 1:
+    case U_BS_NULL:
         object.brush = QBrush(Qt::NoBrush);
         break;
-    case 2:
+    case U_BS_HATCHED:
         object.brush = QBrush(color, hatchStyle(hatch));
         break;
     default:
@@ -194,7 +186,7 @@ MetafileCanvas::MetafileCanvas(QPainter &painter, bool enhanced, const QRectF &t
     if (painter.hasClipping())
         entryClip_ = painter.clipPath();
     state_.clip = entryClip_;
-    state_.font = makeFont(QString(), -12, 0, 400, false, false, false);
+    state_.font = defaultFont();
 }
 
 MetafileCanvas MetafileCanvas::enhanced(QPainter &painter, const QRectF &target,
@@ -260,21 +252,23 @@ void MetafileCanvas::selectObject(uint32_t index)
 
 void MetafileCanvas::selectStockObject(uint32_t stock)
 {
-    static const int grays[] = {255, 192, 128, 64, 0};
-    if (stock <= 4)
-        state_.brush = QBrush(QColor(grays[stock], grays[stock], grays[stock]));
-    else if (stock == 5)
+    static const int grays[] = {255, 192, 128, 64, 0}; // white, light grey, ..., black
+    if (stock >= U_WHITE_BRUSH && stock <= U_BLACK_BRUSH) {
+        const int gray = grays[stock - U_WHITE_BRUSH];
+        state_.brush = QBrush(QColor(gray, gray, gray));
+    } else if (stock == U_NULL_BRUSH) {
         state_.brush = QBrush(Qt::NoBrush);
-    else if (stock == 6)
+    } else if (stock == U_WHITE_PEN) {
         state_.pen = QPen(QColor(Qt::white), 0);
-    else if (stock == 7 || stock == 19)
+    } else if (stock == U_BLACK_PEN || stock == dcPen) {
         state_.pen = QPen(QColor(Qt::black), 0);
-    else if (stock == 8)
+    } else if (stock == U_NULL_PEN) {
         state_.pen = QPen(Qt::NoPen);
-    else if (stock >= 10 && stock <= 17)
-        state_.font = makeFont(QString(), -12, 0, 400, false, false, false);
-    else if (stock == 18)
+    } else if (stock >= U_OEM_FIXED_FONT && stock <= U_DEFAULT_GUI_FONT) {
+        state_.font = defaultFont();
+    } else if (stock == dcBrush) {
         state_.brush = QBrush(Qt::white);
+    }
 }
 
 void MetafileCanvas::deleteObject(uint32_t index)
@@ -313,16 +307,16 @@ void MetafileCanvas::scaleViewportExt(double xNum, double xDenom, double yNum, d
 void MetafileCanvas::modifyWorldTransform(const QTransform &t, int mode)
 {
     switch (mode) {
-    case 1:
+    case U_MWT_IDENTITY:
         state_.world = QTransform();
         break;
-    case 2:
+    case U_MWT_LEFTMULTIPLY:
         state_.world = t * state_.world;
         break;
-    case 3:
+    case U_MWT_RIGHTMULTIPLY:
         state_.world = state_.world * t;
         break;
-    case 4:
+    case mwtSet:
         state_.world = t;
         break;
     default:
@@ -342,19 +336,19 @@ QTransform MetafileCanvas::pageTransform() const
     }
     double mmPerUnit = 0;
     switch (s.mapMode) {
-    case MmLoMetric:
+    case U_MM_LOMETRIC:
         mmPerUnit = 0.1;
         break;
-    case MmHiMetric:
+    case U_MM_HIMETRIC:
         mmPerUnit = 0.01;
         break;
-    case MmLoEnglish:
+    case U_MM_LOENGLISH:
         mmPerUnit = 0.254;
         break;
-    case MmHiEnglish:
+    case U_MM_HIENGLISH:
         mmPerUnit = 0.0254;
         break;
-    case MmTwips:
+    case U_MM_TWIPS:
         mmPerUnit = 25.4 / 1440;
         break;
     default:
@@ -364,10 +358,10 @@ QTransform MetafileCanvas::pageTransform() const
     if (mmPerUnit > 0) {
         sx = mmPerUnit * pixelsPerMillimetre_.width();
         sy = -mmPerUnit * pixelsPerMillimetre_.height(); // y grows upwards
-    } else if (s.mapMode == MmIsotropic || s.mapMode == MmAnisotropic) {
+    } else if (s.mapMode == U_MM_ISOTROPIC || s.mapMode == U_MM_ANISOTROPIC) {
         sx = s.viewportExt.width() / s.windowExt.width();
         sy = s.viewportExt.height() / s.windowExt.height();
-        if (s.mapMode == MmIsotropic) {
+        if (s.mapMode == U_MM_ISOTROPIC) {
             const double m = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(m, sx);
             sy = std::copysign(m, sy);
@@ -405,19 +399,19 @@ void MetafileCanvas::combineClip(const QPainterPath &area, int mode)
     else
         current.addRect(everywhere);
     switch (mode) {
-    case RgnAnd:
+    case U_RGN_AND:
         current = current.intersected(area);
         break;
-    case RgnOr:
+    case U_RGN_OR:
         current = current.united(area);
         break;
-    case RgnXor:
+    case U_RGN_XOR:
         current = current.united(area).subtracted(current.intersected(area));
         break;
-    case RgnDiff:
+    case U_RGN_DIFF:
         current = current.subtracted(area);
         break;
-    case RgnCopy:
+    case U_RGN_COPY:
         current = entryClip_ ? entryClip_->intersected(area) : area;
         break;
     default:
@@ -430,14 +424,14 @@ void MetafileCanvas::intersectClipRect(const QRectF &r)
 {
     QPainterPath area;
     area.addPolygon(transform().map(QPolygonF(r.normalized())));
-    combineClip(area, RgnAnd);
+    combineClip(area, U_RGN_AND);
 }
 
 void MetafileCanvas::excludeClipRect(const QRectF &r)
 {
     QPainterPath area;
     area.addPolygon(transform().map(QPolygonF(r.normalized())));
-    combineClip(area, RgnDiff);
+    combineClip(area, U_RGN_DIFF);
 }
 
 void MetafileCanvas::setClipRegion(const QPainterPath &deviceRegion, int mode)
@@ -715,16 +709,16 @@ void MetafileCanvas::text(QPointF reference, const QString &text,
     if (state_.recording)
         return;
     const QTransform t = transform();
-    if (box && (options & EtoOpaque)) {
+    if (box && (options & U_ETO_OPAQUE)) {
         prepare(t);
         painter_.fillRect(box->normalized(), state_.backgroundColor);
     }
     if (text.isEmpty())
         return;
-    if (state_.textAlign & TaUpdateCp)
+    if (state_.textAlign & U_TA_UPDATECP)
         reference = state_.current;
     prepare(QTransform());
-    if (box && (options & EtoClipped)) {
+    if (box && (options & U_ETO_CLIPPED)) {
         QPainterPath area;
         area.addPolygon(t.map(QPolygonF(box->normalized())));
         painter_.setClipPath(area, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -757,12 +751,12 @@ void MetafileCanvas::drawText(const QPointF &origin, const QString &text,
         width = metrics.horizontalAdvance(text);
     }
     const uint32_t align = state_.textAlign;
-    const double x0 = (align & TaCenter) == TaCenter  ? -width / 2
-                      : (align & TaCenter) == TaRight ? -width
-                                                      : 0;
-    const double y0 = (align & TaBaseline) == TaBaseline ? 0
-                      : (align & TaBaseline) == TaBottom ? -metrics.descent()
-                                                         : metrics.ascent();
+    const double x0 = (align & U_TA_CENTER) == U_TA_CENTER  ? -width / 2
+                      : (align & U_TA_CENTER) == U_TA_RIGHT ? -width
+                                                            : 0;
+    const double y0 = (align & U_TA_BASELINE) == U_TA_BASELINE ? 0
+                      : (align & U_TA_BASELINE) == U_TA_BOTTOM ? -metrics.descent()
+                                                               : metrics.ascent();
     QTransform frame = QTransform::fromTranslate(origin.x(), origin.y());
     frame.rotate(-font.escapement / 10);
     frame.scale(unit, unit);
@@ -782,7 +776,7 @@ void MetafileCanvas::drawText(const QPointF &origin, const QString &text,
             x += size_t(i) < steps.size() ? steps[size_t(i)] : 0;
         }
     }
-    if (state_.textAlign & TaUpdateCp)
+    if (state_.textAlign & U_TA_UPDATECP)
         state_.current += QPointF(sx > 0 ? width * unit / sx : 0, 0);
 }
 

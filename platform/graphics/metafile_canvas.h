@@ -5,6 +5,8 @@
 // target, the current position, clipping, paths and saved states. The record
 // readers of both metafile kinds turn records into calls of this class, which
 // draws with a QPainter. Nothing fills a background: only the shapes draw.
+// Modes, styles, stock objects and raster operations are the numbers the
+// records carry, named as libUEMF names them (U_MM_TEXT, U_PS_NULL, ...).
 
 #include <QBrush>
 #include <QFont>
@@ -16,6 +18,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+#include <uemf.h>
 
 class QPainter;
 
@@ -56,7 +60,7 @@ public:
     uint32_t
     firstFreeObjectIndex() const; // for the placeable kind, which has no indices in its records
     void selectObject(uint32_t index);
-    void selectStockObject(uint32_t stock);
+    void selectStockObject(uint32_t stock); // U_WHITE_BRUSH ...
     void deleteObject(uint32_t index);
 
     // Settings.
@@ -74,7 +78,7 @@ public:
     void setTextColor(QColor c) { state_.textColor = c; }
     void setBackgroundColor(QColor c) { state_.backgroundColor = c; }
     void setBackgroundOpaque(bool on) { state_.backgroundOpaque = on; }
-    void setPolyFillMode(int mode) { state_.winding = mode == 2; }
+    void setPolyFillMode(int mode) { state_.winding = mode == U_WINDING; }
     void setTextAlign(uint32_t align) { state_.textAlign = align; }
     void setArcClockwise(bool on) { state_.arcClockwise = on; }
     void saveState();
@@ -128,7 +132,7 @@ private:
         bool winding = false;
         uint32_t textAlign = 0;
         bool arcClockwise = false;
-        int mapMode = 1;
+        int mapMode = U_MM_TEXT;
         QPointF windowOrg, viewportOrg;
         QSizeF windowExt{1, 1}, viewportExt{1, 1};
         QTransform world;

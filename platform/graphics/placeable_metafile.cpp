@@ -6,6 +6,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "platform/graphics/metafile_fields.h"
 
 #include <QPainter>
 
@@ -15,30 +16,8 @@
 
 namespace {
 
-constexpr uint32_t placeableKey = 0x9AC6CDD7;
-constexpr qsizetype recordHeaderSize = 6; // size in words (4 bytes), function (2 bytes)
-
-QColor colorOf(const U_COLORREF &c)
-{
-    return QColor(c.Red, c.Green, c.Blue);
-}
-
-QPointF pointOf(const U_POINT16 &p)
-{
-    return QPointF(p.x, p.y);
-}
-
-QRectF rectOf(const U_RECT16 &r)
-{
-    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
-}
-
-int16_t int16At(const char *p)
-{
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
+constexpr uint32_t placeableKey = 0x9AC6CDD7; // the first field of U_WMRPLACEABLE
+constexpr qsizetype recordHeaderSize = 6;     // size in words (4 bytes), function (2 bytes)
 
 // One record, with its size already checked against the file.
 class Record {
@@ -56,10 +35,8 @@ public:
         if (!holds(offset, count * 4))
             return result;
         result.reserve(qsizetype(count));
-        for (uint64_t i = 0; i < count; ++i) {
-            const char *p = data_ + offset + i * 4;
-            result.append(QPointF(int16At(p), int16At(p + 2)));
-        }
+        for (uint64_t i = 0; i < count; ++i)
+            result.append(pointAt<int16_t>(data_ + offset + i * 4));
         return result;
     }
 
@@ -111,7 +88,7 @@ private:
             return true;
         case U_WMR_SETBKMODE:
             if (U_WMRSETBKMODE_get(d, &mode))
-                canvas_.setBackgroundOpaque(mode == 2);
+                canvas_.setBackgroundOpaque(mode == U_OPAQUE);
             return true;
         case U_WMR_SETPOLYFILLMODE:
             if (U_WMRSETPOLYFILLMODE_get(d, &mode))
@@ -142,7 +119,7 @@ private:
             return true;
         case U_WMR_RESTOREDC:
             if (r.holds(recordHeaderSize, 2))
-                canvas_.restoreState(int16At(d + recordHeaderSize));
+                canvas_.restoreState(readI16(d + recordHeaderSize));
             return true;
         case U_WMR_INTERSECTCLIPRECT:
         case U_WMR_EXCLUDECLIPRECT: {
@@ -183,19 +160,17 @@ private:
         case U_WMR_CREATEPENINDIRECT: {
             U_PEN pen;
             if (U_WMRCREATEPENINDIRECT_get(d, &pen))
-                store(makePen(pen.Style | 0x10000, int16_t(pen.Widthw[0]), colorOf(pen.Color)));
+                store(makePen(pen.Style | U_PS_GEOMETRIC, int16_t(pen.Widthw[0]),
+                              colorOf(pen.Color)));
             else
                 store(GdiObject());
             return true;
         }
         case U_WMR_CREATEBRUSHINDIRECT: {
+            // U_WLOGBRUSH: style, colour, hatch.
             const char *brush = nullptr;
-            U_WLOGBRUSH lb{};
             if (U_WMRCREATEBRUSHINDIRECT_get(d, &brush) && r.holds(recordHeaderSize, 8)) {
-                std::memcpy(&lb.Style, brush, 2);
-                std::memcpy(&lb.Color, brush + 2, 4);
-                std::memcpy(&lb.Hatch, brush + 6, 2);
-                store(makeBrush(lb.Style, colorOf(lb.Color), lb.Hatch));
+                store(makeBrush(readU16(brush), colorAt(brush + 2), readU16(brush + 6)));
             } else {
                 store(GdiObject());
             }
@@ -207,7 +182,8 @@ private:
             QImage pattern;
             if (U_WMRDIBCREATEPATTERNBRUSH_get(d, &style, &usage, &bm16, &dib))
                 pattern = packedDib(r, dib);
-            store(pattern.isNull() ? makeBrush(3, QColor(), 0) : makePatternBrush(pattern));
+            store(pattern.isNull() ? makeBrush(U_BS_PATTERN, QColor(), 0)
+                                   : makePatternBrush(pattern));
             return true;
         }
         case U_WMR_CREATEFONTINDIRECT:
@@ -219,7 +195,8 @@ private:
         case U_WMR_CREATEBITMAPINDIRECT:
         case U_WMR_CREATEBITMAP:
         case U_WMR_F8: // an old brush record
-            store(r.type() == U_WMR_CREATEPATTERNBRUSH ? makeBrush(3, QColor(), 0) : GdiObject());
+            store(r.type() == U_WMR_CREATEPATTERNBRUSH ? makeBrush(U_BS_PATTERN, QColor(), 0)
+                                                       : GdiObject());
             return true;
         default:
             return false;
@@ -261,8 +238,7 @@ private:
         case U_WMR_POLYGON: {
             if (!r.holds(recordHeaderSize, 2))
                 return true;
-            const QPolygonF points =
-                r.points(recordHeaderSize + 2, uint16_t(int16At(d + recordHeaderSize)));
+            const QPolygonF points = r.points(recordHeaderSize + 2, readU16(d + recordHeaderSize));
             if (r.type() == U_WMR_POLYLINE)
                 canvas_.polyline(points);
             else
@@ -306,14 +282,14 @@ private:
     {
         if (!r.holds(recordHeaderSize, 2))
             return;
-        const uint16_t groups = uint16_t(int16At(r.data() + recordHeaderSize));
+        const uint16_t groups = readU16(r.data() + recordHeaderSize);
         const uint64_t countsAt = recordHeaderSize + 2;
         if (!r.holds(countsAt, uint64_t(groups) * 2))
             return;
         uint64_t at = countsAt + uint64_t(groups) * 2;
         std::vector<QPolygonF> polygons;
         for (uint16_t i = 0; i < groups; ++i) {
-            const uint16_t count = uint16_t(int16At(r.data() + countsAt + i * 2));
+            const uint16_t count = readU16(r.data() + countsAt + i * 2);
             if (!r.holds(at, uint64_t(count) * 4))
                 break;
             polygons.push_back(r.points(at, count));
@@ -363,7 +339,7 @@ private:
     {
         if (!r.holds(recordHeaderSize, 2))
             return;
-        const uint16_t length = uint16_t(int16At(r.data() + recordHeaderSize));
+        const uint16_t length = readU16(r.data() + recordHeaderSize);
         const uint64_t stringAt = recordHeaderSize + 2;
         const uint64_t padded = (uint64_t(length) + 1) & ~uint64_t(1);
         if (!r.holds(stringAt, padded + 4))
@@ -384,24 +360,21 @@ private:
         if (!r.holds(0, fixedSize))
             return;
         const char *d = r.data() + recordHeaderSize;
-        const QPointF at(int16At(d + 2), int16At(d));
-        const uint16_t length = uint16_t(int16At(d + 4));
-        const uint16_t options = uint16_t(int16At(d + 6));
+        const QPointF at(readI16(d + 2), readI16(d));
+        const uint16_t length = readU16(d + 4);
+        const uint16_t options = readU16(d + 6);
         const bool hasRect = options & (U_ETO_OPAQUE | U_ETO_CLIPPED);
         const uint64_t stringAt = fixedSize + (hasRect ? 8 : 0);
         if (!r.holds(stringAt, length))
             return;
         std::optional<QRectF> box;
-        if (hasRect) {
-            const char *b = r.data() + fixedSize;
-            box = QRectF(QPointF(int16At(b), int16At(b + 2)),
-                         QPointF(int16At(b + 4), int16At(b + 6)));
-        }
+        if (hasRect)
+            box = rectAt<int16_t>(r.data() + fixedSize);
         std::vector<double> advances;
         const uint64_t dxAt = stringAt + ((uint64_t(length) + 1) & ~uint64_t(1));
         if (r.holds(dxAt, uint64_t(length) * 2)) {
             for (uint16_t i = 0; i < length; ++i)
-                advances.push_back(int16At(r.data() + dxAt + i * 2));
+                advances.push_back(readI16(r.data() + dxAt + i * 2));
         }
         canvas_.text(at, QString::fromLatin1(r.data() + stringAt, length), advances, options, box);
     }
@@ -438,7 +411,7 @@ private:
         case U_WMR_SETDIBTODEV:
             if (U_WMRSETDIBTODEV_get(d, &dst, &cDst, &src, &usage, &scans, &start, &dib))
                 blit(r, dib, QRectF(pointOf(src), QSizeF(cDst.x, cDst.y)),
-                     QRectF(pointOf(dst), QSizeF(cDst.x, cDst.y)), 0x00CC0020, true);
+                     QRectF(pointOf(dst), QSizeF(cDst.x, cDst.y)), U_SRCCOPY, true);
             return true;
         default:
             return false;
@@ -465,7 +438,7 @@ uint16_t headerChecksum(const QByteArray &bytes)
 {
     uint16_t sum = 0;
     for (int i = 0; i < 10; ++i)
-        sum ^= uint16_t(uint8_t(bytes[i * 2]) | (uint8_t(bytes[i * 2 + 1]) << 8));
+        sum ^= readU16(bytes, i * 2);
     return sum;
 }
 
@@ -473,10 +446,7 @@ uint16_t headerChecksum(const QByteArray &bytes)
 
 bool isPlaceableMetafile(const QByteArray &bytes)
 {
-    uint32_t key = 0;
-    if (bytes.size() - metafilePadding >= 4)
-        std::memcpy(&key, bytes.constData(), 4);
-    return key == placeableKey;
+    return bytes.size() - metafilePadding >= 4 && readU32(bytes, 0) == placeableKey;
 }
 
 PlaceableHeader readPlaceableHeader(const QByteArray &bytes)
@@ -491,7 +461,7 @@ PlaceableHeader readPlaceableHeader(const QByteArray &bytes)
     if (size < U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER ||
         headersSize != U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER ||
         headerChecksum(bytes) != placeable.Checksum || placeable.Inch == 0 ||
-        (header.iType != 1 && header.iType != 2))
+        (header.iType != U_MEMORYMETAFILE && header.iType != U_DISKMETAFILE))
         metafileNotValid();
     PlaceableHeader result;
     const U_RECT16 &box = placeable.Dst;

@@ -1,3 +1,4 @@
+#include "build_config.h"
 #include "tests/support/temp_workdir.h"
 #include "ui/about/about_box.h"
 

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/error_box.h"
+#include "build_config.h"
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 #include "store/contact_table.h"

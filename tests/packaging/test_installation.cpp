@@ -2,6 +2,8 @@
 // in its place, the desktop entry, the AppStream metadata and the manual pages
 // valid, and the launcher starting the program in the right folder.
 
+#include "build_config.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,5 +1,6 @@
 #include "ui/about/about_box.h"
 
+#include "build_config.h"
 #include "platform/controls/design_font.h"
 #include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
