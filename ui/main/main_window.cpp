@@ -8,9 +8,9 @@
 TForm1 *Form1 = nullptr;
 QString ScreenMode;
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), ClientDataSet1(std::make_unique<TClientDataSet>(contactTableName()))
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
+    ClientDataSet1 = std::make_unique<TClientDataSet>(contactTableName());
     configureContactTable(*ClientDataSet1);
     DataSource1 = std::make_unique<TDataSource>(ClientDataSet1.get());
     createControls();
