@@ -58,7 +58,7 @@ int execute(const std::function<void()> &started)
         destroyWindows(); // nothing was stored, so nothing is written
         return 1;
     }
-    ExitWrite::arm(Form1->ClientDataSet1);
+    ExitWrite::arm(Form1->ClientDataSet1.get());
     // A signal during start-up (under its error box) ends the run before the loop.
     if (!endRequested) {
         if (started)
@@ -76,7 +76,7 @@ void createWindows()
     // Every window shows the program's icon; on Wayland it comes from the desktop entry.
     QApplication::setWindowIcon(svgIcon(QStringLiteral(":/icons/velunor.svg")));
     QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID));
-    new TForm1;
+    Form1 = new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;
     // Only the main window ends the loop when it is closed; the others hide.
@@ -95,7 +95,7 @@ void destroyWindows()
 {
     delete std::exchange(Form3, nullptr);
     delete std::exchange(Form2, nullptr);
-    delete Form1; // closes the table; clears Form1
+    delete std::exchange(Form1, nullptr); // closes the table
 }
 
 bool displayAvailable()

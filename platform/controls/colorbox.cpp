@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
@@ -140,9 +141,8 @@ void TColorBox::setSelected(const QColor &color)
 
 void TColorBox::setItemIndex(int index)
 {
-    choosingFromCode_ = true;
+    const QScopedValueRollback choosing(choosingFromCode_, true);
     setCurrentIndex(index);
-    choosingFromCode_ = false;
 }
 
 void TColorBox::setClock(Clock clock)
@@ -261,9 +261,10 @@ bool TColorBox::handlePopupKey(QKeyEvent *event)
     }
     if (!isListMoveKey(event->key()) || event->modifiers() & Qt::AltModifier)
         return false;
-    forwardingToView_ = true;
-    QCoreApplication::sendEvent(view(), event);
-    forwardingToView_ = false;
+    {
+        const QScopedValueRollback forwarding(forwardingToView_, true);
+        QCoreApplication::sendEvent(view(), event);
+    }
     if (view()->currentIndex().isValid())
         setCurrentIndex(view()->currentIndex().row());
     return true;

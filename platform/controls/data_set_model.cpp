@@ -11,22 +11,6 @@ const QString insertMark = QStringLiteral("*");
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-DataSetModel::~DataSetModel()
-{
-    if (source_)
-        source_->removeLink(this);
-}
-
-void DataSetModel::setDataSource(TDataSource *source)
-{
-    if (source_)
-        source_->removeLink(this);
-    source_ = source;
-    if (source_)
-        source_->addLink(this);
-    resetAll();
-}
-
 void DataSetModel::setColumns(const QStringList &fieldNames, const QStringList &titles)
 {
     beginResetModel();
@@ -35,26 +19,26 @@ void DataSetModel::setColumns(const QStringList &fieldNames, const QStringList &
     endResetModel();
 }
 
-TClientDataSet *DataSetModel::openDataSet() const
+TClientDataSet *DataSetModel::activeDataSet() const
 {
-    return source_ && source_->active() ? source_->dataSet() : nullptr;
+    return dataSource() ? dataSource()->activeDataSet() : nullptr;
 }
 
 int DataSetModel::currentRow() const
 {
-    const TClientDataSet *set = openDataSet();
+    const TClientDataSet *set = activeDataSet();
     return set ? set->recNo() : -1;
 }
 
 int DataSetModel::fieldIndex(int column) const
 {
-    const TClientDataSet *set = openDataSet();
+    const TClientDataSet *set = activeDataSet();
     return set ? set->fieldIndex(fieldNames_.value(column)) : -1;
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
-    const TClientDataSet *set = openDataSet();
+    const TClientDataSet *set = activeDataSet();
     return parent.isValid() || !set ? 0 : set->recordCount();
 }
 
@@ -70,7 +54,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const int field = fieldIndex(index.column());
     if (field < 0)
         return {};
-    const TClientDataSet *set = openDataSet();
+    const TClientDataSet *set = activeDataSet();
     // The current row while editing shows the record buffer, as the editors do.
     if (index.row() == set->recNo())
         return set->fieldText(field);
@@ -89,7 +73,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return role == Qt::DisplayRole ? QVariant(titles_.value(section)) : QVariant();
     if (role != Qt::DisplayRole || section != currentRow())
         return {};
-    switch (source_->state()) {
+    switch (dataSource()->state()) {
     case DataSetState::Edit:
         return editMark;
     case DataSetState::Insert:

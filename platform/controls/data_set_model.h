@@ -13,10 +13,11 @@ class DataSetModel : public QAbstractTableModel, public DataLink {
     Q_OBJECT
 public:
     explicit DataSetModel(QObject *parent = nullptr);
-    ~DataSetModel() override;
 
-    void setDataSource(TDataSource *source);
-    TDataSource *dataSource() const { return source_; }
+    void setDataSource(TDataSource *source) { source_.attach(source); }
+    TDataSource *dataSource() const { return source_.publisher(); }
+    // The data source's data set when it is open, else null.
+    TClientDataSet *activeDataSet() const;
     // One column per field, with its title.
     void setColumns(const QStringList &fieldNames, const QStringList &titles);
 
@@ -34,12 +35,11 @@ signals:
     void currentRowChanged(int row); // the data set made another row current
 
 private:
-    TClientDataSet *openDataSet() const;
     void resetAll();
     void refreshCurrentRow();
     int fieldIndex(int column) const;
 
-    TDataSource *source_ = nullptr;
+    DataLinkAttachment<TDataSource> source_{*this};
     QStringList fieldNames_;
     QStringList titles_;
     int shownRow_ = -1; // the row whose indicator is drawn

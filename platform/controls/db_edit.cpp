@@ -54,9 +54,7 @@ constexpr int unlimitedLength = 32767; // QLineEdit's own default
 
 } // namespace
 
-TDBEdit::TDBEdit(QWidget *parent)
-    : QLineEdit(parent),
-      link_({[this] { showData(); }, [this] { writeData(); }, [this] { updateMaxLength(); }})
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), DataFieldEditor(false)
 {
     setValidator(new EditorValidator(this, [this] { return isIntegerField(); }));
     connect(this, &QLineEdit::textEdited, this, [this] { guarded([this] { userEdited(); }); });
@@ -64,24 +62,6 @@ TDBEdit::TDBEdit(QWidget *parent)
         if (isReadOnly())
             update(); // the caret drawn here moved
     });
-}
-
-// A change that came another way than a key (the context menu, dragging)
-// starts editing too, keeping what the user put in; without a record to
-// edit the field's value comes back.
-void TDBEdit::userEdited()
-{
-    if (!link_.editing()) {
-        const QString entered = text();
-        const int cursor = cursorPosition();
-        if (!link_.edit()) {
-            link_.reset();
-            return;
-        }
-        setText(entered);
-        setCursorPosition(cursor);
-    }
-    link_.setModified();
 }
 
 void TDBEdit::setCharCase(CharCase charCase)
@@ -92,25 +72,40 @@ void TDBEdit::setCharCase(CharCase charCase)
 
 void TDBEdit::showData()
 {
-    const QString text = link_.text();
+    const QString text = link().text();
     setText(charCase_ == CharCase::Upper ? turkishUpper(text) : text);
 }
 
-void TDBEdit::writeData()
+void TDBEdit::restoreText(const QString &text, int position)
 {
-    link_.dataSet()->setFieldText(link_.fieldIndex(), text());
+    setText(text);
+    setCursorPosition(position);
 }
 
-void TDBEdit::updateMaxLength()
+TDBEdit::Caret TDBEdit::caret() const
 {
-    const FieldDef *field = link_.field();
+    const int cursor = cursorPosition();
+    const int anchor = hasSelectedText()
+                           ? (selectionStart() == cursor ? selectionEnd() : selectionStart())
+                           : cursor;
+    return {anchor, cursor};
+}
+
+void TDBEdit::restoreCaret(Caret caret)
+{
+    setSelection(caret.anchor, caret.position - caret.anchor);
+}
+
+void TDBEdit::activeChange()
+{
+    const FieldDef *field = link().field();
     const bool sized = field && field->type == FieldType::String && field->size > 0;
     setMaxLength(sized ? field->size : unlimitedLength);
 }
 
 bool TDBEdit::isIntegerField() const
 {
-    const FieldDef *field = link_.field();
+    const FieldDef *field = link().field();
     return field && field->type == FieldType::Integer;
 }
 
@@ -132,31 +127,13 @@ void TDBEdit::handleKey(QKeyEvent *event)
         QApplication::beep();
         return;
     }
-    if (event->key() == Qt::Key_Escape && link_.dataSource()) {
-        link_.reset();
+    if (escapeShowsField(event)) {
         selectAll();
         return;
     }
-    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, false) &&
-        !startEditingInPlace())
+    if (keyMustNotChangeText(event, isReadOnly()))
         return;
     QLineEdit::keyPressEvent(event);
-}
-
-// Starting to edit shows the field again, which would put the caret at the
-// end: the key takes effect where the caret and the selection were.
-bool TDBEdit::startEditingInPlace()
-{
-    const int cursor = cursorPosition();
-    const int anchor = hasSelectedText()
-                           ? (selectionStart() == cursor ? selectionEnd() : selectionStart())
-                           : cursor;
-    const bool wasEditing = link_.editing();
-    if (!link_.edit())
-        return false;
-    if (!wasEditing)
-        setSelection(anchor, cursor - anchor);
-    return true;
 }
 
 // A read-only line edit hides its caret; this one still shows where the
@@ -183,7 +160,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     bool refused = false;
     guarded([&] {
         try {
-            link_.updateRecord();
+            link().updateRecord();
         } catch (...) {
             refused = true;
             setFocus(); // before the error box, so the control clicked gets nothing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/field_link.h"
+#include "platform/controls/data_field_editor.h"
 #include "platform/data/turkish_case.h"
 
 #include <QLineEdit>
@@ -21,35 +21,31 @@
 // - Esc shows the field's value again and selects it all.
 // - The typed text goes into the field when the record is stored and when the
 //   editor loses the focus; a refused text keeps the focus here, all selected.
-class TDBEdit : public QLineEdit {
+class TDBEdit : public QLineEdit, public DataFieldEditor {
     Q_OBJECT
 public:
     enum class CharCase { Normal, Upper };
 
     explicit TDBEdit(QWidget *parent = nullptr);
 
-    void setDataSource(TDataSource *source) { link_.setDataSource(source); }
-    TDataSource *dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString &name) { link_.setFieldName(name); }
-    const QString &dataField() const { return link_.fieldName(); }
     void setCharCase(CharCase charCase);
     CharCase charCase() const { return charCase_; }
-    bool modified() const { return link_.modified(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
+    void showData() override;
+    void activeChange() override; // the maximum length follows the field
+    QString editorText() const override { return text(); }
+    Caret caret() const override;
+    void restoreCaret(Caret caret) override;
+    void restoreText(const QString &text, int position) override;
+
 private:
-    void showData();
-    void writeData();
-    void updateMaxLength();
     bool isIntegerField() const;
     void handleKey(QKeyEvent *event);
-    void userEdited();
-    bool startEditingInPlace();
 
-    FieldDataLink link_;
     CharCase charCase_ = CharCase::Normal;
 };

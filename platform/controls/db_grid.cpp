@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -175,12 +176,11 @@ void TDBGrid::setFontColor(const QColor &color)
 // The data set made another row current: show it, without moving back.
 void TDBGrid::followDataSet(int row)
 {
-    following_ = true;
+    const QScopedValueRollback following(following_, true);
     if (row < 0)
         setCurrentIndex({});
     else
         setCurrentIndex(model_->index(row, currentColumn_));
-    following_ = false;
 }
 
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -196,8 +196,8 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 
 void TDBGrid::moveDataSet(int row)
 {
-    TClientDataSet *set = dataSource() ? dataSource()->dataSet() : nullptr;
-    if (!set || !set->active())
+    TClientDataSet *set = model_->activeDataSet();
+    if (!set)
         return;
     try {
         set->moveTo(row);
@@ -251,8 +251,7 @@ void TDBGrid::scrollBarAction(int action)
 
 void TDBGrid::cancelChange()
 {
-    TClientDataSet *set = dataSource() ? dataSource()->dataSet() : nullptr;
-    if (set && set->active())
+    if (TClientDataSet *set = model_->activeDataSet())
         set->cancel();
 }
 

@@ -3,9 +3,9 @@
 #include "platform/guard.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
-TDBMemo::TDBMemo(QWidget *parent)
-    : QPlainTextEdit(parent), link_({[this] { showData(); }, [this] { writeData(); }, {}})
+TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), DataFieldEditor(true)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -19,45 +19,45 @@ TDBMemo::TDBMemo(QWidget *parent)
     });
 }
 
-void TDBMemo::setReadOnly(bool on)
+// QPlainTextEdit's read-only mode selects by mouse only; this one by keys too.
+void TDBMemo::changeEvent(QEvent *event)
 {
-    QPlainTextEdit::setReadOnly(on);
-    if (on)
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange && isReadOnly())
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-// A change that came another way than a key starts editing too, keeping
-// what the user put in; without a record to edit the field's value comes
-// back.
-void TDBMemo::userEdited()
+void TDBMemo::showText(const QString &text)
 {
-    if (!link_.editing()) {
-        const QString entered = toPlainText();
-        const int cursor = textCursor().position();
-        if (!link_.edit()) {
-            link_.reset();
-            return;
-        }
-        showing_ = true;
-        setPlainText(entered);
-        showing_ = false;
-        QTextCursor place = textCursor();
-        place.setPosition(cursor);
-        setTextCursor(place);
-    }
-    link_.setModified();
+    const QScopedValueRollback showing(showing_, true);
+    setPlainText(text);
 }
 
 void TDBMemo::showData()
 {
-    showing_ = true;
-    setPlainText(link_.text());
-    showing_ = false;
+    showText(link().text());
 }
 
-void TDBMemo::writeData()
+void TDBMemo::restoreText(const QString &text, int position)
 {
-    link_.dataSet()->setFieldText(link_.fieldIndex(), toPlainText());
+    showText(text);
+    QTextCursor place = textCursor();
+    place.setPosition(position);
+    setTextCursor(place);
+}
+
+// Plain numbers: a cursor would follow the text as it is shown again.
+TDBMemo::Caret TDBMemo::caret() const
+{
+    return {textCursor().anchor(), textCursor().position()};
+}
+
+void TDBMemo::restoreCaret(Caret caret)
+{
+    QTextCursor place = textCursor();
+    place.setPosition(caret.anchor);
+    place.setPosition(caret.position, QTextCursor::KeepAnchor);
+    setTextCursor(place);
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent *event)
@@ -67,33 +67,9 @@ void TDBMemo::keyPressEvent(QKeyEvent *event)
 
 void TDBMemo::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && link_.dataSource()) {
-        link_.reset();
-        return;
-    }
-    if (!isReadOnly() && link_.dataSource() && keyChangesText(event, true) &&
-        !startEditingInPlace())
+    if (escapeShowsField(event) || keyMustNotChangeText(event, isReadOnly()))
         return;
     QPlainTextEdit::keyPressEvent(event);
-}
-
-// Starting to edit shows the field again, which would put the caret at the
-// start: the key takes effect where the caret and the selection were.
-bool TDBMemo::startEditingInPlace()
-{
-    // Plain numbers: a cursor would follow the text as it is shown again.
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    const bool wasEditing = link_.editing();
-    if (!link_.edit())
-        return false;
-    if (wasEditing)
-        return true;
-    QTextCursor place = textCursor();
-    place.setPosition(anchor);
-    place.setPosition(position, QTextCursor::KeepAnchor);
-    setTextCursor(place);
-    return true;
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent *event)
@@ -101,5 +77,5 @@ void TDBMemo::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     if (!focusMovesWithinWindow(event))
         return;
-    guarded([this] { link_.updateRecord(); });
+    guarded([this] { link().updateRecord(); });
 }

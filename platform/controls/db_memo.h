@@ -1,38 +1,33 @@
 #pragma once
 
-#include "platform/controls/field_link.h"
+#include "platform/controls/data_field_editor.h"
 
 #include <QPlainTextEdit>
 
 // TDBMemo: a multi-line editor of one (memo) field of the current record,
 // wrapped at its edge, without scroll bars, keeping the case typed. It
-// follows the record and writes its text back as TDBEdit does. Read-only, it
-// still lets the user select and copy with mouse and keyboard.
-class TDBMemo : public QPlainTextEdit {
+// follows the record and writes its text back as TDBEdit does. Read-only
+// (setReadOnly), it still lets the user select and copy with mouse and
+// keyboard.
+class TDBMemo : public QPlainTextEdit, public DataFieldEditor {
     Q_OBJECT
 public:
     explicit TDBMemo(QWidget *parent = nullptr);
 
-    void setDataSource(TDataSource *source) { link_.setDataSource(source); }
-    TDataSource *dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString &name) { link_.setFieldName(name); }
-    const QString &dataField() const { return link_.fieldName(); }
-    bool modified() const { return link_.modified(); }
-
-    // Hides QPlainTextEdit's own: a read-only memo stays selectable by keys.
-    void setReadOnly(bool on);
-
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
-private:
-    void showData();
-    void writeData();
-    void handleKey(QKeyEvent *event);
-    void userEdited();
-    bool startEditingInPlace();
+    void showData() override;
+    QString editorText() const override { return toPlainText(); }
+    Caret caret() const override;
+    void restoreCaret(Caret caret) override;
+    void restoreText(const QString &text, int position) override;
 
-    FieldDataLink link_;
+private:
+    void showText(const QString &text); // not taken for a change of the user's
+    void handleKey(QKeyEvent *event);
+
     bool showing_ = false;
 };

@@ -10,7 +10,7 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent) {}
 
 TClientDataSet *TDBNavigator::openDataSet() const
 {
-    return source_ && source_->active() ? source_->dataSet() : nullptr;
+    return source_ ? source_->activeDataSet() : nullptr;
 }
 
 void TDBNavigator::first()

@@ -5,23 +5,6 @@
 
 FieldDataLink::FieldDataLink(Hooks hooks) : hooks_(std::move(hooks)) {}
 
-FieldDataLink::~FieldDataLink()
-{
-    setDataSource(nullptr);
-}
-
-void FieldDataLink::setDataSource(TDataSource *source)
-{
-    if (source == source_)
-        return;
-    if (source_)
-        source_->removeLink(this);
-    source_ = source;
-    if (source_)
-        source_->addLink(this);
-    dataEvent(DataEvent::DataSetChange, 0);
-}
-
 void FieldDataLink::setFieldName(const QString &name)
 {
     fieldName_ = name;
@@ -30,9 +13,7 @@ void FieldDataLink::setFieldName(const QString &name)
 
 TClientDataSet *FieldDataLink::dataSet() const
 {
-    if (!source_ || !source_->active())
-        return nullptr;
-    return source_->dataSet();
+    return dataSource() ? dataSource()->activeDataSet() : nullptr;
 }
 
 int FieldDataLink::fieldIndex() const
@@ -59,12 +40,12 @@ bool FieldDataLink::edit()
 {
     if (fieldIndex() < 0)
         return false;
-    return source_->edit();
+    return dataSource()->edit();
 }
 
 bool FieldDataLink::editing() const
 {
-    const DataSetState state = source_ ? source_->state() : DataSetState::Inactive;
+    const DataSetState state = dataSource() ? dataSource()->state() : DataSetState::Inactive;
     return state == DataSetState::Edit || state == DataSetState::Insert;
 }
 

@@ -21,12 +21,11 @@ public:
         std::function<void()> activeChange;
     };
     explicit FieldDataLink(Hooks hooks);
-    ~FieldDataLink() override;
     FieldDataLink(const FieldDataLink &) = delete;
     FieldDataLink &operator=(const FieldDataLink &) = delete;
 
-    void setDataSource(TDataSource *source);
-    TDataSource *dataSource() const { return source_; }
+    void setDataSource(TDataSource *source) { source_.attach(source); }
+    TDataSource *dataSource() const { return source_.publisher(); }
     void setFieldName(const QString &name);
     const QString &fieldName() const { return fieldName_; }
 
@@ -50,7 +49,7 @@ public:
 
 private:
     Hooks hooks_;
-    TDataSource *source_ = nullptr;
+    DataLinkAttachment<TDataSource> source_{*this};
     QString fieldName_;
     bool modified_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include "platform/data/dataset.h"
 
-#include <vector>
-
 // TDataSource joins data-aware controls to one TClientDataSet: it is the data
 // set's single link and passes every event on to the controls' links, in the
 // order they were added. With AutoEdit on, a control that is about to change
@@ -11,15 +9,15 @@
 class TDataSource : public DataLink {
 public:
     explicit TDataSource(TClientDataSet *dataSet = nullptr);
-    ~TDataSource() override;
     TDataSource(const TDataSource &) = delete;
     TDataSource &operator=(const TDataSource &) = delete;
 
     // Swapping the data set tells every link (DataSetChange), so controls show
     // the new set's current record, or nothing without one.
-    void setDataSet(TClientDataSet *dataSet);
-    TClientDataSet *dataSet() const { return dataSet_; }
-    bool active() const { return dataSet_ && dataSet_->active(); }
+    void setDataSet(TClientDataSet *dataSet) { dataSet_.attach(dataSet); }
+    TClientDataSet *dataSet() const { return dataSet_.publisher(); }
+    // The data set when it is open; null while it is closed or without one.
+    TClientDataSet *activeDataSet() const;
     DataSetState state() const;
 
     void setAutoEdit(bool on) { autoEdit_ = on; }
@@ -29,13 +27,13 @@ public:
     // AutoEdit is on. Returns whether the data set now takes field values.
     bool edit();
 
-    void addLink(DataLink *link);
-    void removeLink(DataLink *link);
+    void addLink(DataLink *link) { links_.add(link); }
+    void removeLink(DataLink *link) { links_.remove(link); }
 
-    void dataEvent(DataEvent event, int info) override;
+    void dataEvent(DataEvent event, int info) override { links_.notify(event, info); }
 
 private:
-    TClientDataSet *dataSet_ = nullptr;
+    DataLinkList links_;
+    DataLinkAttachment<TClientDataSet> dataSet_{*this};
     bool autoEdit_ = true;
-    std::vector<DataLink *> links_;
 };

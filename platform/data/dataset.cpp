@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -45,7 +46,7 @@ struct TClientDataSet::Impl {
     QString filterText;
     bool filtered = false;
 
-    std::vector<DataLink *> links;
+    DataLinkList links;
 
     // ---- Messages and events ------------------------------------------------
 
@@ -54,13 +55,7 @@ struct TClientDataSet::Impl {
         throw EDatabaseError(QStringLiteral("%1: %2").arg(name, message));
     }
 
-    void notify(DataEvent event, int info = 0)
-    {
-        const std::vector<DataLink *> copy = links; // a link may leave meanwhile
-        for (DataLink *link : copy)
-            if (std::find(links.begin(), links.end(), link) != links.end())
-                link->dataEvent(event, info);
-    }
+    void notify(DataEvent event, int info = 0) { links.notify(event, info); }
 
     // The end of every operation that changes rows or the current row: the
     // new state is set, then the links hear of the rows and after that of the
@@ -725,11 +720,10 @@ bool TClientDataSet::filtered() const
 
 void TClientDataSet::addLink(DataLink *link)
 {
-    if (std::find(d->links.begin(), d->links.end(), link) == d->links.end())
-        d->links.push_back(link);
+    d->links.add(link);
 }
 
 void TClientDataSet::removeLink(DataLink *link)
 {
-    std::erase(d->links, link);
+    d->links.remove(link);
 }

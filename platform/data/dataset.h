@@ -26,6 +26,8 @@
 // On a closed table the record commands (first ... remove, moveTo, moveBy)
 // do nothing and raise nothing.
 
+#include "platform/data/data_link.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,7 +35,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <vector>
 
 enum class FieldType { String, Memo, Integer };
 
@@ -44,24 +45,6 @@ struct FieldDef {
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
-
-enum class DataEvent {
-    FieldChange,   // one field of the current record changed (info: field index)
-    RecordChange,  // the current record's values changed
-    DataSetChange, // rows came, went or changed anywhere in the view
-    DataSetScroll, // another row became current
-    StateChange,   // the state changed
-    UpdateRecord,  // write pending editor texts into the buffer now; may throw
-};
-
-class TClientDataSet;
-
-// An observer of one data set; TDataSource holds them.
-class DataLink {
-public:
-    virtual ~DataLink() = default;
-    virtual void dataEvent(DataEvent event, int info) = 0;
-};
 
 class TClientDataSet {
 public:

@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "app/error_box.h"
-#include "tests/support/modal_box.h"
-#include "tests/support/temp_workdir.h"
+#include "tests/support/main_window_fixture.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -149,14 +147,12 @@ private slots:
 private:
     void loadStartPicture();
 
-    std::unique_ptr<TempWorkDir> dir_;
-    std::unique_ptr<ModalBoxAnswerer> answerer_;
+    MainWindowFixture fixture_;
 };
 
 void TestAppearancePanel::init()
 {
-    dir_ = std::make_unique<TempWorkDir>();
-    answerer_ = std::make_unique<ModalBoxAnswerer>();
+    fixture_.begin();
     Application::createWindows();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -164,9 +160,7 @@ void TestAppearancePanel::init()
 
 void TestAppearancePanel::cleanup()
 {
-    Application::destroyWindows();
-    answerer_.reset();
-    dir_.reset();
+    fixture_.end();
 }
 
 // A picture already in both images, 7 × 5, for the cases that must keep it.
@@ -208,7 +202,7 @@ void TestAppearancePanel::panelOpensFromButtonAndMenu()
     QVERIFY(Form1->Panel1->isVisible());
     QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
     QVERIFY(!Form1->Panel1->isVisible());
-    QVERIFY(answerer_->texts().isEmpty());
+    QVERIFY(fixture_.answerer().texts().isEmpty());
 }
 
 // Backspace reports a change without moving: the shown "Black" is applied.
@@ -320,7 +314,7 @@ void TestAppearancePanel::pictureShowsBehindTheFormOnlyWhenTicked()
     QTest::keyClick(Form1->CheckBox1, Qt::Key_Space);
     QVERIFY(Form1->Image1->isVisible());
     QCOMPARE(pixel(Form1, {4, 4}), red);
-    QVERIFY(answerer_->texts().isEmpty());
+    QVERIFY(fixture_.answerer().texts().isEmpty());
 }
 
 void TestAppearancePanel::cancellingChangesNothing()
@@ -336,7 +330,7 @@ void TestAppearancePanel::cancellingChangesNothing()
     QVERIFY(Form1->CheckBox1->isChecked());
     QVERIFY(Form1->Image1->isVisible());
     QCOMPARE(color(Form1, QPalette::Window), QColor(0, 0, 128));
-    QVERIFY(answerer_->texts().isEmpty());
+    QVERIFY(fixture_.answerer().texts().isEmpty());
 }
 
 void TestAppearancePanel::upperCaseJpgLoads()
@@ -345,7 +339,7 @@ void TestAppearancePanel::upperCaseJpgLoads()
     choosePicture("photo.JPG");
     QCOMPARE(shown(Form1->Image2), (Shown{PictureFormat::Jpeg, {12, 8}}));
     QCOMPARE(shown(Form1->Image1), (Shown{PictureFormat::Jpeg, {12, 8}}));
-    QVERIFY(answerer_->texts().isEmpty());
+    QVERIFY(fixture_.answerer().texts().isEmpty());
 }
 
 void TestAppearancePanel::refusedFilesLeaveBothPictures_data()
@@ -369,8 +363,8 @@ void TestAppearancePanel::refusedFilesLeaveBothPictures()
     loadStartPicture();
     writeFile(name, bytes);
     choosePicture(name);
-    QCOMPARE(answerer_->texts(), QStringList{message});
-    QCOMPARE(answerer_->boxes().first().caption, QStringLiteral("Velunor"));
+    QCOMPARE(fixture_.answerer().texts(), QStringList{message});
+    QCOMPARE(fixture_.answerer().boxes().first().caption, QStringLiteral("Velunor"));
     QCOMPARE(shown(Form1->Image2), (Shown{PictureFormat::Bitmap, {7, 5}}));
     QCOMPARE(shown(Form1->Image1), (Shown{PictureFormat::Bitmap, {7, 5}}));
 }
@@ -382,7 +376,7 @@ void TestAppearancePanel::nameWithoutExtensionEmptiesBoth()
     choosePicture("plain");
     QCOMPARE(shown(Form1->Image2), (Shown{PictureFormat::None, {0, 0}}));
     QCOMPARE(shown(Form1->Image1), (Shown{PictureFormat::None, {0, 0}}));
-    QVERIFY(answerer_->texts().isEmpty());
+    QVERIFY(fixture_.answerer().texts().isEmpty());
 }
 
 // Top half red, bottom half white: as background the white is left out and

@@ -1,6 +1,7 @@
 // The table engine: the record commands in every state, the filter, field
 // values and the events that links receive.
 
+#include "platform/data/data_source.h"
 #include "platform/data/dataset.h"
 #include "platform/exceptions.h"
 
@@ -520,6 +521,58 @@ private slots:
         table->remove();
         QCOMPARE(list.events, QStringList{"change:1"});
         table->removeLink(&list);
+    }
+
+    // A link may leave (itself or another one) or come while an event is
+    // being sent: one that left hears nothing more, one that came hears from
+    // the next event on. A link added twice hears each event once.
+    void linksComingAndGoingDuringAnEvent()
+    {
+        DataLinkList links;
+        Recorder first, second, third;
+        links.add(&first);
+        links.add(&first);
+        links.add(&second);
+        first.onUpdate = [&] {
+            links.remove(&first);
+            links.remove(&second);
+            links.add(&third);
+        };
+        links.notify(DataEvent::UpdateRecord, 0);
+        links.notify(DataEvent::StateChange, 0);
+        QCOMPARE(first.events, QStringList{"update:0"});
+        QCOMPARE(second.events, QStringList());
+        QCOMPARE(third.events, QStringList{"state:0"});
+    }
+
+    // The data source tells its links when its data set is swapped, and only
+    // then; it answers for its data set only while that is open. A data
+    // source that goes first leaves its data set.
+    void dataSourceFollowsItsDataSet()
+    {
+        auto table = tableInOrder("A B");
+        TDataSource source;
+        Recorder control;
+        source.addLink(&control);
+        QCOMPARE(source.activeDataSet(), nullptr);
+        source.setDataSet(table.get());
+        source.setDataSet(table.get());
+        QCOMPARE(control.events, QStringList{"change:0"});
+        QCOMPARE(source.activeDataSet(), table.get());
+        table->next();
+        QCOMPARE(control.events, (QStringList{"change:0", "scroll:1"}));
+        table->close();
+        QCOMPARE(source.dataSet(), table.get());
+        QCOMPARE(source.activeDataSet(), nullptr);
+        source.setDataSet(nullptr);
+        control.events.clear();
+        table->open();
+        QCOMPARE(control.events, QStringList());
+        {
+            const TDataSource gone(table.get());
+        }
+        table->next(); // no event reaches the data source that went
+        QCOMPARE(table->recNo(), 1);
     }
 
     void manyInsertsAndDeletesKeepOrder()

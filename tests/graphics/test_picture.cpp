@@ -479,8 +479,10 @@ private slots:
     void realWorldFiles()
     {
         const QString corpus = qEnvironmentVariable("VELUNOR_SOURCE_DIR") + "/../shared/corpus";
-        if (!QDir(corpus).exists())
-            QSKIP("no corpus of real-world pictures here");
+        if (!QDir(corpus).exists()) {
+            const QString reason = "no corpus of real-world pictures at " + QDir::cleanPath(corpus);
+            QSKIP(qPrintable(reason));
+        }
         const QRegularExpression known(
             "^(Bitmap image is not valid|Stream read error|Icon image is not valid|"
             "Metafile is not valid|JPEG error #\\d+)$");

@@ -32,6 +32,7 @@ public:
     void stopAnswering() { answerer_.reset(); }
     const TempWorkDir &dir() const { return *dir_; }
     const ModalBoxAnswerer &answerer() const { return *answerer_; }
+    ModalBoxAnswerer &answerer() { return *answerer_; }
 
 private:
     std::unique_ptr<TempWorkDir> dir_;

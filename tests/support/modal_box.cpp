@@ -2,12 +2,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
+
+#include <algorithm>
 
 ModalBoxAnswerer::ModalBoxAnswerer()
 {
     connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
     timer_.start(5);
+}
+
+QStringList ModalBoxAnswerer::captions() const
+{
+    QStringList result;
+    for (const Box &box : boxes_)
+        result << box.caption;
+    return result;
 }
 
 QStringList ModalBoxAnswerer::texts() const
@@ -18,18 +30,54 @@ QStringList ModalBoxAnswerer::texts() const
     return result;
 }
 
+ModalBoxAnswerer::Box ModalBoxAnswerer::recorded(const QMessageBox &box)
+{
+    QList<QAbstractButton *> buttons = box.buttons();
+    std::ranges::sort(buttons, {}, [](const QAbstractButton *button) {
+        return button->mapToGlobal(QPoint()).x();
+    });
+    QStringList texts;
+    for (const QAbstractButton *button : buttons)
+        texts << button->text();
+    const bool plainText = box.textFormat() == Qt::PlainText ||
+                           (box.textFormat() == Qt::AutoText && !Qt::mightBeRichText(box.text()));
+    return {box.windowTitle(),
+            box.text(),
+            box.icon(),
+            int(texts.size()),
+            texts,
+            box.defaultButton() ? box.defaultButton()->text() : QString(),
+            box.frameGeometry().center(),
+            plainText};
+}
+
 void ModalBoxAnswerer::answer()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    QStringList buttons;
-    for (const QAbstractButton *button : box->buttons())
-        buttons << button->text();
-    const bool plainText = box->textFormat() == Qt::PlainText ||
-                           (box->textFormat() == Qt::AutoText && !Qt::mightBeRichText(box->text()));
-    boxes_.append(
-        {box->windowTitle(), box->text(), box->icon(), int(buttons.size()), buttons, plainText});
+    boxes_.append(recorded(*box));
+    if (box->buttons().size() == 1)
+        box->buttons().first()->click();
+    else
+        answerQuestion(box);
+}
+
+void ModalBoxAnswerer::answerQuestion(QMessageBox *box) const
+{
+    switch (answer_) {
+    case Answer::Enter:
+        QTest::keyClick(box, Qt::Key_Return);
+        return;
+    case Answer::Esc:
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+    case Answer::Close:
+        box->close();
+        return;
+    case Answer::EscapeButton:
+        break;
+    }
     QAbstractButton *button = box->escapeButton();
     if (!button)
         button = box->buttons().value(0);

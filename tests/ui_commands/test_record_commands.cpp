@@ -3,7 +3,6 @@
 #include "store/contact_table.h"
 #include "tests/support/desktop_language.h"
 #include "tests/support/main_window_fixture.h"
-#include "tests/support/temp_workdir.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
@@ -19,82 +18,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// Answers every modal box: the delete question ("Confirm") as told, any
-// other box (the error box) with its only button. Records what it saw.
-class BoxAnswerer : public QObject {
-public:
-    enum class Answer { Enter, Cancel, Esc, Close };
-    struct Seen {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon;
-        QStringList buttons; // in their order from the left
-        QString defaultButton;
-        QPoint centre;
-    };
-
-    Answer answer = Answer::Cancel;
-    QList<Seen> seen;
-
-    BoxAnswerer()
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start(5);
-    }
-    QStringList captions() const
-    {
-        QStringList result;
-        for (const Seen &box : seen)
-            result << box.caption;
-        return result;
-    }
-    QStringList texts() const
-    {
-        QStringList result;
-        for (const Seen &box : seen)
-            result << box.text;
-        return result;
-    }
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        Seen record{box->windowTitle(),           box->text(), box->icon(), {}, {},
-                    box->frameGeometry().center()};
-        QList<QAbstractButton *> buttons = box->buttons();
-        std::ranges::sort(buttons, {},
-                          [](QAbstractButton *b) { return b->mapToGlobal(QPoint()).x(); });
-        for (QAbstractButton *button : buttons)
-            record.buttons << button->text().remove(QLatin1Char('&'));
-        if (box->defaultButton())
-            record.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
-        seen << record;
-        if (record.caption != QLatin1String("Confirm")) {
-            box->buttons().value(0)->click();
-            return;
-        }
-        switch (answer) {
-        case Answer::Enter:
-            QTest::keyClick(box, Qt::Key_Return);
-            break;
-        case Answer::Esc:
-            QTest::keyClick(box, Qt::Key_Escape);
-            break;
-        case Answer::Close:
-            box->close();
-            break;
-        case Answer::Cancel:
-            box->button(QMessageBox::Cancel)->click();
-            break;
-        }
-    }
-
-    QTimer timer_;
-};
 
 // Every stored contact's first name, "-" for an empty one, read back from
 // the file after the windows are gone.
@@ -180,16 +103,6 @@ QString stateName()
     return {};
 }
 
-// The first name the list shows in each row.
-QStringList listNames()
-{
-    QStringList names;
-    const QAbstractItemModel *model = Form1->DBGrid1->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
 QPoint cellCentre(int row, int column)
 {
     return Form1->DBGrid1->visualRect(Form1->DBGrid1->model()->index(row, column)).center();
@@ -248,17 +161,8 @@ class TestRecordCommands : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ErrorBox::install(); }
-    void init()
-    {
-        dir_ = std::make_unique<TempWorkDir>();
-        boxes_ = std::make_unique<BoxAnswerer>();
-    }
-    void cleanup()
-    {
-        Application::destroyWindows();
-        boxes_.reset();
-        dir_.reset();
-    }
+    void init() { fixture_.begin(); }
+    void cleanup() { fixture_.end(); }
 
     // Start (setup) on ALİ, BEN, CAN with BEN current, then one command.
     void commandTable_data()
@@ -275,8 +179,8 @@ private slots:
         const QStringList three{"ALİ", "BEN", "CAN"};
         const QStringList withNew{"ALİ", "", "BEN", "CAN"};
         const QStringList none;
-        const int cancel = int(BoxAnswerer::Answer::Cancel);
-        const int ok = int(BoxAnswerer::Answer::Enter);
+        const int cancel = int(ModalBoxAnswerer::Answer::EscapeButton);
+        const int ok = int(ModalBoxAnswerer::Answer::Enter);
         const QStringList confirm{"Confirm"};
         const QStringList confirmError{"Confirm", "Velunor"};
         const QStringList error{"Velunor"};
@@ -314,8 +218,8 @@ private slots:
         row("delete ok new") << "insert" << "SpeedButton6" << ok << "browse" << true << "BEN" << three << confirm;
         row("edit on new") << "insert" << "SpeedButton7" << cancel << "insert" << false << "" << withNew << none;
 
-        row("delete on empty: Esc") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Esc) << "browse" << true << "" << none << confirm;
-        row("delete on empty: closed") << "empty" << "SpeedButton6" << int(BoxAnswerer::Answer::Close) << "browse" << true << "" << none << confirm;
+        row("delete on empty: Esc") << "empty" << "SpeedButton6" << int(ModalBoxAnswerer::Answer::Esc) << "browse" << true << "" << none << confirm;
+        row("delete on empty: closed") << "empty" << "SpeedButton6" << int(ModalBoxAnswerer::Answer::Close) << "browse" << true << "" << none << confirm;
         row("delete on empty: OK") << "empty" << "SpeedButton6" << ok << "browse" << false << "" << none << confirmError;
         row("cancel new on empty") << "empty insert" << "SpeedButton9" << cancel << "browse" << true << "" << none << none;
         row("post new on empty") << "empty insert" << "SpeedButton8" << cancel << "browse" << true << "" << QStringList{""} << none;
@@ -342,7 +246,7 @@ private slots:
         Application::createWindows();
         if (setup == QLatin1String("closed")) {
             QVERIFY(!locked()); // the creation stopped before its lock step
-            boxes_->seen.clear();
+            answerer().clear();
         } else {
             Form1->ClientDataSet1->moveTo(std::min(1, Form1->ClientDataSet1->recordCount() - 1));
         }
@@ -356,13 +260,13 @@ private slots:
         QFETCH(QStringList, boxes);
         Form1->SetEditLock(boxes.contains(QLatin1String("Velunor")) ? lock : !lock);
 
-        boxes_->answer = BoxAnswerer::Answer(answer);
+        answerer().setAnswer(ModalBoxAnswerer::Answer(answer));
         run(command);
 
         QTEST(stateName(), "state");
         QCOMPARE(locked(), lock);
-        QTEST(listNames(), "list");
-        QCOMPARE(boxes_->captions(), boxes);
+        QTEST(listedNames(), "list");
+        QCOMPARE(answerer().captions(), boxes);
         QStringList texts;
         for (const QString &caption : boxes) {
             if (caption == QLatin1String("Confirm"))
@@ -370,11 +274,11 @@ private slots:
             else
                 texts << (command == QLatin1String("SpeedButton8") ? notEditing : emptyDataSet);
         }
-        QCOMPARE(boxes_->texts(), texts);
+        QCOMPARE(answerer().texts(), texts);
         QFETCH(QString, current);
         QCOMPARE(Form1->DBEdit1->text(), current);
         if (Form1->ClientDataSet1->recNo() >= 0)
-            QCOMPARE(listNames().value(Form1->ClientDataSet1->recNo()), current);
+            QCOMPARE(listedNames().value(Form1->ClientDataSet1->recNo()), current);
     }
 
     // Also on a desktop in another language the buttons read "OK" and
@@ -393,10 +297,10 @@ private slots:
             desktop.emplace();
         writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
-        boxes_->answer = BoxAnswerer::Answer::Enter; // the default button
+        answerer().setAnswer(ModalBoxAnswerer::Answer::Enter); // the default button
         run(QStringLiteral("SpeedButton6"));
-        QCOMPARE(boxes_->seen.size(), 1);
-        const BoxAnswerer::Seen &box = boxes_->seen.first();
+        QCOMPARE(answerer().boxes().size(), 1);
+        const ModalBoxAnswerer::Box &box = answerer().boxes().first();
         QCOMPARE(box.caption, QStringLiteral("Confirm"));
         QCOMPARE(box.text, deleteQuestion);
         QCOMPARE(box.icon, QMessageBox::Question);
@@ -405,7 +309,7 @@ private slots:
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY2((box.centre - screenCentre).manhattanLength() <= 2,
                  "not in the middle of the screen");
-        QCOMPARE(listNames(), QStringList{"BEN"});
+        QCOMPARE(listedNames(), QStringList{"BEN"});
     }
 
     // Steps on ALİ, BEN, CAN (ALİ current); what the file holds after the end.
@@ -452,13 +356,13 @@ private slots:
             if (parts.first() == QLatin1String("type"))
                 typeText(Form1->findChild<QWidget *>(parts.at(1)), parts.at(2));
             else if (parts.first() == QLatin1String("ok"))
-                boxes_->answer = BoxAnswerer::Answer::Enter;
+                answerer().setAnswer(ModalBoxAnswerer::Answer::Enter);
             else if (parts.first() == QLatin1String("cancel"))
-                boxes_->answer = BoxAnswerer::Answer::Cancel;
+                answerer().setAnswer(ModalBoxAnswerer::Answer::EscapeButton);
             else
                 run(step);
         }
-        QCOMPARE(boxes_->texts().filter(QStringLiteral("ClientDataSet1")), QStringList());
+        QCOMPARE(answerer().texts().filter(QStringLiteral("ClientDataSet1")), QStringList());
         Application::destroyWindows();
         QTEST(storedNames(), "stored");
     }
@@ -470,12 +374,12 @@ private slots:
         run(QStringLiteral("SpeedButton3"));
         run(QStringLiteral("SpeedButton3"));
         run(QStringLiteral("YENKAYITEKLE1"));
-        QCOMPARE(listNames(), (QStringList{"A", "B", "", "C", "D", "E"}));
+        QCOMPARE(listedNames(), (QStringList{"A", "B", "", "C", "D", "E"}));
         QCOMPARE(Form1->DBGrid1->model()->headerData(2, Qt::Vertical).toString(),
                  QStringLiteral("*"));
         QCOMPARE(Form1->DBGrid1->currentIndex().row(), 2);
         run(QStringLiteral("SpeedButton9"));
-        QCOMPARE(listNames(), (QStringList{"A", "B", "C", "D", "E"}));
+        QCOMPARE(listedNames(), (QStringList{"A", "B", "C", "D", "E"}));
         QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("C"));
         QCOMPARE(Form1->DBGrid1->model()->headerData(2, Qt::Vertical).toString(),
                  QStringLiteral("\u25B6"));
@@ -564,7 +468,7 @@ private slots:
         QFETCH(int, modifiers);
         writeContactsNamed({"ALİ", "BEN"});
         Application::createWindows();
-        TClientDataSet *table = Form1->ClientDataSet1;
+        TClientDataSet *table = Form1->ClientDataSet1.get();
         const int adres = table->fieldIndex(QStringLiteral("adres"));
         table->edit();
         table->setFieldText(adres, QStringLiteral("ev yolu"));
@@ -633,12 +537,12 @@ private slots:
         QTest::keyClicks(Form1->DBEdit7, "1a-b2");
         QCOMPARE(Form1->DBEdit7->text(), QStringLiteral("1-2")); // letters only beep
         run(QStringLiteral("SpeedButton8"));
-        QCOMPARE(boxes_->texts(),
+        QCOMPARE(answerer().texts(),
                  QStringList{"'1-2' is not a valid integer value for field 'postakodu'"});
         QCOMPARE(stateName(), QStringLiteral("edit"));
         QVERIFY(!locked());
         run(QStringLiteral("SpeedButton3")); // a move that ends the change fails the same way
-        QCOMPARE(boxes_->texts().size(), 2);
+        QCOMPARE(answerer().texts().size(), 2);
         QCOMPARE(stateName(), QStringLiteral("edit"));
         QVERIFY(!locked());
         QCOMPARE(Form1->ClientDataSet1->recNo(), 0);
@@ -686,7 +590,7 @@ private slots:
         }
         QCOMPARE(Form1->DBEdit7->text(), shown);
         run(QStringLiteral("SpeedButton8"));
-        QCOMPARE(boxes_->texts(), QStringList());
+        QCOMPARE(answerer().texts(), QStringList());
         QCOMPARE(stateName(), QStringLiteral("browse"));
         const QVariant stored = storedValue(0, QStringLiteral("postakodu"));
         QCOMPARE(stored.isNull(), shown.isEmpty());
@@ -704,7 +608,7 @@ private slots:
         Form1->DBEdit7->setFocus();
         QTest::keyClicks(Form1->DBEdit7, "1-2");
         clickCell(1, 0); // the list would move: the editor keeps the focus instead
-        QCOMPARE(boxes_->texts(),
+        QCOMPARE(answerer().texts(),
                  QStringList{"'1-2' is not a valid integer value for field 'postakodu'"});
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->DBEdit7));
         QCOMPARE(Form1->DBEdit7->selectedText(), QStringLiteral("1-2"));
@@ -750,15 +654,15 @@ private slots:
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(20, titles->height() / 2));
         QCOMPARE(Form1->ClientDataSet1->recNo(), 1);
         QVERIFY(!locked());
-        QCOMPARE(listNames(), (QStringList{"ALİ", "BEN", "CAN"})); // no sorting
+        QCOMPARE(listedNames(), (QStringList{"ALİ", "BEN", "CAN"})); // no sorting
 
         // A click on a row below an empty new record drops the record, moves
         // to the contact clicked and still sets the lock on.
         run(QStringLiteral("SpeedButton1"));
         run(QStringLiteral("SpeedButton5"));
-        QCOMPARE(listNames(), (QStringList{"", "ALİ", "BEN", "CAN"}));
+        QCOMPARE(listedNames(), (QStringList{"", "ALİ", "BEN", "CAN"}));
         clickCell(3, 0);
-        QCOMPARE(listNames(), (QStringList{"ALİ", "BEN", "CAN"}));
+        QCOMPARE(listedNames(), (QStringList{"ALİ", "BEN", "CAN"}));
         QCOMPARE(stateName(), QStringLiteral("browse"));
         QCOMPARE(Form1->DBEdit1->text(), QStringLiteral("CAN"));
         QVERIFY(locked());
@@ -838,7 +742,7 @@ private slots:
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Form1->ClientDataSet1->recNo(), row);
         QCOMPARE(QApplication::focusWidget(), grid);
-        QCOMPARE(listNames().size(), 5);
+        QCOMPARE(listedNames().size(), 5);
         QCOMPARE(stateName(), row == start ? QStringLiteral("edit") : QStringLiteral("browse"));
         QVERIFY(!locked());
         const QString saved = QStringLiteral("%1OĞLUX").arg(QChar(u'A' + start));
@@ -911,7 +815,7 @@ private slots:
         run(QStringLiteral("SpeedButton7"));
         QTest::keyClicks(Form1->DBEdit1, "y");
         QTest::keyClick(Form1->DBGrid1, Qt::Key_Down);
-        QCOMPARE(listNames(), (QStringList{"AY", "B"}));
+        QCOMPARE(listedNames(), (QStringList{"AY", "B"}));
         QVERIFY(!locked());
     }
 
@@ -933,8 +837,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TempWorkDir> dir_;
-    std::unique_ptr<BoxAnswerer> boxes_;
+    ModalBoxAnswerer &answerer() { return fixture_.answerer(); }
+
+    MainWindowFixture fixture_;
 };
 
 QTEST_MAIN(TestRecordCommands)

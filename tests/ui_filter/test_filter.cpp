@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(fixture_.answerer().texts().size(), 1);
         QVERIFY(!Form1->RadioButton1->isChecked());
         QVERIFY(!Form1->RadioButton2->isChecked());
-        TClientDataSet *table = Form1->ClientDataSet1;
+        TClientDataSet *table = Form1->ClientDataSet1.get();
         const bool filteredAtStart = table->filtered();
 
         typeFilterText("ali");

@@ -2,8 +2,6 @@
 #include "app/error_box.h"
 #include "store/contact_table.h"
 #include "tests/support/main_window_fixture.h"
-#include "tests/support/modal_box.h"
-#include "tests/support/temp_workdir.h"
 #include "ui/main/main_window.h"
 
 #include <QFile>
@@ -46,17 +44,8 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ErrorBox::install(); }
-    void init()
-    {
-        dir_ = std::make_unique<TempWorkDir>();
-        answerer_ = std::make_unique<ModalBoxAnswerer>();
-    }
-    void cleanup()
-    {
-        Application::destroyWindows();
-        answerer_.reset();
-        dir_.reset();
-    }
+    void init() { fixture_.begin(); }
+    void cleanup() { fixture_.end(); }
 
     void geometryAndTexts_data()
     {
@@ -259,9 +248,9 @@ private slots:
     void startInEmptyFolder()
     {
         Application::createWindows();
-        QVERIFY(QFileInfo::exists(dir_->filePath("data1.cds")));
+        QVERIFY(QFileInfo::exists(fixture_.dir().filePath("data1.cds")));
         QCOMPARE(Form1->DBGrid1->model()->rowCount(), 0);
-        QVERIFY(answerer_->texts().isEmpty());
+        QVERIFY(fixture_.answerer().texts().isEmpty());
         QVERIFY(Form1->RadioButton1->isChecked());
         QCOMPARE(ScreenMode, QStringLiteral("tamekran"));
         for (QWidget *editor : dataEditors())
@@ -291,12 +280,12 @@ private slots:
     // The box comes before the window shows; the later creation steps stay undone.
     void unreadableFile()
     {
-        QFile empty(dir_->filePath("data1.cds"));
+        QFile empty(fixture_.dir().filePath("data1.cds"));
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
         ScreenMode.clear();
         Application::createWindows();
-        QCOMPARE(answerer_->texts(),
+        QCOMPARE(fixture_.answerer().texts(),
                  QStringList{"ClientDataSet1: Missing data provider or data packet."});
         QVERIFY(!Form1->isVisible());
         QVERIFY(!Form1->RadioButton1->isChecked());
@@ -304,7 +293,7 @@ private slots:
             QVERIFY(!readOnly(editor));
         QVERIFY(ScreenMode.isEmpty());
         QCOMPARE(Form1->DBGrid1->model()->rowCount(), 0);
-        QCOMPARE(QFileInfo(dir_->filePath("data1.cds")).size(), 0);
+        QCOMPARE(QFileInfo(fixture_.dir().filePath("data1.cds")).size(), 0);
     }
 
     void editLockSetsAllTwelve()
@@ -319,8 +308,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TempWorkDir> dir_;
-    std::unique_ptr<ModalBoxAnswerer> answerer_;
+    MainWindowFixture fixture_;
 };
 
 QTEST_MAIN(TestMainWindow)

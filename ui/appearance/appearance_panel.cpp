@@ -41,7 +41,7 @@ void TForm1::CheckBox1Click()
 // around and through the background picture.
 void TForm1::ColorBox1Change()
 {
-    setPaletteColor(Form1, QPalette::Window, ColorBox1->selected());
+    setPaletteColor(this, QPalette::Window, ColorBox1->selected());
     DBGrid1->setColor(ColorBox1->selected());
 }
 

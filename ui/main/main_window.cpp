@@ -10,10 +10,9 @@ QString ScreenMode;
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
-    Form1 = this;
-    ClientDataSet1 = new TClientDataSet(contactTableName());
+    ClientDataSet1 = std::make_unique<TClientDataSet>(contactTableName());
     configureContactTable(*ClientDataSet1);
-    DataSource1 = new TDataSource(ClientDataSet1);
+    DataSource1 = std::make_unique<TDataSource>(ClientDataSet1.get());
     createControls();
     bindHandlers();
     Timer1->start();
@@ -30,18 +29,15 @@ void TForm1::FormCreate()
     ScreenMode = QStringLiteral("tamekran");
 }
 
-// Closing the table writes it when its data changed; a failure is shown and
-// the window goes all the same. The controls go before the data source and
-// the table they are linked to.
+// The one place of the teardown order. Closing the table writes it when its
+// data changed; a failure is shown and the window goes all the same. The
+// controls go before the data source and the table they are linked to.
 TForm1::~TForm1()
 {
     guarded([this] { ClientDataSet1->close(); });
-    DataSource1->setDataSet(nullptr);
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    delete DataSource1;
-    delete ClientDataSet1;
-    if (Form1 == this)
-        Form1 = nullptr;
+    DataSource1.reset();
+    ClientDataSet1.reset();
 }
 
 // The window's own pop-up menu, also for every control inside it that has

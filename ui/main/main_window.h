@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -71,9 +72,11 @@ public:
     TButton *Button1; // "Filtrele"
     TRadioButton *RadioButton1; // search by first name
     TRadioButton *RadioButton2; // search by surname
-    TClientDataSet *ClientDataSet1; // the Contact table
+    // The table and its data source outlive the controls linked to them
+    // (see the destructor).
+    std::unique_ptr<TClientDataSet> ClientDataSet1; // the Contact table
     TTimer *Timer1; // refreshes the status line
-    TDataSource *DataSource1;
+    std::unique_ptr<TDataSource> DataSource1;
     TPopupMenu *PopupMenu1;
     TMenuItem *ANAMENU1;
     TMenuItem *YENKAYITEKLE1;
@@ -198,7 +201,7 @@ private:
     void createAppearancePanel();
     void createToolBar();
     void createPopupMenu();
-    void setTabOrder();
+    void arrangeTabOrder();
     void nameComponents();
     // screen_reader_names.cpp
     void nameForScreenReaders();
@@ -212,7 +215,7 @@ private:
     void setOuterWidth(int width);
 };
 
-// The one main window, set when it is created.
+// The one main window, set where it is created and cleared where it is destroyed.
 extern TForm1 *Form1;
 // "tamekran" while the list is shown, "yarimekran" while it is hidden.
 extern QString ScreenMode;

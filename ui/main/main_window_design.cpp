@@ -131,7 +131,7 @@ void TForm1::createControls()
     Timer1 = new TTimer(this);
     Timer1->setInterval(250);
     createPopupMenu();
-    setTabOrder();
+    arrangeTabOrder();
     nameComponents();
     nameForScreenReaders();
 }
@@ -189,17 +189,17 @@ void TForm1::createDataControls()
     DBGrid1->setFixedColor(clMaroon);
     DBGrid1->setColor(clSilver);
     DBGrid1->setFontColor(clBlack);
-    DBGrid1->setDataSource(DataSource1);
+    DBGrid1->setDataSource(DataSource1.get());
     DBGrid1->setColumns({{QStringLiteral("ad"), QStringLiteral("İSİM"), 116},
                          {QStringLiteral("soyad"), QStringLiteral("SOYADI"), 128}});
 
     DBNavigator1 = new TDBNavigator(this);
     DBNavigator1->setGeometry(360, 120, 240, 25);
-    DBNavigator1->setDataSource(DataSource1);
+    DBNavigator1->setDataSource(DataSource1.get());
     DBNavigator1->setConfirmDelete(true);
     DBNavigator1->hide();
 
-    TDataSource *source = DataSource1;
+    TDataSource *source = DataSource1.get();
     DBEdit1 = makeEditor(this, source, QStringLiteral("ad"), {120, 8, 217, 21});
     DBEdit2 = makeEditor(this, source, QStringLiteral("soyad"), {120, 32, 217, 21});
     DBEdit4 = makeEditor(this, source, QStringLiteral("telefonkod1"), {120, 256, 73, 21});
@@ -319,7 +319,7 @@ void TForm1::createPopupMenu()
 
 // Top to bottom through the editors, then the filter; the list, the toolbar
 // and the status line take no Tab stop.
-void TForm1::setTabOrder()
+void TForm1::arrangeTabOrder()
 {
     const QList<QWidget *> order = {
         DBEdit1, DBEdit2, DBMemo1, DBEdit5,      DBEdit6,      DBEdit10, DBEdit7,
