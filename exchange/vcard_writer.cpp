@@ -97,6 +97,8 @@ private:
     }
     void copy(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return; // an empty view may have no data pointer at all, which memcpy must not get
         std::memcpy(out_, bytes.data(), std::size_t(bytes.size()));
         out_ += bytes.size();
     }
