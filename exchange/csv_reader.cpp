@@ -1,7 +1,10 @@
 #include "exchange/csv_reader.h"
 
+#include "exchange/csv_plain_line.h"
+
 #include <csv.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -142,11 +145,25 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
     csv_set_space_func(parser.get(), onlyBlank);
     RowCollector collector(format.encoding, validUtf8, onRow);
     // Fed a line at a time, so that every row knows the line it starts on.
+    // Quotes come in pairs in a file libcsv takes: an even count so far
+    // means that a line starts outside any cell, where a plain line can be
+    // split without libcsv.
+    bool inQuotes = false;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
         const QByteArrayView line = bytes.sliced(start, end - start);
+        const auto cell = [&collector](const char *data, qsizetype size) {
+            RowCollector::cell(const_cast<char *>(data), std::size_t(size), &collector);
+        };
+        const auto rowEnd = [&collector] { RowCollector::rowEnd(0, &collector); };
+        if (!inQuotes && splitPlainLine(line, format.separator, cell, rowEnd)) {
+            ++collector.line;
+            start = end;
+            continue;
+        }
+        inQuotes = inQuotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
         if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
                       RowCollector::rowEnd, &collector) != std::size_t(line.size()))
             fail(collector.line, QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
