@@ -1,10 +1,15 @@
 #include "exchange/contact_rows.h"
 
+#include "platform/data/varint.h"
+
 void ContactRows::append(const QByteArrayView *fields, int sourceLine)
 {
+    starts_.push_back(bytes_.size());
     for (int i = 0; i < contactFieldCount; ++i) {
+        std::uint8_t length[10];
+        const std::uint8_t *lengthEnd = putVarint(length, std::uint64_t(fields[i].size()));
+        bytes_.append(reinterpret_cast<const char *>(length), std::size_t(lengthEnd - length));
         bytes_.append(fields[i].data(), std::size_t(fields[i].size()));
-        ends_.push_back(qsizetype(bytes_.size()));
     }
     lines_.push_back(sourceLine);
 }
@@ -17,11 +22,12 @@ void ContactRows::append(const ContactValues &contact)
 ContactUtf8 ContactRows::at(std::size_t index) const
 {
     ContactUtf8 contact;
-    const std::size_t first = index * contactFieldCount;
-    qsizetype start = first == 0 ? 0 : ends_[first - 1];
-    for (std::size_t i = 0; i < contact.fields.size(); ++i) {
-        contact.fields[i] = QByteArrayView(bytes_.data() + start, ends_[first + i] - start);
-        start = ends_[first + i];
+    auto in = reinterpret_cast<const std::uint8_t *>(bytes_.data() + starts_[index]);
+    for (QByteArrayView &field : contact.fields) {
+        std::uint64_t length = 0;
+        in = getVarint(in, length);
+        field = QByteArrayView(reinterpret_cast<const char *>(in), qsizetype(length));
+        in += length;
     }
     return contact;
 }

@@ -120,6 +120,7 @@ private:
 ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary)
 {
     CsvContactReader reader(summary);
+    reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
     readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);
 }
