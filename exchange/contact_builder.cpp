@@ -2,7 +2,10 @@
 
 #include "exchange/phone_number.h"
 #include "platform/data/turkish_case.h"
+#include "platform/data/utf8_text.h"
 #include "store/contact_table.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,24 @@ QString withoutSeparators(const QString &number)
         return c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')';
     });
     return compact;
+}
+
+// Whether QString::trimmed() would take something off the (valid UTF-8) text.
+bool startsOrEndsBlank(QByteArrayView utf8)
+{
+    const auto isPrintableAscii = [](char c) { return c > ' ' && c < '\x7F'; };
+    if (isPrintableAscii(utf8.front()) && isPrintableAscii(utf8.back()))
+        return false; // the usual case, without decoding
+    return QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
+}
+
+// A postal code that setPostalCode() keeps as it is: decimal digits of a
+// 32-bit number without a sign or a leading zero, as QString::number() writes it.
+bool isPlainDecimal(QByteArrayView utf8)
+{
+    if (utf8.size() > 9 || (utf8[0] == '0' && utf8.size() > 1))
+        return false;
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -116,6 +137,23 @@ void ContactBuilder::setText(ContactField field, const QString &value)
     store(field, capitals.left(keep).trimmed());
     ++summary_.cut;
     addExtra(fieldLabel(field) + QStringLiteral(" (devamı)"), capitals.mid(keep));
+}
+
+bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8)
+{
+    if (utf8.isEmpty() || startsOrEndsBlank(utf8))
+        return false;
+    switch (field) {
+    case ContactField::Adres:
+    case ContactField::Memo1:
+        return !utf8.contains('\r');
+    case ContactField::Postakodu:
+        return isPlainDecimal(utf8);
+    default:
+        // A text has at most as many UTF-16 units as bytes: most need no count.
+        return isTurkishUpper(utf8) &&
+               (utf8.size() <= fieldSize(field) || utf16Length(utf8) <= fieldSize(field));
+    }
 }
 
 void ContactBuilder::store(ContactField field, const QString &value)

@@ -18,6 +18,11 @@ public:
 
     // Any field but postakodu and memo1; an empty value changes nothing.
     void setText(ContactField field, const QString &value);
+    // Whether setText(field, value) stores the non-empty value (valid UTF-8)
+    // into an empty field exactly as it is: nothing trimmed, changed to
+    // capitals, cut, turned into a number or moved to the note. Such a value
+    // can go into the table without this builder.
+    static bool keepsAsIs(ContactField field, QByteArrayView utf8);
     void setPostalCode(const QString &value);
     void addPhone(const QString &number);
     // Written as they are, `area code` and `number` of the next free pair.

@@ -11,23 +11,21 @@
 
 namespace {
 
-ImportedContacts readVCardContacts(QByteArrayView bytes)
+ImportedRows readVCardContacts(QByteArrayView bytes)
 {
-    ImportedContacts result;
-    const std::vector<VCard> cards = readVCards(bytes);
-    result.contacts.reserve(cards.size());
-    for (const VCard &card : cards) {
+    ImportedRows result;
+    for (const VCard &card : readVCards(bytes)) {
         ++result.summary.read;
         if (auto contact = contactFromVCard(card, result.summary))
-            result.contacts.push_back(std::move(*contact));
+            result.rows.append(*contact);
     }
     return result;
 }
 
-ImportedContacts readCsvContacts(QByteArrayView bytes, const CsvOptions &options)
+ImportedRows readCsvContacts(QByteArrayView bytes, const CsvOptions &options)
 {
-    ImportedContacts result;
-    result.contacts = contactsFromCsv(bytes, options, result.summary);
+    ImportedRows result;
+    result.rows = contactsFromCsv(bytes, options, result.summary);
     return result;
 }
 
@@ -40,30 +38,49 @@ void createTableFile(const QString &path)
     table.close();
 }
 
-void appendContacts(TClientDataSet &table, const std::vector<ContactValues> &contacts,
+void appendContacts(TClientDataSet &table, const ContactRows &contacts,
                     const ProgressCallback &progress)
 {
     const long long total = static_cast<long long>(contacts.size());
-    long long done = 0;
-    for (const ContactValues &contact : contacts) {
-        table.appendRecord(contact.texts.data());
-        if (progress && (++done % 4096 == 0 || done == total))
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        table.appendRecord(contacts.at(i).fields.data());
+        const long long done = static_cast<long long>(i) + 1;
+        if (progress && (done % 4096 == 0 || done == total))
             progress(done, total);
     }
 }
 
 } // namespace
 
+ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
+{
+    ImportedRows result = options.format == ContactFormat::VCard
+                              ? readVCardContacts(bytes)
+                              : readCsvContacts(bytes, options.csv);
+    result.summary.imported = int(result.rows.size());
+    return result;
+}
+
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options)
 {
-    ImportedContacts result = options.format == ContactFormat::VCard
-                                  ? readVCardContacts(bytes)
-                                  : readCsvContacts(bytes, options.csv);
-    result.summary.imported = int(result.contacts.size());
+    const ImportedRows imported = readContactRows(bytes, options);
+    ImportedContacts result{{}, imported.summary};
+    result.contacts.reserve(imported.rows.size());
+    for (std::size_t i = 0; i < imported.rows.size(); ++i)
+        result.contacts.push_back(imported.rows.values(i));
     return result;
 }
 
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
+                               const ProgressCallback &progress)
+{
+    ContactRows rows;
+    for (const ContactValues &contact : contacts)
+        rows.append(contact);
+    return appendToTableFile(tablePath, rows, progress);
+}
+
+AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
                                const ProgressCallback &progress)
 {
     if (!QFileInfo(tablePath).isFile())

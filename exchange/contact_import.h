@@ -5,6 +5,7 @@
 // (atomically: a failure leaves the former file whole).
 
 #include "exchange/contact_format.h"
+#include "exchange/contact_rows.h"
 #include "exchange/contact_values.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
@@ -19,12 +20,20 @@ struct ImportOptions {
     CsvOptions csv;
 };
 
+// The contacts of a file in the form the table takes them.
+struct ImportedRows {
+    ContactRows rows;
+    ImportSummary summary;
+};
+
+// The same contacts as texts.
 struct ImportedContacts {
     std::vector<ContactValues> contacts;
     ImportSummary summary;
 };
 
-// Throws ExchangeError for a file that is not of the format or is broken.
+// Both throw ExchangeError for a file that is not of the format or is broken.
+ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options);
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options);
 
 enum class AppendResult { Appended, HeldElsewhere };
@@ -33,5 +42,7 @@ enum class AppendResult { Appended, HeldElsewhere };
 // the lock that keeps a running Velunor and us apart, and adds the contacts at
 // the end. HeldElsewhere: a run holds the file; nothing was read or written.
 // Throws Exception when the table cannot be read or written.
+AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
+                               const ProgressCallback &progress = {});
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
                                const ProgressCallback &progress = {});

@@ -4,6 +4,7 @@
 #include "platform/data/turkish_case.h"
 #include "store/contact_table.h"
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -35,15 +36,15 @@ public:
             readContact(row);
     }
 
-    std::vector<ContactValues> contacts;
+    ContactRows contacts;
 
 private:
     void readHeader(const CsvRow &row)
     {
-        header_ = row.cells;
         bool knowsOne = false;
-        for (const QString &name : header_) {
-            columns_.push_back(fieldOfHeader(name));
+        for (const QByteArrayView cell : row.cells) {
+            header_ << QString::fromUtf8(cell);
+            columns_.push_back(fieldOfHeader(header_.back()));
             knowsOne = knowsOne || columns_.back().has_value();
         }
         if (!knowsOne)
@@ -54,9 +55,41 @@ private:
     void readContact(const CsvRow &row)
     {
         ++summary_.read;
-        for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            const QString &cell = row.cells[i];
-            if (std::size_t(i) >= columns_.size()) {
+        if (!takeAsIs(row))
+            build(row);
+    }
+
+    // Most rows (our own export, a tidy spreadsheet) hold values that go
+    // into their fields as they are; such a row is stored straight from its
+    // bytes, without a QString per cell. Any other row is built; a row taken
+    // here would have been built the same.
+    bool takeAsIs(const CsvRow &row)
+    {
+        std::array<QByteArrayView, contactFieldCount> fields{};
+        bool any = false;
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const QByteArrayView cell = row.cells[i];
+            if (cell.isEmpty())
+                continue;
+            if (i >= columns_.size() || !columns_[i])
+                return false; // an error, or a value for the note
+            const ContactField field = *columns_[i];
+            QByteArrayView &slot = fields[std::size_t(field)];
+            if (!slot.isEmpty() || !ContactBuilder::keepsAsIs(field, cell))
+                return false;
+            slot = cell;
+            any = true;
+        }
+        if (any)
+            contacts.append(fields.data(), row.line);
+        return any; // an empty row is counted by build()
+    }
+
+    void build(const CsvRow &row)
+    {
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const QString cell = QString::fromUtf8(row.cells[i]);
+            if (i >= columns_.size()) {
                 if (!cell.trimmed().isEmpty())
                     throw ExchangeError{row.line,
                                         QStringLiteral("başlıkta %1 sütun var, bu satırda daha "
@@ -64,16 +97,16 @@ private:
                                             .arg(columns_.size())};
                 continue;
             }
-            if (const auto field = columns_[std::size_t(i)])
+            if (const auto field = columns_[i])
                 builder_.setText(*field, cell);
             else
-                builder_.addExtra(header_[i].trimmed(), cell);
+                builder_.addExtra(header_[qsizetype(i)].trimmed(), cell);
         }
         if (builder_.isEmpty()) {
             ++summary_.skippedEmpty;
             return;
         }
-        contacts.push_back(builder_.take(row.line));
+        contacts.append(builder_.take(row.line));
     }
 
     ImportSummary &summary_;
@@ -84,10 +117,10 @@ private:
 
 } // namespace
 
-std::vector<ContactValues> contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
-                                           ImportSummary &summary)
+ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary)
 {
     CsvContactReader reader(summary);
+    reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
     readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);
 }

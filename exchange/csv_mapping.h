@@ -6,14 +6,12 @@
 // Soyad, Adres, Semt, Şehir, Ülke, Posta Kodu, Ekstra Bilgi), in any order
 // and case. Any other column goes into the note, labelled with its header.
 
-#include "exchange/contact_values.h"
+#include "exchange/contact_rows.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
-
-#include <vector>
 
 // Reads the CSV bytes (see readCsv()) into contacts. Throws ExchangeError for
 // broken bytes, a header that names no field, or a row with more filled
 // cells than the header has columns.
-std::vector<ContactValues> contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
-                                           ImportSummary &summary);
+ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
+                            ImportSummary &summary);

@@ -1,8 +1,12 @@
 #include "exchange/csv_reader.h"
 
+#include "exchange/csv_plain_line.h"
+
 #include <csv.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -16,12 +20,13 @@ int lineOfOffset(QByteArrayView bytes, qsizetype offset)
     return int(QByteArrayView(bytes.first(offset)).count('\n')) + 1;
 }
 
-// Gathers libcsv's cells into rows, decoding each cell, and hands every
-// finished row on.
+// Gathers libcsv's cells into rows as UTF-8 and hands every finished row on.
+// The cells of a valid UTF-8 file are taken as they are; any other file's are
+// decoded and encoded again.
 class RowCollector {
 public:
-    RowCollector(TextEncoding encoding, const CsvRowHandler &onRow)
-        : encoding_(encoding), onRow_(onRow)
+    RowCollector(TextEncoding encoding, bool validUtf8, const CsvRowHandler &onRow)
+        : encoding_(encoding), asIs_(encoding == TextEncoding::Utf8 && validUtf8), onRow_(onRow)
     {
     }
 
@@ -38,21 +43,39 @@ public:
 private:
     void addCell(const char *bytes, std::size_t size)
     {
-        if (row_.cells.isEmpty())
+        if (ends_.empty())
             row_.line = rowStartLine;
-        row_.cells << decodeText(QByteArrayView(bytes, qsizetype(size)), encoding_);
+        const QByteArrayView cell(bytes, qsizetype(size));
+        if (asIs_) {
+            text_.append(bytes, size);
+        } else {
+            const QByteArray utf8 = decodeText(cell, encoding_).toUtf8();
+            text_.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+        ends_.push_back(text_.size());
     }
     void endRow()
     {
         ++rows;
+        // The views are made once the row's text no longer grows.
+        std::size_t start = 0;
+        for (const std::size_t end : ends_) {
+            row_.cells.push_back(QByteArrayView(text_.data() + start, qsizetype(end - start)));
+            start = end;
+        }
         onRow_(row_);
-        row_.cells.clear(); // keeps its memory for the next row
+        row_.cells.clear(); // these three keep their memory for the next row
+        text_.clear();
+        ends_.clear();
         rowStartLine = line + 1;
     }
 
     TextEncoding encoding_;
+    bool asIs_;
     const CsvRowHandler &onRow_;
     CsvRow row_;
+    std::string text_;              // the row's cells, one after the other
+    std::vector<std::size_t> ends_; // where each cell ends in text_
 };
 
 int onlyBlank(unsigned char c)
@@ -68,14 +91,14 @@ struct ParserDeleter {
     }
 };
 
-TextEncoding detectEncoding(QByteArrayView bytes, const CsvOptions &options, bool bom)
+TextEncoding detectEncoding(const CsvOptions &options, bool bom, bool validUtf8)
 {
     if (options.encoding) {
-        if (*options.encoding == TextEncoding::Utf8 && !isValidUtf8(bytes))
+        if (*options.encoding == TextEncoding::Utf8 && !validUtf8)
             fail(0, QStringLiteral("dosya geçerli UTF-8 değil"));
         return *options.encoding;
     }
-    if (bom || isValidUtf8(bytes))
+    if (bom || validUtf8)
         return TextEncoding::Utf8;
     return TextEncoding::Windows1254;
 }
@@ -111,7 +134,8 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         fail(lineOfOffset(bytes, nul), QStringLiteral("CSV değil: metin dosyası değil"));
     CsvFormat format;
-    format.encoding = detectEncoding(bytes, options, bom);
+    const bool validUtf8 = isValidUtf8(bytes);
+    format.encoding = detectEncoding(options, bom, validUtf8);
     format.separator = options.separator.value_or(guessSeparator(bytes));
 
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
@@ -119,13 +143,27 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
         fail(0, QStringLiteral("bellek yetmedi"));
     csv_set_delim(parser.get(), static_cast<unsigned char>(format.separator));
     csv_set_space_func(parser.get(), onlyBlank);
-    RowCollector collector(format.encoding, onRow);
+    RowCollector collector(format.encoding, validUtf8, onRow);
     // Fed a line at a time, so that every row knows the line it starts on.
+    // Quotes come in pairs in a file libcsv takes: an even count so far
+    // means that a line starts outside any cell, where a plain line can be
+    // split without libcsv.
+    bool inQuotes = false;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
         const QByteArrayView line = bytes.sliced(start, end - start);
+        const auto cell = [&collector](const char *data, qsizetype size) {
+            RowCollector::cell(const_cast<char *>(data), std::size_t(size), &collector);
+        };
+        const auto rowEnd = [&collector] { RowCollector::rowEnd(0, &collector); };
+        if (!inQuotes && splitPlainLine(line, format.separator, cell, rowEnd)) {
+            ++collector.line;
+            start = end;
+            continue;
+        }
+        inQuotes = inQuotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
         if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
                       RowCollector::rowEnd, &collector) != std::size_t(line.size()))
             fail(collector.line, QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "

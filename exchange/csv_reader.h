@@ -10,19 +10,21 @@
 #include "exchange/text_encoding.h"
 
 #include <QByteArrayView>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct CsvOptions {
     std::optional<char> separator;
     std::optional<TextEncoding> encoding;
 };
 
+// The cells as valid UTF-8 whatever the file's encoding (bytes that are not
+// valid in it replaced, as QString::fromUtf8 replaces them).
 struct CsvRow {
     int line = 0; // where the row starts
-    QStringList cells;
+    std::vector<QByteArrayView> cells;
 };
 
 struct CsvFormat {

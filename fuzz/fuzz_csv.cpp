@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     ImportSummary summary;
-    std::vector<ContactValues> contacts;
+    ContactRows contacts;
     try {
         contacts = contactsFromCsv(
             QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), {}, summary);
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const CsvWriter writer;
     QByteArray written;
     writer.writeStart(written);
-    for (const ContactValues &contact : contacts)
-        writer.write(ContactUtf8Copy(contact).view(), written);
+    for (std::size_t i = 0; i < contacts.size(); ++i)
+        writer.write(contacts.at(i), written);
     try {
         ImportSummary again;
         if (contactsFromCsv(written, {}, again).size() != contacts.size())

@@ -77,9 +77,9 @@ int runImport(const CommandLine &line)
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
     const QByteArray bytes = file.readAll();
     ImportOptions options{*line.format, {line.separator, line.encoding}};
-    ImportedContacts imported;
+    ImportedRows imported;
     try {
-        imported = readContacts(bytes, options);
+        imported = readContactRows(bytes, options);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
@@ -88,8 +88,8 @@ int runImport(const CommandLine &line)
                                    : QStringLiteral("%1: %2").arg(line.file, error.message));
     }
     if (line.dryRun) {
-        for (std::size_t i = 0; i < imported.contacts.size(); ++i)
-            print(stdout, describe(imported.contacts[i], int(i) + 1));
+        for (std::size_t i = 0; i < imported.rows.size(); ++i)
+            print(stdout, describe(imported.rows.values(i), int(i) + 1));
         print(stdout,
               imported.summary.text() + QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
         return Success;
@@ -98,7 +98,7 @@ int runImport(const CommandLine &line)
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
-        result = appendToTableFile(tablePath, imported.contacts, progress.callback());
+        result = appendToTableFile(tablePath, imported.rows, progress.callback());
     }
     if (result == AppendResult::HeldElsewhere)
         return fail(QStringLiteral("\"%1\" şu anda açık bir Velunor tarafından kullanılıyor; "

@@ -5,6 +5,7 @@
 #include "platform/data/large_buffer.h"
 #include "platform/data/table_file.h"
 #include "platform/data/text_match.h"
+#include "platform/data/utf8_text.h"
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 
@@ -184,10 +185,46 @@ struct TClientDataSet::Impl {
             out = utf8.appendToBuffer(out, text);
             packFields[i] = PackedField::ofText(start, std::size_t(out - start));
         }
+        return storePacked();
+    }
+
+    // The record of UTF-8 texts converted as setFieldText converts texts,
+    // without a QString: a String cut to its size, an Integer read.
+    RecordRef packUtf8(const QByteArrayView *texts)
+    {
+        packFields.assign(std::size_t(table.fields.size()), PackedField{});
+        for (int i = 0; i < table.fields.size(); ++i) {
+            const FieldDef &field = table.fields[i];
+            // A text has at most as many UTF-16 units as bytes: most need no cut.
+            const QByteArrayView text =
+                field.type == FieldType::String && texts[i].size() > field.size
+                    ? utf16Prefix(texts[i], field.size)
+                    : texts[i];
+            if (field.type != FieldType::Integer)
+                packFields[std::size_t(i)] =
+                    PackedField::ofText(text.data(), std::size_t(text.size()));
+            else if (const auto integer = integerFromUtf8(field, text))
+                packFields[std::size_t(i)] = PackedField::ofInteger(*integer);
+        }
+        return storePacked();
+    }
+
+    // packFields into the arena.
+    RecordRef storePacked()
+    {
         std::uint8_t *packed =
             table.arena.allocate(table.layout.prepare(packFields.data(), table.arena));
         table.layout.encode(packFields.data(), packed);
         return packed;
+    }
+
+    // A stored record after the last one, made current.
+    void appendStored(RecordRef packed)
+    {
+        insertStored(storedCount(), packed);
+        current = storedCount() - 1;
+        changed = true;
+        notify(DataEvent::DataSetChange, current);
     }
 
     // Puts a new record into the order before the one at `stored` (a row of
@@ -552,10 +589,15 @@ void TClientDataSet::appendRecord(const QString *texts)
     values.resize(static_cast<std::size_t>(fieldCount()));
     for (int i = 0; i < fieldCount(); ++i)
         values[std::size_t(i)] = fieldValueFromText(d->table.fields[i], texts[i]);
-    d->insertStored(d->storedCount(), d->pack(values));
-    d->current = d->storedCount() - 1;
-    d->changed = true;
-    d->notify(DataEvent::DataSetChange, d->current);
+    d->appendStored(d->pack(values));
+}
+
+void TClientDataSet::appendRecord(const QByteArrayView *utf8Texts)
+{
+    if (!active())
+        return;
+    d->checkBrowseMode();
+    d->appendStored(d->packUtf8(utf8Texts));
 }
 
 void TClientDataSet::utf8Texts(int row, QByteArrayView *texts) const

@@ -29,6 +29,7 @@
 #include "platform/data/data_link.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,9 @@ public:
     // setFieldText converts them, and stores it at once, without the edit
     // cycle. Ends a pending change first; the new record becomes current.
     void appendRecord(const QString *texts);
+    // The same from fieldCount() texts as valid UTF-8, without a QString
+    // each: what an import of many records takes.
+    void appendRecord(const QByteArrayView *utf8Texts);
     // The stored texts of a row's fieldCount() fields as UTF-8, without a
     // copy; valid until the table changes. Empty for an empty field, an
     // integer field, a pending new record or a row out of range. Like value(),

@@ -6,8 +6,13 @@
 
 #include "platform/data/dataset.h"
 
+#include <QByteArrayView>
 #include <QVariant>
+
+#include <optional>
 
 // Throws EDatabaseError "'<text>' is not a valid integer value for field '<name>'".
 QVariant fieldValueFromText(const FieldDef &field, const QString &text);
 QVariant fieldValueFromVariant(const FieldDef &field, const QVariant &value);
+// The same for the UTF-8 text of an Integer field: nullopt for an empty text.
+std::optional<qint32> integerFromUtf8(const FieldDef &field, QByteArrayView text);

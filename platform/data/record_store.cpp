@@ -1,40 +1,11 @@
 #include "platform/data/record_store.h"
 
+#include "platform/data/varint.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-std::size_t varintSize(std::uint64_t value)
-{
-    std::size_t size = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++size;
-    }
-    return size;
-}
-
-std::uint8_t *putVarint(std::uint8_t *out, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        *out++ = std::uint8_t(value | 0x80);
-        value >>= 7;
-    }
-    *out++ = std::uint8_t(value);
-    return out;
-}
-
-RecordRef getVarint(RecordRef in, std::uint64_t &value)
-{
-    value = 0;
-    for (int shift = 0;; shift += 7) {
-        const std::uint8_t byte = *in++;
-        value |= std::uint64_t(byte & 0x7f) << shift;
-        if (!(byte & 0x80))
-            return in;
-    }
-}
 
 std::uint64_t zigzag(std::int64_t value)
 {

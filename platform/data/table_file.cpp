@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -278,29 +279,62 @@ void writeInPlace(const QString &path, const QString &target, QByteArrayView ima
         cannotCreateErrno(path, errno);
 }
 
+// INSERT of `rows` records a statement: "INSERT INTO t (a, b) VALUES (?1, ?2), (?3, ?4)".
+QString insertSql(const QString &tableName, const QList<FieldDef> &fields, int rows)
+{
+    QStringList records;
+    for (int row = 0; row < rows; ++row) {
+        QStringList marks;
+        for (int i = 1; i <= fields.size(); ++i)
+            marks << QStringLiteral("?%1").arg(row * fields.size() + i);
+        records << u'(' + marks.join(u", ") + u')';
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(tableName), columnList(fields), records.join(u", "));
+}
+
+// Binds a record's fields from parameter `first` on.
+void bindRecord(SqliteStatement &insert, int first, const PackedField *values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const PackedField &value = values[i];
+        if (value.kind == PackedField::Text)
+            insert.bindText(first + i, value.text, value.size);
+        else if (value.kind == PackedField::Integer)
+            insert.bindInteger(first + i, value.integer);
+        else
+            insert.bindNull(first + i);
+    }
+}
+
+// The records go in groups of several a statement: SQLite's cost of running
+// a statement (starting, halting, resetting) is then paid once a group rather
+// than once a record. The rows and their rowids are the same.
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
-    QStringList marks;
-    for (int i = 1; i <= data.fields.size(); ++i)
-        marks << QStringLiteral("?%1").arg(i);
-    SqliteStatement insert(db,
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(tableName), columnList(data.fields), marks.join(u", ")));
     const int count = data.layout.fieldCount();
-    std::vector<PackedField> values(std::size_t(count), PackedField{});
-    data.order.forEach([&](int, RecordRef record) {
-        data.layout.fields(record, values.data());
-        for (int i = 0; i < count; ++i) {
-            const PackedField &value = values[std::size_t(i)];
-            if (value.kind == PackedField::Text)
-                insert.bindText(i + 1, value.text, value.size);
-            else if (value.kind == PackedField::Integer)
-                insert.bindInteger(i + 1, value.integer);
-            else
-                insert.bindNull(i + 1);
+    const int variables = sqlite3_limit(db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const int perGroup = std::clamp(variables / std::max(count, 1), 1, 32);
+    SqliteStatement group(db, insertSql(tableName, data.fields, perGroup));
+    SqliteStatement single(db, insertSql(tableName, data.fields, 1));
+    std::vector<PackedField> values(std::size_t(count) * std::size_t(perGroup), PackedField{});
+    const int lastGroupEnd = data.order.size() - data.order.size() % perGroup;
+    data.order.forEach([&](int index, RecordRef record) {
+        if (index >= lastGroupEnd) { // the few left over, one at a time
+            data.layout.fields(record, values.data());
+            bindRecord(single, 1, values.data(), count);
+            single.step();
+            single.reset();
+            return;
         }
-        insert.step();
-        insert.reset();
+        const int inGroup = index % perGroup;
+        PackedField *fields = values.data() + std::size_t(inGroup) * std::size_t(count);
+        data.layout.fields(record, fields);
+        bindRecord(group, inGroup * count + 1, fields, count);
+        if (inGroup + 1 < perGroup)
+            return;
+        group.step();
+        group.reset();
     });
 }
 

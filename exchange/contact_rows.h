@@ -1,0 +1,33 @@
+#pragma once
+
+// Many contacts as the UTF-8 of their twelve fields, all in one buffer: the
+// form in which an import hands its contacts to the table, without a QString
+// for every value, in little more memory than the file's bytes.
+
+#include "exchange/contact_values.h"
+#include "exchange/contact_writer.h"
+
+#include <string>
+#include <vector>
+
+class ContactRows {
+public:
+    // Room for contacts of about this many bytes, so a large import does
+    // not copy its contacts as the buffer grows.
+    void reserve(qsizetype bytes) { bytes_.reserve(std::size_t(bytes)); }
+    // fields: the contactFieldCount values of a contact, valid UTF-8.
+    void append(const QByteArrayView *fields, int sourceLine);
+    void append(const ContactValues &contact);
+
+    std::size_t size() const { return starts_.size(); }
+    // Views on the buffer, valid until the next append.
+    ContactUtf8 at(std::size_t index) const;
+    ContactValues values(std::size_t index) const;
+
+private:
+    // Each field as its length (a varint) and its bytes, contact after
+    // contact; a std::string is cheaper to append to than a QByteArray.
+    std::string bytes_;
+    std::vector<std::size_t> starts_; // where each contact starts in bytes_
+    std::vector<int> lines_;          // where each contact starts in the file read
+};
