@@ -84,9 +84,7 @@ private:
 
 QStringList sortedNamesInFile()
 {
-    QStringList names =
-        sqliteRows(QDir::current().filePath("data1.cds"), "SELECT ad FROM contacts ORDER BY ad");
-    return names;
+    return sqliteRows(QDir::current().filePath("data1.cds"), "SELECT ad FROM contacts ORDER BY ad");
 }
 
 QStringList filesHere()
