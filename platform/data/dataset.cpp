@@ -156,11 +156,10 @@ struct TClientDataSet::Impl {
 
     // ---- Storing ----------------------------------------------------------------
 
-    // Scratch space of pack() and appendRecord(), kept between records so
-    // that loading many records allocates nothing per record.
+    // Scratch space of pack() and packUtf8(), kept between records so that
+    // loading many records allocates nothing per record.
     std::vector<PackedField> packFields;
     QByteArray packBytes;
-    std::vector<QVariant> appendValues;
 
     RecordRef pack(const std::vector<QVariant> &values)
     {
@@ -578,18 +577,6 @@ void TClientDataSet::setFieldText(int field, const QString &text)
 bool TClientDataSet::modified() const
 {
     return d->modified;
-}
-
-void TClientDataSet::appendRecord(const QString *texts)
-{
-    if (!active())
-        return;
-    d->checkBrowseMode();
-    std::vector<QVariant> &values = d->appendValues;
-    values.resize(static_cast<std::size_t>(fieldCount()));
-    for (int i = 0; i < fieldCount(); ++i)
-        values[std::size_t(i)] = fieldValueFromText(d->table.fields[i], texts[i]);
-    d->appendStored(d->pack(values));
 }
 
 void TClientDataSet::appendRecord(const QByteArrayView *utf8Texts)

@@ -106,12 +106,11 @@ public:
     bool modified() const; // the buffer's changed flag
 
     // --- Bulk access, for moving many records in or out at once ----------------------
-    // Adds a record after the last one from fieldCount() texts, converted as
-    // setFieldText converts them, and stores it at once, without the edit
-    // cycle. Ends a pending change first; the new record becomes current.
-    void appendRecord(const QString *texts);
-    // The same from fieldCount() texts as valid UTF-8, without a QString
-    // each: what an import of many records takes.
+    // Adds a record after the last one from fieldCount() texts as valid
+    // UTF-8, converted as setFieldText converts texts, and stores it at once,
+    // without the edit cycle and without a QString each: what an import of
+    // many records takes. Ends a pending change first; the new record becomes
+    // current.
     void appendRecord(const QByteArrayView *utf8Texts);
     // The stored texts of a row's fieldCount() fields as UTF-8, without a
     // copy; valid until the table changes. Empty for an empty field, an
@@ -131,10 +130,11 @@ public:
     void edit();   // on an empty view: insert()
     void post();   // "<name>: Dataset not in edit or insert mode" while browsing
     void cancel();
-    void remove(); // while inserting: cancel(); empty view: "<name>: Cannot perform this operation
-                   // on an empty dataset"
-    void
-    checkBrowseMode();   // end a pending change: UpdateRecord, then post if modified, else cancel
+    // While inserting: cancel(); on an empty view:
+    // "<name>: Cannot perform this operation on an empty dataset".
+    void remove();
+    // Ends a pending change: UpdateRecord, then post if modified, else cancel.
+    void checkBrowseMode();
     void updateRecord(); // ask the links to write their pending texts
 
     // --- Filter ------------------------------------------------------------------------

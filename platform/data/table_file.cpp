@@ -187,6 +187,11 @@ void makeSafe(SqliteDb &db)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
+[[noreturn]] void cannotCreateErrno(const QString &path, int error)
+{
+    cannotCreate(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // The file that a write replaces: the target of a symbolic link.
 QString writeTarget(const QString &path)
 {
@@ -205,9 +210,9 @@ void refuseUnwritable(const QString &path, const QString &target)
     if (!info.exists())
         return;
     if (info.isDir())
-        cannotCreate(path, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        cannotCreateErrno(path, EISDIR);
     if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        cannotCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
+        cannotCreateErrno(path, errno);
 }
 
 // ---- Writing in place ---------------------------------------------------------
@@ -235,11 +240,6 @@ public:
 private:
     int fd_;
 };
-
-[[noreturn]] void cannotCreateErrno(const QString &path, int error)
-{
-    cannotCreate(path, QString::fromLocal8Bit(std::strerror(error)));
-}
 
 // A writable file in a folder where the user may not create files (a shared
 // folder made by someone else) cannot be replaced atomically, yet must not

@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 inline ContactValues contactOf(std::initializer_list<std::pair<ContactField, QString>> fields)
 {
@@ -31,8 +32,13 @@ inline void writeTable(const QString &path, const QList<ContactValues> &contacts
     TClientDataSet table(contactTableName());
     configureContactTable(table);
     table.createDataSet();
-    for (const ContactValues &contact : contacts)
-        table.appendRecord(contact.texts.data());
+    for (const ContactValues &contact : contacts) {
+        std::vector<QByteArray> utf8;
+        for (const QString &text : contact.texts)
+            utf8.push_back(text.toUtf8());
+        const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
+        table.appendRecord(views.data());
+    }
     table.saveToFile(path);
 }
 
