@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6
+  qt6-translations-l10n
   libsqlite3-dev libjpeg62-turbo-dev libuemf-dev libcsv-dev
   sqlite3
   libbenchmark-dev
