@@ -1,11 +1,14 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/command_line.h"
+#include "app/aktar/data_folder.h"
 #include "app/aktar/terminal_progress.h"
+#include "build_config.h"
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
 #include "exchange/csv_writer.h"
 #include "exchange/exchange_error.h"
+#include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
 
@@ -32,8 +35,23 @@ int fail(const QString &message)
 
 QString tablePathOf(const CommandLine &line)
 {
-    return line.tableFile.isEmpty() ? contactFilePath()
+    return line.tableFile.isEmpty() ? DataFolder::tableFile()
                                     : QDir::current().absoluteFilePath(line.tableFile);
+}
+
+// The summary's first line: which address book the command used.
+QString tableFileLine(const QString &tablePath)
+{
+    return QStringLiteral("Kişi dosyası: %1\n").arg(tablePath);
+}
+
+// Whether a Velunor window has the table open now. Its contacts stored since
+// it started reach the file only when it closes, so an export now misses
+// them. The lock is let go at once: an export only reads.
+bool openInAWindow(const QString &tablePath)
+{
+    TableFileLock lock;
+    return lock.acquire(tablePath) == TableFileLock::Result::HeldElsewhere;
 }
 
 std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
@@ -45,13 +63,27 @@ std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
 
 int runExport(const CommandLine &line)
 {
+    const QString tablePath = tablePathOf(line);
+    const bool windowOpen = openInAWindow(tablePath);
+    if (windowOpen)
+        print(stderr, QStringLiteral("velunor-aktar: uyarı: \"%1\" şu anda açık bir Velunor "
+                                     "penceresinde. O pencere açıldığından beri kaydedilen "
+                                     "kişiler dosyaya pencere kapanınca yazılır; bu dışa "
+                                     "aktarmada yoklar. Hepsi için Velunor'u kapatıp yeniden "
+                                     "dışa aktarın.\n")
+                          .arg(tablePath));
     long long count = 0;
     {
         TerminalProgress progress(QStringLiteral("Dışa aktarılıyor")); // gone before the summary
-        count =
-            exportTableFile(tablePathOf(line), line.file, *writerFor(line), progress.callback());
+        count = exportTableFile(tablePath, line.file, *writerFor(line), progress.callback());
     }
-    print(stdout, QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count));
+    QString summary =
+        tableFileLine(tablePath) + QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count);
+    if (windowOpen)
+        summary += QStringLiteral("Uyarı: açık Velunor penceresinde, açıldığından beri kaydedilen "
+                                  "kişiler bu dışa aktarmada yok (pencere kapanınca dosyaya "
+                                  "yazılırlar).\n");
+    print(stdout, summary);
     return Success;
 }
 
@@ -87,14 +119,16 @@ int runImport(const CommandLine &line)
                                          .arg(error.message)
                                    : QStringLiteral("%1: %2").arg(line.file, error.message));
     }
+    const QString tablePath = tablePathOf(line);
     if (line.dryRun) {
         for (std::size_t i = 0; i < imported.rows.size(); ++i)
             print(stdout, describe(imported.rows.values(i), int(i) + 1));
-        print(stdout,
-              imported.summary.text() + QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
+        print(stdout, tableFileLine(tablePath) + imported.summary.text() +
+                          QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
         return Success;
     }
-    const QString tablePath = tablePathOf(line);
+    if (line.tableFile.isEmpty())
+        DataFolder::make(); // the table is made there when missing
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
@@ -105,7 +139,7 @@ int runImport(const CommandLine &line)
                                    "Velunor'u kapatıp yeniden deneyin. Hiçbir şey "
                                    "değiştirilmedi.")
                         .arg(tablePath));
-    print(stdout, imported.summary.text());
+    print(stdout, tableFileLine(tablePath) + imported.summary.text());
     return Success;
 }
 
@@ -125,6 +159,9 @@ int runAktar(const QStringList &arguments)
         switch (line.command) {
         case CommandLine::Command::Help:
             print(stdout, helpText());
+            return Success;
+        case CommandLine::Command::Version:
+            print(stdout, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
             return Success;
         case CommandLine::Command::Export:
             return runExport(line);

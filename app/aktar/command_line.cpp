@@ -88,6 +88,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const auto value = [&] { return reader.valueOf(option, inlineValue, equals >= 0); };
         if (option == u"-h" || option == u"--help")
             return CommandLine{};
+        if (option == u"--version" && equals < 0) {
+            line.command = CommandLine::Command::Version;
+            return line;
+        }
         if (option == u"--file")
             line.tableFile = value();
         else if (option == u"--format")
@@ -134,8 +138,10 @@ QString helpText()
         "Kullanım: velunor-aktar [SEÇENEKLER] export DOSYA\n"
         "          velunor-aktar [SEÇENEKLER] import DOSYA\n"
         "\n"
-        "Velunor'un kişi tablosu (çalışılan klasördeki data1.cds) ile vCard ve CSV\n"
-        "dosyaları arasında kişi aktarır.\n"
+        "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
+        "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"
+        "dosyasındadır: $XDG_DATA_HOME/velunor (XDG_DATA_HOME tanımsız ya da mutlak\n"
+        "bir yol değilse ~/.local/share/velunor).\n"
         "\n"
         "Komutlar:\n"
         "  export DOSYA   Tablodaki bütün kişileri DOSYA'ya yazar.\n"
@@ -146,7 +152,8 @@ QString helpText()
         "için CSV.\n"
         "\n"
         "Seçenekler:\n"
-        "  --file YOL                   data1.cds yerine YOL'daki tablo dosyasıyla çalışır.\n"
+        "  --file YOL                   Veri klasöründeki data1.cds yerine YOL'daki tablo\n"
+        "                               dosyasıyla çalışır.\n"
         "  --format vcard|csv           Biçimi uzantıdan bağımsız olarak belirler.\n"
         "  --vcard-version 3.0|4.0      Dışa aktarılan vCard'ın sürümü (varsayılan 3.0).\n"
         "  --separator ';'|','|tab      CSV ayırıcısı. Dışa aktarmada varsayılan ';';\n"
@@ -156,9 +163,12 @@ QString helpText()
         "                               geçerli UTF-8 değilse Windows-1254).\n"
         "  --dry-run                    İçe aktarılacak kişileri gösterir, hiçbir şeyi\n"
         "                               değiştirmez.\n"
+        "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
-        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın.\n"
+        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın. Açık\n"
+        "bir pencerede kaydedilen kişiler dosyaya o pencere kapanınca yazılır; Velunor\n"
+        "açıkken yapılan dışa aktarmada bu kişiler yoktur.\n"
         "\n"
         "Çıkış durumu: 0 başarılı, 1 hata (hiçbir şey değişmez), 2 kullanım hatası.\n");
 }

@@ -13,10 +13,10 @@
 #include <optional>
 
 struct CommandLine {
-    enum class Command { Help, Export, Import };
+    enum class Command { Help, Version, Export, Import };
     Command command = Command::Help;
     QString file;                                 // the vCard or CSV file
-    QString tableFile;                            // --file; empty: data1.cds here
+    QString tableFile;                            // --file; empty: the data folder's
     std::optional<ContactFormat> format;          // --format; else by the file's extension
     VCardVersion vcardVersion = VCardVersion::V3; // --vcard-version
     std::optional<char> separator;                // --separator

@@ -1,14 +1,19 @@
-// velunor-aktar as a user runs it, in a child process in a fresh folder:
-// help and usage errors, import into data1.cds (created when missing, added
-// at the end), export, --file, --dry-run, broken input refused at its line
-// with nothing changed, and the refusal while a Velunor run holds the file.
+// velunor-aktar as a user runs it, in a child process for a fresh user:
+// help, version and usage errors, the table in the user's data folder (made
+// when missing), import into data1.cds (created when missing, added at the
+// end), export, --file, --dry-run, broken input refused at its line with
+// nothing changed, the refusal of an import and the warning of an export
+// while a Velunor run holds the file.
 
+#include "build_config.h"
 #include "platform/data/table_file_lock.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +41,78 @@ const QByteArray twoCards =
 
 const ContactValues existing = contactOf({{Ad, "ESKİ"}, {Soyad, "KİŞİ"}});
 
+// Sets an environment variable (a null value unsets it) for the child
+// processes started while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, const QString &value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), former_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedVariable()
+    {
+        if (wasSet_)
+            qputenv(name_, former_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *name_;
+    bool wasSet_;
+    QByteArray former_;
+};
+
+// A user who never ran Velunor: a fresh HOME, XDG_DATA_HOME as given (null:
+// unset; "~" stands for HOME).
+class FreshUser {
+public:
+    explicit FreshUser(const QString &xdgDataHome = QString())
+        : home_("HOME", homeDir_.path()),
+          xdgDataHome_("XDG_DATA_HOME", QString(xdgDataHome).replace(u'~', homeDir_.path()))
+    {
+    }
+    QString filePath(const QString &name) const { return homeDir_.filePath(name); }
+
+private:
+    QTemporaryDir homeDir_;
+    ScopedVariable home_;
+    ScopedVariable xdgDataHome_;
+};
+
+// The work of most tests: a fresh user working in the data folder itself
+// (~/.local/share/velunor), where velunor-aktar keeps data1.cds unless told
+// otherwise.
+class InDataFolder {
+public:
+    InDataFolder() : folder_(user_.filePath(QStringLiteral(".local/share/velunor")))
+    {
+        QDir().mkpath(folder_);
+        QDir::setCurrent(folder_);
+    }
+    ~InDataFolder() { QDir::setCurrent(previous_); }
+    InDataFolder(const InDataFolder &) = delete;
+    InDataFolder &operator=(const InDataFolder &) = delete;
+
+    QString filePath(const QString &name) const { return QDir(folder_).filePath(name); }
+
+private:
+    QString previous_ = QDir::currentPath();
+    FreshUser user_;
+    QString folder_;
+};
+
+QString tableFileLine(const QString &path)
+{
+    return QStringLiteral("Kişi dosyası: %1\n").arg(path);
+}
+
 } // namespace
 
 class TestAktarCommand : public QObject {
@@ -47,6 +124,49 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith("Kullanım: velunor-aktar"));
         QVERIFY(run.out.contains("--dry-run") && run.out.contains("Çıkış durumu"));
+        QVERIFY(run.out.contains("--version") && run.out.contains("~/.local/share/velunor"));
+    }
+
+    void versionIsTheBuilds()
+    {
+        const Run run = aktar({"--version"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
+    }
+
+    // Wherever it is typed, the command works on the address book of the
+    // installed Velunor, and its summaries say which file that is.
+    void tableLivesInTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("xdgDataHome"); // null: unset; "~" stands for HOME
+        QTest::addColumn<QString>("folder");      // under HOME
+        QTest::newRow("unset") << QString() << ".local/share/velunor";
+        QTest::newRow("empty") << QStringLiteral("") << ".local/share/velunor";
+        QTest::newRow("absolute") << "~/veri"
+                                  << "veri/velunor";
+        QTest::newRow("relative, ignored") << "veri"
+                                           << ".local/share/velunor";
+    }
+    void tableLivesInTheDataFolder()
+    {
+        QFETCH(QString, xdgDataHome);
+        QFETCH(QString, folder);
+        FreshUser user(xdgDataHome);
+        TempWorkDir elsewhere;
+        writeFile(elsewhere.filePath("rehber.vcf"), twoCards);
+        const QString table = user.filePath(folder + "/data1.cds");
+        const Run imported = aktar({"import", "rehber.vcf"});
+        QCOMPARE(imported.status, 0);
+        QVERIFY2(imported.out.startsWith(tableFileLine(table)), qPrintable(imported.out));
+        QCOMPARE(tableLines(table).size(), 2);
+        QVERIFY(!QFile::exists(elsewhere.filePath("data1.cds")));
+        struct stat made {};
+        QCOMPARE(::stat(QFile::encodeName(user.filePath(folder)).constData(), &made), 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0700)); // the user's contacts: private
+        const Run exported = aktar({"export", "kisiler.csv"});
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(exported.out, tableFileLine(table) + "Dışa aktarılan kişi: 2\n");
+        QVERIFY(exported.err.isEmpty());
     }
 
     void usageErrors_data()
@@ -64,7 +184,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, arguments);
-        TempWorkDir dir;
+        InDataFolder dir;
         const Run run = aktar(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.startsWith("velunor-aktar: "));
@@ -73,7 +193,7 @@ private slots:
 
     void importCreatesTheTableWhenMissing()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeFile(dir.filePath("rehber.vcf"), twoCards);
         const Run run = aktar({"import", "rehber.vcf"});
         QCOMPARE(run.status, 0);
@@ -84,13 +204,14 @@ private slots:
 
     void importAddsAtTheEndOfAnotherTable()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         QDir().mkpath("baska");
         writeTable(dir.filePath("baska/tablo.cds"), {existing});
         writeFile(dir.filePath("rehber.txt"), twoCards);
         const Run run =
             aktar({"import", "--format", "vcard", "--file", "baska/tablo.cds", "rehber.txt"});
         QCOMPARE(run.status, 0);
+        QVERIFY(run.out.startsWith(tableFileLine(dir.filePath("baska/tablo.cds"))));
         const QStringList lines = tableLines(dir.filePath("baska/tablo.cds"));
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith("ESKİ|KİŞİ|") && lines[2].startsWith("ALİ|IŞIK|"));
@@ -99,7 +220,7 @@ private slots:
 
     void brokenInputChangesNothing()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("bozuk.vcf"), twoCards + "BEGIN:VCARD\r\nN:Yarım;Kart\r\n");
@@ -112,7 +233,7 @@ private slots:
 
     void brokenInputCreatesNoTable()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeFile(dir.filePath("bozuk.csv"), "ad;soyad\r\nA;\"B\r\n");
         const Run run = aktar({"import", "bozuk.csv"});
         QCOMPARE(run.status, 1);
@@ -122,7 +243,7 @@ private slots:
 
     void dryRunChangesNothing()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
@@ -130,12 +251,13 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
         QVERIFY(run.out.contains("hiçbir şey değiştirilmedi"));
+        QVERIFY(run.out.contains(tableFileLine(dir.filePath("data1.cds"))));
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
     }
 
     void refusedWhileARunHoldsTheFile()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
@@ -153,7 +275,7 @@ private slots:
 
     void exportWritesEveryContact()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing, contactOf({{Memo1, "not"}})});
         const Run run = aktar({"export", "--vcard-version", "4.0", "kisiler.vcard"});
         QCOMPARE(run.status, 0);
@@ -164,9 +286,37 @@ private slots:
         QVERIFY(fileBytes(dir.filePath("kisiler.csv")).contains("ESKİ\tKİŞİ\t"));
     }
 
+    // A window writes its stored contacts when it closes: an export meanwhile
+    // says, on the terminal and in its summary, that they are not in it.
+    void exportWhileARunHoldsTheFileWarns()
+    {
+        InDataFolder dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        TableFileLock run; // what a Velunor run holds on its table for the whole run
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+        const Run warned = aktar({"export", "kisiler.vcf"});
+        QCOMPARE(warned.status, 0);
+        QCOMPARE(warned.err.count(u'\n'), 1);
+        QVERIFY2(warned.err.startsWith("velunor-aktar: uyarı: \"" + table + "\" şu anda açık"),
+                 qPrintable(warned.err));
+        QVERIFY(warned.err.contains("pencere kapanınca yazılır"));
+        QVERIFY2(warned.out.startsWith(tableFileLine(table) + "Dışa aktarılan kişi: 1\nUyarı: "),
+                 qPrintable(warned.out));
+        QVERIFY(warned.out.contains("pencere kapanınca dosyaya yazılırlar"));
+        QCOMPARE(fileBytes(dir.filePath("kisiler.vcf")).count("BEGIN:VCARD"), 1);
+        run.release();
+        const Run closed = aktar({"export", "kisiler.vcf"});
+        QCOMPARE(closed.status, 0);
+        QVERIFY(closed.err.isEmpty());
+        QVERIFY(!closed.out.contains("Uyarı"));
+        // The export let go of the lock at once: a run can take it again.
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+    }
+
     void exportErrors()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         QCOMPARE(aktar({"export", "kisiler.vcf"}).status, 1); // no table here
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
         writeTable(dir.filePath("data1.cds"), {existing});

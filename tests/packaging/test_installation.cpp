@@ -1,6 +1,7 @@
 // An installation of the build into a folder of its own (DESTDIR): every file
 // in its place, the desktop entry, the AppStream metadata and the manual pages
-// valid, and the launcher starting the program in the right folder.
+// valid, the launcher starting the program in the right folder, and the
+// installed velunor and velunor-aktar sharing one address book.
 
 #include "build_config.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString appId = QStringLiteral(VELUNOR_APP_ID);
@@ -21,10 +24,13 @@ struct Run {
     QString output; // standard output and error together
 };
 
+// A run of a program to its end, in the given folder (empty: this one).
 Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+        const QString &folder = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -51,6 +57,24 @@ bool startsAndMakes(QProcess &velunor, const QString &tableFile)
     velunor.kill();
     velunor.waitForFinished();
     return made;
+}
+
+// Whether the process holds the lock on the file that a run holds on its
+// table, read from the kernel's list of locks without touching the lock.
+bool holdsLockOn(const QProcess &process, const QString &file)
+{
+    struct stat status {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0 ||
+        !locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the owner, then the inode.
+    const QByteArray owner = ' ' + QByteArray::number(process.processId()) + ' ';
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(status.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (line.contains(" FLOCK ") && line.contains(owner) && line.contains(inode))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -150,20 +174,22 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
-    // As the applications menu starts it, for a user who never ran it.
+    // From the applications menu or a terminal, for a user who never ran it.
     void launcherWorksInTheDataFolder_data()
     {
         QTest::addColumn<QString>("xdgDataHome"); // null: unset; "~" stands for HOME
-        QTest::addColumn<QString>("folder");      // under HOME
-        QTest::newRow("unset") << QString() << ".local/share/velunor";
-        QTest::newRow("absolute") << "~/data"
-                                  << "data/velunor";
-        QTest::newRow("relative, ignored") << "data"
-                                           << ".local/share/velunor";
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder"); // under HOME
+        QTest::newRow("unset") << QString() << QStringList() << ".local/share/velunor";
+        QTest::newRow("absolute") << "~/data" << QStringList() << "data/velunor";
+        QTest::newRow("relative, ignored") << "data" << QStringList() << ".local/share/velunor";
+        QTest::newRow("former spelling --data-folder")
+            << QString() << QStringList{"--data-folder"} << ".local/share/velunor";
     }
     void launcherWorksInTheDataFolder()
     {
         QFETCH(QString, xdgDataHome);
+        QFETCH(QStringList, arguments);
         QFETCH(QString, folder);
         QTemporaryDir home;
         QProcessEnvironment environment = userEnvironment(home.path());
@@ -173,10 +199,14 @@ private slots:
         QProcess velunor;
         velunor.setProcessEnvironment(environment);
         velunor.setWorkingDirectory(home.path());
-        velunor.start(launcher(), {QStringLiteral("--data-folder")});
+        velunor.start(launcher(), arguments);
         const QDir dataFolder(home.filePath(folder));
         QVERIFY(startsAndMakes(velunor, dataFolder.filePath(QStringLiteral("data1.cds"))));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data1.cds"))));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY(!(QFileInfo(dataFolder.path()).permissions() & others)); // the user's only
+
         const QFileInfo help(dataFolder.filePath(QStringLiteral("yardim.htm")));
         QVERIFY(help.isSymLink());
         QCOMPARE(help.canonicalFilePath(),
@@ -195,40 +225,121 @@ private slots:
         own.close();
         QProcess velunor;
         velunor.setProcessEnvironment(userEnvironment(home.path()));
-        velunor.start(launcher(), {QStringLiteral("--data-folder")});
+        velunor.start(launcher(), {});
         QVERIFY(startsAndMakes(velunor, dataFolder.filePath(QStringLiteral("data1.cds"))));
         QVERIFY(!QFileInfo(own).isSymLink());
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), QByteArray("<p>kendi sayfam</p>"));
     }
 
-    // From a terminal: the current folder, as without an installation.
-    void launcherWithoutOptionWorksInTheCurrentFolder()
+    // --folder DIR: another address book, with the help page linked in.
+    void launcherWorksInTheGivenFolder_data()
     {
+        QTest::addColumn<bool>("joined"); // --folder=DIR rather than --folder DIR
+        QTest::newRow("--folder DIR") << false;
+        QTest::newRow("--folder=DIR") << true;
+    }
+    void launcherWorksInTheGivenFolder()
+    {
+        QFETCH(bool, joined);
         QTemporaryDir home;
-        QTemporaryDir current;
+        QTemporaryDir given;
         QProcess velunor;
         velunor.setProcessEnvironment(userEnvironment(home.path()));
-        velunor.setWorkingDirectory(current.path());
-        velunor.start(launcher(), {});
-        QVERIFY(startsAndMakes(velunor, current.filePath(QStringLiteral("data1.cds"))));
-        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/velunor"))));
+        velunor.setWorkingDirectory(home.path());
+        velunor.start(launcher(), joined ? QStringList{"--folder=" + given.path()}
+                                         : QStringList{"--folder", given.path()});
+        QVERIFY(startsAndMakes(velunor, given.filePath(QStringLiteral("data1.cds"))));
+        QVERIFY(QFileInfo(given.filePath(QStringLiteral("yardim.htm"))).isSymLink());
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local"))));
     }
 
-    void launcherRefusesAnUnknownOption()
+    // Refusals end at once, without making any folder.
+    void launcherRefuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output"); // how the output begins
+        QTest::newRow("unknown option") << QStringList{"--hizli"} << 2 << "Kullanım: velunor";
+        QTest::newRow("extra argument")
+            << QStringList{"--data-folder", "extra"} << 2 << "Kullanım: velunor";
+        QTest::newRow("folder name missing") << QStringList{"--folder"} << 2 << "Kullanım: velunor";
+        QTest::newRow("empty folder name") << QStringList{"--folder="} << 2 << "Kullanım: velunor";
+        QTest::newRow("folder not there")
+            << QStringList{"--folder", "yok"} << 1 << "velunor: \"yok\" klasörüne girilemedi";
+    }
+    void launcherRefuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QTemporaryDir home;
+        const Run refused = run(launcher(), arguments, userEnvironment(home.path()), home.path());
+        QCOMPARE(refused.exitCode, status);
+        QVERIFY2(refused.output.startsWith(output), qPrintable(refused.output));
+        QCOMPARE(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    }
+
+    void bothCommandsTellTheirVersionAndHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("velunor") << "velunor";
+        QTest::newRow("velunor-aktar") << "velunor-aktar";
+    }
+    void bothCommandsTellTheirVersionAndHelp()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir home;
+        const QString program = root.filePath("usr/bin/" + command);
+        const Run version = run(program, {"--version"}, userEnvironment(home.path()), home.path());
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.output, command + " " VELUNOR_VERSION "\n");
+        const Run help = run(program, {"--help"}, userEnvironment(home.path()), home.path());
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.output.startsWith("Kullanım: " + command), qPrintable(help.output));
+        QVERIFY(help.output.contains("~/.local/share/velunor"));
+        QVERIFY(help.output.contains("Çıkış durumu"));
+    }
+
+    // What velunor-aktar imports, typed in any folder, the window started
+    // from the menu opens: while it is open, an export there warns that the
+    // window holds that very file.
+    void velunorAndVelunorAktarShareTheAddressBook()
     {
         QTemporaryDir home;
-        const Run refused =
-            run(launcher(), {QStringLiteral("--data-folder"), QStringLiteral("extra")},
-                userEnvironment(home.path()));
-        QCOMPARE(refused.exitCode, 2);
-        QVERIFY2(refused.output.startsWith(QStringLiteral("usage: velunor")),
-                 qPrintable(refused.output));
-        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local"))));
+        QTemporaryDir elsewhere;
+        const QProcessEnvironment environment = userEnvironment(home.path());
+        QFile cards(elsewhere.filePath(QStringLiteral("rehber.vcf")));
+        QVERIFY(cards.open(QIODevice::WriteOnly));
+        cards.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nEND:VCARD\r\n");
+        cards.close();
+        const QString table = home.filePath(QStringLiteral(".local/share/velunor/data1.cds"));
+        const Run imported = run(aktar(), {"import", "rehber.vcf"}, environment, elsewhere.path());
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.output.startsWith("Kişi dosyası: " + table + "\n"),
+                 qPrintable(imported.output));
+
+        QProcess velunor;
+        velunor.setProcessEnvironment(environment);
+        velunor.setWorkingDirectory(elsewhere.path());
+        velunor.start(launcher(), {});
+        const bool opened = QTest::qWaitFor([&] { return holdsLockOn(velunor, table); }, 30000);
+        const Run exported = run(aktar(), {"export", "kisiler.vcf"}, environment, elsewhere.path());
+        velunor.kill();
+        velunor.waitForFinished();
+        QVERIFY(opened);
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.output.contains("velunor-aktar: uyarı: \"" + table + "\""),
+                 qPrintable(exported.output));
+        QVERIFY(exported.output.contains("Dışa aktarılan kişi: 1\n"));
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("data1.cds"))));
     }
 
 private:
     QString launcher() const { return root.filePath(QStringLiteral("usr/bin/velunor")); }
+    QString aktar() const { return root.filePath(QStringLiteral("usr/bin/velunor-aktar")); }
 
     static constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
     static QString pngIcon(int size)
