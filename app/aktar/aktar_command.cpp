@@ -76,7 +76,10 @@ int runImport(const CommandLine &line)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
     const QByteArray bytes = file.readAll();
-    ImportOptions options{*line.format, {line.separator, line.encoding}};
+    const QString tablePath = tablePathOf(line);
+    // The values are cut at the sizes the table's own file gives.
+    ImportOptions options{
+        *line.format, {line.separator, line.encoding}, contactFileFields(tablePath)};
     ImportedRows imported;
     try {
         imported = readContactRows(bytes, options);
@@ -94,7 +97,6 @@ int runImport(const CommandLine &line)
               imported.summary.text() + QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
         return Success;
     }
-    const QString tablePath = tablePathOf(line);
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary

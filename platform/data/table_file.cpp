@@ -444,7 +444,11 @@ void TableData::clearRecords()
     arena.clear();
 }
 
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+namespace {
+
+// Hands a table file's bytes to SQLite, checks that they are ours and lets
+// `read` take what it needs from them.
+template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
 {
     static const QByteArrayView magic("SQLite format 3", 16); // with its closing NUL
     if (bytes.size() < 100 || !bytes.startsWith(magic))
@@ -460,13 +464,29 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
         // Pages are read in place from the bytes rather than copied into a cache.
         db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
         checkMarks(db);
+        read(db);
+    } catch (const SqliteError &error) {
+        reject(error.message);
+    }
+}
+
+} // namespace
+
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+{
+    readDatabase(bytes, [&](SqliteDb &db) {
         into.reset(readFields(db));
         into.indexNames = readIndexNames(db);
         into.addedObjects = readAddedObjects(db, tableName);
         readRecords(db, tableName, into);
-    } catch (const SqliteError &error) {
-        reject(error.message);
-    }
+    });
+}
+
+QList<FieldDef> readTableFields(QByteArrayView bytes)
+{
+    QList<FieldDef> fields;
+    readDatabase(bytes, [&](SqliteDb &db) { fields = readFields(db); });
+    return fields;
 }
 
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)

@@ -50,6 +50,8 @@ struct TableFileError {
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into);
+// Only the field list of a file's bytes; throws TableFileError.
+QList<FieldDef> readTableFields(QByteArrayView bytes);
 
 // Writes the whole table to path through a temporary file renamed over the
 // old one; a symbolic link is written through, the file's permissions are
