@@ -75,14 +75,14 @@ int runImport(const CommandLine &line)
     QFile file(line.file);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
-    const QByteArray bytes = file.readAll();
     const QString tablePath = tablePathOf(line);
     // The values are cut at the sizes the table's own file gives.
     ImportOptions options{
         *line.format, {line.separator, line.encoding}, contactFileFields(tablePath)};
     ImportedRows imported;
     try {
-        imported = readContactRows(bytes, options);
+        // The file's bytes go as soon as they are read, before the table is written.
+        imported = readContactRows(file.readAll(), options);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
