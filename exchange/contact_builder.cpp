@@ -3,7 +3,6 @@
 #include "exchange/phone_number.h"
 #include "platform/data/turkish_case.h"
 #include "platform/data/utf8_text.h"
-#include "store/contact_table.h"
 
 #include <algorithm>
 
@@ -12,12 +11,6 @@ namespace {
 bool isMemo(ContactField field)
 {
     return field == ContactField::Adres || field == ContactField::Memo1;
-}
-
-int fieldSize(ContactField field)
-{
-    static const QList<FieldDef> fields = contactFields();
-    return fields[qsizetype(field)].size;
 }
 
 // Where a text of `size` characters ends without splitting a character in two.
@@ -139,7 +132,7 @@ void ContactBuilder::setText(ContactField field, const QString &value)
     addExtra(fieldLabel(field) + QStringLiteral(" (devamı)"), capitals.mid(keep));
 }
 
-bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8)
+bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8) const
 {
     if (utf8.isEmpty() || startsOrEndsBlank(utf8))
         return false;

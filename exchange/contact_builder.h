@@ -9,12 +9,18 @@
 
 #include "exchange/contact_values.h"
 #include "exchange/import_summary.h"
+#include "store/contact_table.h"
 
 #include <QStringList>
 
 class ContactBuilder {
 public:
-    explicit ContactBuilder(ImportSummary &summary) : summary_(summary) {}
+    // fields: the field list of the table the contacts go to (contactFields()
+    // in order), whose text sizes the values are cut at.
+    explicit ContactBuilder(ImportSummary &summary, QList<FieldDef> fields = contactFields())
+        : summary_(summary), fields_(std::move(fields))
+    {
+    }
 
     // Any field but postakodu and memo1; an empty value changes nothing.
     void setText(ContactField field, const QString &value);
@@ -22,7 +28,7 @@ public:
     // into an empty field exactly as it is: nothing trimmed, changed to
     // capitals, cut, turned into a number or moved to the note. Such a value
     // can go into the table without this builder.
-    static bool keepsAsIs(ContactField field, QByteArrayView utf8);
+    bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
     void setPostalCode(const QString &value);
     void addPhone(const QString &number);
     // Written as they are, `area code` and `number` of the next free pair.
@@ -37,8 +43,10 @@ public:
 
 private:
     void store(ContactField field, const QString &value);
+    int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
 
     ImportSummary &summary_;
+    QList<FieldDef> fields_;
     ContactValues values_;
     QStringList notes_;
     QStringList extras_;

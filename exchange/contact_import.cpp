@@ -11,21 +11,21 @@
 
 namespace {
 
-ImportedRows readVCardContacts(QByteArrayView bytes)
+ImportedRows readVCardContacts(QByteArrayView bytes, const QList<FieldDef> &fields)
 {
     ImportedRows result;
     for (const VCard &card : readVCards(bytes)) {
         ++result.summary.read;
-        if (auto contact = contactFromVCard(card, result.summary))
+        if (auto contact = contactFromVCard(card, result.summary, fields))
             result.rows.append(*contact);
     }
     return result;
 }
 
-ImportedRows readCsvContacts(QByteArrayView bytes, const CsvOptions &options)
+ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result;
-    result.rows = contactsFromCsv(bytes, options, result.summary);
+    result.rows = contactsFromCsv(bytes, options.csv, result.summary, options.tableFields);
     return result;
 }
 
@@ -55,8 +55,8 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result = options.format == ContactFormat::VCard
-                              ? readVCardContacts(bytes)
-                              : readCsvContacts(bytes, options.csv);
+                              ? readVCardContacts(bytes, options.tableFields)
+                              : readCsvContacts(bytes, options);
     result.summary.imported = int(result.rows.size());
     return result;
 }

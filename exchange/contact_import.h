@@ -10,6 +10,7 @@
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
 #include "exchange/progress.h"
+#include "store/contact_table.h"
 
 #include <QByteArrayView>
 
@@ -18,6 +19,9 @@
 struct ImportOptions {
     ContactFormat format = ContactFormat::VCard;
     CsvOptions csv;
+    // The field list of the table the contacts go to, whose text sizes the
+    // values are cut at: contactFileFields() of the table file.
+    QList<FieldDef> tableFields = contactFields();
 };
 
 // The contacts of a file in the form the table takes them.

@@ -26,7 +26,10 @@ std::optional<ContactField> fieldOfHeader(const QString &header)
 // The header row tells the columns; every later row becomes a contact.
 class CsvContactReader {
 public:
-    explicit CsvContactReader(ImportSummary &summary) : summary_(summary), builder_(summary) {}
+    CsvContactReader(ImportSummary &summary, const QList<FieldDef> &fields)
+        : summary_(summary), builder_(summary, fields)
+    {
+    }
 
     void take(const CsvRow &row)
     {
@@ -75,7 +78,7 @@ private:
                 return false; // an error, or a value for the note
             const ContactField field = *columns_[i];
             QByteArrayView &slot = fields[std::size_t(field)];
-            if (!slot.isEmpty() || !ContactBuilder::keepsAsIs(field, cell))
+            if (!slot.isEmpty() || !builder_.keepsAsIs(field, cell))
                 return false;
             slot = cell;
             any = true;
@@ -117,9 +120,10 @@ private:
 
 } // namespace
 
-ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary)
+ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
+                            const QList<FieldDef> &fields)
 {
-    CsvContactReader reader(summary);
+    CsvContactReader reader(summary, fields);
     reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
     readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);

@@ -9,9 +9,11 @@
 #include "exchange/contact_rows.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
+#include "store/contact_table.h"
 
 // Reads the CSV bytes (see readCsv()) into contacts. Throws ExchangeError for
 // broken bytes, a header that names no field, or a row with more filled
-// cells than the header has columns.
-ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options,
-                            ImportSummary &summary);
+// cells than the header has columns. fields: the field list of the table
+// the contacts go to (see ContactBuilder).
+ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
+                            const QList<FieldDef> &fields = contactFields());

@@ -1,10 +1,12 @@
 #include "exchange/csv_reader.h"
 
 #include "exchange/csv_plain_line.h"
+#include "exchange/value_limit.h"
 
 #include <csv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,7 @@ private:
     {
         if (ends_.empty())
             row_.line = rowStartLine;
+        checkValueSize(qsizetype(size), rowStartLine);
         const QByteArrayView cell(bytes, qsizetype(size));
         if (asIs_) {
             text_.append(bytes, size);
@@ -81,6 +84,15 @@ private:
 int onlyBlank(unsigned char c)
 {
     return c == ' ';
+}
+
+// libcsv gathers a quoted cell in a buffer that it enlarges as it goes; it
+// may not grow much beyond the longest value, so that an endless cell fails
+// (as out of memory) while it is read.
+void *reallocForOneValue(void *buffer, std::size_t size)
+{
+    constexpr std::size_t room = std::size_t(maxValueBytes) + 4096;
+    return size > room ? nullptr : std::realloc(buffer, size);
 }
 
 struct ParserDeleter {
@@ -143,6 +155,7 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
         fail(0, QStringLiteral("bellek yetmedi"));
     csv_set_delim(parser.get(), static_cast<unsigned char>(format.separator));
     csv_set_space_func(parser.get(), onlyBlank);
+    csv_set_realloc_func(parser.get(), reallocForOneValue);
     RowCollector collector(format.encoding, validUtf8, onRow);
     // Fed a line at a time, so that every row knows the line it starts on.
     // Quotes come in pairs in a file libcsv takes: an even count so far
@@ -165,9 +178,12 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
         }
         inQuotes = inQuotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
         if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
-                      RowCollector::rowEnd, &collector) != std::size_t(line.size()))
+                      RowCollector::rowEnd, &collector) != std::size_t(line.size())) {
+            if (csv_error(parser.get()) == CSV_ENOMEM)
+                refuseLongValue(collector.rowStartLine);
             fail(collector.line, QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
                                                 "tırnak iki kez yazılmalı)"));
+        }
         ++collector.line;
         start = end;
     }

@@ -48,8 +48,8 @@ QString extraLabel(const QString &name)
 
 class CardMapper {
 public:
-    CardMapper(const VCard &card, ImportSummary &summary)
-        : card_(card), summary_(summary), builder_(summary)
+    CardMapper(const VCard &card, ImportSummary &summary, const QList<FieldDef> &fields)
+        : card_(card), summary_(summary), builder_(summary, fields)
     {
     }
 
@@ -177,7 +177,8 @@ private:
 
 } // namespace
 
-std::optional<ContactValues> contactFromVCard(const VCard &card, ImportSummary &summary)
+std::optional<ContactValues> contactFromVCard(const VCard &card, ImportSummary &summary,
+                                              const QList<FieldDef> &fields)
 {
-    return CardMapper(card, summary).map();
+    return CardMapper(card, summary, fields).map();
 }

@@ -1,6 +1,7 @@
 #include "exchange/vcard_reader.h"
 
 #include "exchange/text_encoding.h"
+#include "exchange/value_limit.h"
 
 #include <QStringDecoder>
 
@@ -64,6 +65,7 @@ struct LogicalLine {
 // without that blank; a quoted-printable value that ends with "=" continues on
 // the next line whatever it starts with. Empty lines end a logical line and
 // are kept (as empty ones) because 2.1 ends inline binary data with one.
+// A line too long for a value is refused before it is copied.
 std::vector<LogicalLine> logicalLines(const std::vector<PhysicalLine> &lines)
 {
     std::vector<LogicalLine> result;
@@ -72,15 +74,18 @@ std::vector<LogicalLine> logicalLines(const std::vector<PhysicalLine> &lines)
         if (open) {
             LogicalLine &last = result.back();
             if (last.quotedPrintable && last.bytes.endsWith('=')) {
+                checkValueSize(last.bytes.size() - 1 + line.bytes.size(), last.number);
                 last.bytes.chop(1);
                 last.bytes += line.bytes;
                 continue;
             }
             if (!line.bytes.isEmpty() && (line.bytes[0] == ' ' || line.bytes[0] == '\t')) {
+                checkValueSize(last.bytes.size() + line.bytes.size() - 1, last.number);
                 last.bytes += line.bytes.sliced(1);
                 continue;
             }
         }
+        checkValueSize(line.bytes.size(), line.number);
         result.push_back({line.bytes.toByteArray(), line.number, isQuotedPrintable(line.bytes)});
         open = !line.bytes.isEmpty();
     }
@@ -251,17 +256,17 @@ bool isCardLine(const QByteArray &line, const char *what)
            line.sliced(colon + 1).trimmed().toUpper() == "VCARD";
 }
 
-// Turns a UTF-16 file (with its byte-order mark) into UTF-8; other bytes stay.
-QByteArray asUtf8Bytes(QByteArrayView bytes)
+// A UTF-16 file (with its byte-order mark) turned into UTF-8 in `converted`;
+// other bytes stay where they are, without a UTF-8 byte-order mark.
+QByteArrayView asUtf8Bytes(QByteArrayView bytes, QByteArray &converted)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                                    : QStringDecoder::Utf16BE);
-        return QString(decoder.decode(bytes.sliced(2))).toUtf8();
+        converted = QString(decoder.decode(bytes.sliced(2))).toUtf8();
+        return converted;
     }
-    if (startsWithUtf8Bom(bytes))
-        return bytes.sliced(3).toByteArray();
-    return bytes.toByteArray();
+    return startsWithUtf8Bom(bytes) ? bytes.sliced(3) : bytes;
 }
 
 } // namespace
@@ -286,7 +291,8 @@ QString VCardProperty::parameter(QStringView name) const
 
 std::vector<VCard> readVCards(QByteArrayView input)
 {
-    const QByteArray bytes = asUtf8Bytes(input);
+    QByteArray converted;
+    const QByteArrayView bytes = asUtf8Bytes(input, converted);
     const std::vector<LogicalLine> lines = logicalLines(physicalLines(bytes));
     std::vector<VCard> cards;
     VCard card;

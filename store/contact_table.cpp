@@ -51,7 +51,28 @@ bool holdsContacts(const QList<FieldDef> &fields)
     return true;
 }
 
+[[noreturn]] void refuseFields(const TClientDataSet &table, const QString &path)
+{
+    throw EDatabaseError(
+        QStringLiteral(
+            "%1: \"%2\" cannot be read as a table: its fields are not those of a contact")
+            .arg(table.name(), path));
+}
+
 } // namespace
+
+QList<FieldDef> contactFileFields(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return contactFields();
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    table.setFileName(path);
+    const QList<FieldDef> fields = table.fileFieldDefs();
+    if (!holdsContacts(fields))
+        refuseFields(table, path);
+    return fields;
+}
 
 void openContactTable(TClientDataSet &table, const QString &path)
 {
@@ -66,8 +87,5 @@ void openContactTable(TClientDataSet &table, const QString &path)
         return;
     table.close(); // unchanged, so nothing is written
     table.setFieldDefs(contactFields());
-    throw EDatabaseError(
-        QStringLiteral(
-            "%1: \"%2\" cannot be read as a table: its fields are not those of a contact")
-            .arg(table.name(), path));
+    refuseFields(table, path);
 }

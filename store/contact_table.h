@@ -28,6 +28,11 @@ void configureContactTable(TClientDataSet &table);
 // "data1.cds" in the current working directory, as an absolute path.
 QString contactFilePath();
 
+// The fields of the contact file at path as opening it takes them, their
+// sizes the file's, without reading its contacts; contactFields() when there
+// is no file. Throws what opening throws for a file it refuses.
+QList<FieldDef> contactFileFields(const QString &path);
+
 // Opens a configured table on the file at path. When no file is there (a
 // directory of that name does not count), an empty table is created and
 // written at once. A file whose fields are not the contact fields (by name,

@@ -107,11 +107,14 @@ int runImport(const CommandLine &line)
     QFile file(line.file);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    ImportOptions options{*line.format, {line.separator, line.encoding}};
+    const QString tablePath = tablePathOf(line);
+    // The values are cut at the sizes the table's own file gives.
+    ImportOptions options{
+        *line.format, {line.separator, line.encoding}, contactFileFields(tablePath)};
     ImportedRows imported;
     try {
-        imported = readContactRows(bytes, options);
+        // The file's bytes go as soon as they are read, before the table is written.
+        imported = readContactRows(file.readAll(), options);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
@@ -119,7 +122,6 @@ int runImport(const CommandLine &line)
                                          .arg(error.message)
                                    : QStringLiteral("%1: %2").arg(line.file, error.message));
     }
-    const QString tablePath = tablePathOf(line);
     if (line.dryRun) {
         for (std::size_t i = 0; i < imported.rows.size(); ++i)
             print(stdout, describe(imported.rows.values(i), int(i) + 1));

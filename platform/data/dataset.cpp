@@ -368,19 +368,24 @@ struct TClientDataSet::Impl {
         return bytes;
     }
 
-    TableData readContent() const
+    // What `read` takes from the file's bytes, with the errors of open().
+    template <class Read> void readFromFile(Read &&read) const
     {
-        TableData content;
         const LargeBuffer bytes = readFile();
         if (bytes.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
         try {
-            readTableFile(QByteArrayView(bytes.data(), qsizetype(bytes.size())), tableName,
-                          content);
+            read(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         } catch (const TableFileError &error) {
             fail(
                 QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
         }
+    }
+
+    TableData readContent() const
+    {
+        TableData content;
+        readFromFile([&](QByteArrayView bytes) { readTableFile(bytes, tableName, content); });
         return content;
     }
 };
@@ -474,6 +479,13 @@ void TClientDataSet::open()
     if (active())
         return;
     d->openWith(d->readContent());
+}
+
+QList<FieldDef> TClientDataSet::fileFieldDefs() const
+{
+    QList<FieldDef> fields;
+    d->readFromFile([&](QByteArrayView bytes) { fields = readTableFields(bytes); });
+    return fields;
 }
 
 void TClientDataSet::close()

@@ -75,6 +75,9 @@ public:
     // nothing when already open. Throws EFOpenError, or EDatabaseError for
     // content that is not a table ("<name>: ..."), leaving the table closed.
     void open();
+    // The field list of fileName() as open() would take it, without reading
+    // the records or opening the table; throws as open() does.
+    QList<FieldDef> fileFieldDefs() const;
     // Drops a pending change; writes fileName() when the data changed since
     // opening (throws EFCreateError when it cannot, the former file kept
     // whole); then releases the records. The table is closed even when the

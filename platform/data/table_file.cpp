@@ -128,6 +128,33 @@ QStringList readIndexNames(SqliteDb &db)
     return names;
 }
 
+// What a user added to the file besides the program's three tables, in the
+// order it was made. SQLite's own objects (statistics, the indexes behind
+// UNIQUE constraints) are left: they come again by themselves or are not
+// needed. Only the SQL text is read; nothing of it runs here.
+QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
+{
+    SqliteStatement entries(db, QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
+                                               "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                               "AND sql IS NOT NULL ORDER BY rowid"));
+    const QStringList ownTables = {QStringLiteral("fields"), QStringLiteral("indexes"), tableName};
+    QList<SchemaObject> objects;
+    QStringList tables;
+    while (entries.step()) {
+        const SchemaObject object{entries.text(0), entries.text(1), entries.text(2)};
+        if (object.type != QLatin1String("table"))
+            objects << object;
+        else if (!ownTables.contains(object.name, Qt::CaseInsensitive))
+            tables << u'"' + object.name + u'"';
+    }
+    if (!tables.isEmpty())
+        reject(QStringLiteral("it holds tables that this program would not keep (%1); move "
+                              "them to a database file of their own with sqlite3 and open "
+                              "this one again")
+                   .arg(tables.join(QLatin1String(", "))));
+    return objects;
+}
+
 PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
                         const QString &field)
 {
@@ -338,6 +365,25 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     });
 }
 
+// The indexes, triggers and views read from the file, made again once the
+// rows are in, so that no trigger fires for them. Only the first statement
+// of a text runs, as when SQLite reads a schema; the connection is made
+// defensive first, as the reading one is.
+void makeAddedObjects(SqliteDb &db, const QList<SchemaObject> &objects)
+{
+    makeSafe(db);
+    for (const SchemaObject &object : objects) {
+        try {
+            SqliteStatement create(db, object.sql);
+            create.step();
+        } catch (const SqliteError &error) {
+            throw SqliteError{QStringLiteral("The %1 \"%2\" added to the file cannot be made "
+                                             "again: %3")
+                                  .arg(object.type, object.name, error.message)};
+        }
+    }
+}
+
 void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data)
 {
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max() / 2;
@@ -371,6 +417,7 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
     }
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(u", ")));
     insertRecords(db, tableName, data);
+    makeAddedObjects(db, data.addedObjects);
     db.exec(QStringLiteral("COMMIT"));
 }
 
@@ -385,6 +432,7 @@ void TableData::reset(QList<FieldDef> defs)
         pooled.push_back(def.type == FieldType::String);
     }
     fields = std::move(defs);
+    addedObjects.clear();
     layout = RecordLayout(std::move(text), std::move(pooled));
     clearRecords();
 }
@@ -396,7 +444,11 @@ void TableData::clearRecords()
     arena.clear();
 }
 
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+namespace {
+
+// Hands a table file's bytes to SQLite, checks that they are ours and lets
+// `read` take what it needs from them.
+template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
 {
     static const QByteArrayView magic("SQLite format 3", 16); // with its closing NUL
     if (bytes.size() < 100 || !bytes.startsWith(magic))
@@ -412,12 +464,29 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
         // Pages are read in place from the bytes rather than copied into a cache.
         db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
         checkMarks(db);
-        into.reset(readFields(db));
-        into.indexNames = readIndexNames(db);
-        readRecords(db, tableName, into);
+        read(db);
     } catch (const SqliteError &error) {
         reject(error.message);
     }
+}
+
+} // namespace
+
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+{
+    readDatabase(bytes, [&](SqliteDb &db) {
+        into.reset(readFields(db));
+        into.indexNames = readIndexNames(db);
+        into.addedObjects = readAddedObjects(db, tableName);
+        readRecords(db, tableName, into);
+    });
+}
+
+QList<FieldDef> readTableFields(QByteArrayView bytes)
+{
+    QList<FieldDef> fields;
+    readDatabase(bytes, [&](SqliteDb &db) { fields = readFields(db); });
+    return fields;
 }
 
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)

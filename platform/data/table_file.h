@@ -5,7 +5,10 @@
 //   - a table `indexes` (name): the index entries,
 //   - the data table, one column per field in field order, one row per
 //     record in record order by rowid, NULL for an empty field,
-// marked as ours by PRAGMA application_id and user_version.
+// marked as ours by PRAGMA application_id and user_version. Indexes,
+// triggers and views that a user added (with sqlite3) are kept: read as
+// their SQL, made again by every write. A table a user added is not kept,
+// so a file holding one is refused.
 //
 // Reading takes the file's bytes (read whole beforehand) and hands them to
 // SQLite read-only; writing builds the database in memory and replaces the
@@ -17,15 +20,24 @@
 #include <QByteArrayView>
 #include <QString>
 
+// An index, trigger or view that a user added to a table file.
+struct SchemaObject {
+    QString type; // "index", "trigger" or "view"
+    QString name;
+    QString sql; // its CREATE statement, as the file holds it
+};
+
 // A table's content: what a file holds and what the engine works on.
 struct TableData {
     QList<FieldDef> fields;
     QStringList indexNames;
+    QList<SchemaObject> addedObjects; // in the order they were made
     RecordLayout layout;
     RecordArena arena;
     RecordOrder order;
 
-    // Empties the records and takes the given field list.
+    // Empties the records and takes the given field list (without the
+    // added objects, which belong to the former one).
     void reset(QList<FieldDef> defs);
     void clearRecords();
 };
@@ -38,6 +50,8 @@ struct TableFileError {
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into);
+// Only the field list of a file's bytes; throws TableFileError.
+QList<FieldDef> readTableFields(QByteArrayView bytes);
 
 // Writes the whole table to path through a temporary file renamed over the
 // old one; a symbolic link is written through, the file's permissions are

@@ -44,6 +44,20 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
+// The records written to dir/t.cds, then `sql` run on the file as a user of
+// sqlite3 would; the table is left closed, set to that file.
+QString fileWithAdditions(const TempWorkDir &dir, TClientDataSet &table, const QString &sql)
+{
+    const QString path = dir.filePath("t.cds");
+    fillTable(table, records);
+    table.saveToFile(path);
+    table.close();
+    table.setFileName(path);
+    if (!sqliteExec(path, sql))
+        qFatal("the fixture's SQL failed");
+    return path;
+}
+
 } // namespace
 
 class TestTableFile : public QObject {
@@ -124,6 +138,14 @@ private slots:
                       "INSERT INTO fields VALUES ('kod', 'integer', 0, 0); "
                       "CREATE TABLE kisiler (kod); INSERT INTO kisiler VALUES (4294967296);"
             << "record 1 holds a wrong value in field 'kod'";
+        QTest::newRow("tables of a user")
+            << ours + fieldList +
+                   "CREATE TABLE kisiler (ad); CREATE TABLE notlar (metin); "
+                   "CREATE INDEX notlar_metin ON notlar (metin); "
+                   "CREATE TABLE \"etiket listesi\" (ad);"
+            << "it holds tables that this program would not keep (\"notlar\", \"etiket "
+               "listesi\"); move them to a database file of their own with sqlite3 and open "
+               "this one again";
         QTest::newRow("blob in text")
             << ours + fieldList + "CREATE TABLE kisiler (ad); INSERT INTO kisiler VALUES (x'00');"
             << "record 1 holds a wrong value in field 'ad'";
@@ -149,6 +171,90 @@ private slots:
         }
         QVERIFY(!table.active());
         table.close();
+        QCOMPARE(bytesOf(path), before);
+    }
+
+    // What a user added with sqlite3 comes back from every write as it was,
+    // and a trigger among it does not fire for the rows the write puts in.
+    void addedIndexesTriggersAndViewsSurviveAWrite()
+    {
+        TempWorkDir dir;
+        TClientDataSet table("ClientDataSet1");
+        const QString path =
+            fileWithAdditions(dir, table,
+                              "CREATE INDEX kisiler_ad ON kisiler (ad, kod DESC);"
+                              "CREATE VIEW adlar AS SELECT ad FROM kisiler WHERE ad NOT NULL;"
+                              "CREATE TRIGGER isaretle AFTER INSERT ON kisiler BEGIN "
+                              "UPDATE kisiler SET adres = 'tetik' WHERE rowid = new.rowid; END;"
+                              "CREATE INDEX yazi_alanlari ON fields (name) WHERE size > 0;");
+        const QString added = "SELECT type, name, tbl_name, sql FROM sqlite_schema "
+                              "WHERE name NOT IN ('fields', 'indexes', 'kisiler') ORDER BY rowid";
+        const QStringList before = sqliteRows(path, added);
+        QCOMPARE(before.size(), 4);
+
+        table.open();
+        table.insert();
+        table.setFieldText(0, "YENİ");
+        table.post();
+        table.close();
+
+        QCOMPARE(sqliteRows(path, added), before);
+        QCOMPARE(sqliteRows(path, "SELECT count(*) FROM kisiler WHERE adres = 'tetik'"),
+                 QStringList{"0"});
+        QCOMPARE(sqliteRows(path, "SELECT ad FROM adlar ORDER BY ad"),
+                 (QStringList{"O'NE\"", "YENİ", "ÇİĞÖŞ"}));
+        QCOMPARE(sqliteRows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(sqliteRows(path, "SELECT ad FROM kisiler INDEXED BY kisiler_ad WHERE ad = 'YENİ'"),
+                 QStringList{"YENİ"});
+    }
+
+    // SQLite reads the first statement of a schema entry and ignores the
+    // rest; a file doctored to carry more runs no more when written.
+    void onlyTheCreateStatementOfAnAddedObjectRuns()
+    {
+        TempWorkDir dir;
+        TClientDataSet table("ClientDataSet1");
+        const QString path = fileWithAdditions(
+            dir, table,
+            "CREATE INDEX kisiler_ad ON kisiler (ad); PRAGMA writable_schema = ON; "
+            "UPDATE sqlite_schema SET sql = sql || '; DROP TABLE fields' "
+            "WHERE name = 'kisiler_ad';");
+
+        table.open();
+        table.remove();
+        table.close();
+
+        QCOMPARE(sqliteRows(path, "SELECT sql FROM sqlite_schema WHERE name = 'kisiler_ad'"),
+                 QStringList{"CREATE INDEX kisiler_ad ON kisiler (ad)"});
+        table.open();
+        QCOMPARE(table.recordCount(), records.size() - 1);
+    }
+
+    // An added object that the new rows break (a UNIQUE index and a second
+    // equal value) fails the write by name; the former file stays.
+    void anAddedIndexTheRowsBreakFailsTheWrite()
+    {
+        TempWorkDir dir;
+        TClientDataSet table("ClientDataSet1");
+        const QString path =
+            fileWithAdditions(dir, table, "CREATE UNIQUE INDEX tek_ad ON kisiler (ad);");
+        const QByteArray before = bytesOf(path);
+
+        table.open();
+        table.insert();
+        table.setFieldText(0, "ÇİĞÖŞ");
+        table.post();
+        try {
+            table.close();
+            QFAIL("written");
+        } catch (const EFCreateError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Cannot create file \"%1\". The index \"tek_ad\" added to the "
+                                    "file cannot be made again: UNIQUE constraint failed: "
+                                    "kisiler.ad")
+                         .arg(path));
+        }
+        QVERIFY(!table.active());
         QCOMPARE(bytesOf(path), before);
     }
 

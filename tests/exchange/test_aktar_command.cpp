@@ -7,6 +7,7 @@
 
 #include "build_config.h"
 #include "platform/data/table_file_lock.h"
+#include "tests/data/sqlite_query.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
@@ -253,6 +254,31 @@ private slots:
         QVERIFY(run.out.contains("hiçbir şey değiştirilmedi"));
         QVERIFY(run.out.contains(tableFileLine(dir.filePath("data1.cds"))));
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
+    }
+
+    // A table file may give a field a size of its own: values are cut at
+    // that size and the rest goes to the note, counted in the summary, in a
+    // dry run as in the import, from a vCard as from a CSV row.
+    void valuesAreCutAtTheSizesOfTheTableFile()
+    {
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        QVERIFY(
+            sqliteExec(dir.filePath("data1.cds"), "UPDATE fields SET size = 5 WHERE name = 'ad'"));
+        writeFile(dir.filePath("uzun.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Mehmetcan\r\nEND:VCARD\r\n");
+        writeFile(dir.filePath("uzun.csv"), "ad;soyad\r\nMEHMETCAN;KAYA\r\n");
+        const QString counted = "Nota taşınan değer: 1\nKısaltılan değer: 1\n";
+        const Run dryRun = aktar({"import", "--dry-run", "uzun.vcf"});
+        QVERIFY2(dryRun.out.contains("  ad: MEHME\n") && dryRun.out.contains(counted),
+                 qPrintable(dryRun.out));
+        for (const char *file : {"uzun.vcf", "uzun.csv"}) {
+            const Run run = aktar({"import", file});
+            QCOMPARE(run.status, 0);
+            QVERIFY2(run.out.contains(counted), qPrintable(run.out));
+        }
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).mid(1),
+                 QStringList(2, "MEHME|KAYA||||||||||Ad (devamı): TCAN"));
     }
 
     void refusedWhileARunHoldsTheFile()

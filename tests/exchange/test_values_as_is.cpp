@@ -43,9 +43,9 @@ private slots:
         QFETCH(ContactField, field);
         QFETCH(QString, value);
         QFETCH(bool, asIs);
-        QCOMPARE(ContactBuilder::keepsAsIs(field, value.toUtf8()), asIs);
         ImportSummary summary;
         ContactBuilder builder(summary);
+        QCOMPARE(builder.keepsAsIs(field, value.toUtf8()), asIs);
         builder.setText(field, value);
         const ContactValues contact = builder.take(1);
         const bool unchanged =
