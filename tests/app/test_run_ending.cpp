@@ -335,31 +335,20 @@ private slots:
         QTest::addColumn<QString>("temp");
         QTest::addColumn<QString>("place"); // of the copy; empty: none
         for (const QString ending : {"KAPAT", "SIGTERM"}) {
-            const auto row = [&](const char *name, const char *refusal) -> QTestData & {
-                return QTest::addRow("%s, %s", name, qPrintable(ending))
-                       << QString::fromLatin1(refusal) << ending;
+            const auto row = [&](const char *name, const char *refusal, const char *runtime,
+                                 const char *temp, const char *place) {
+                QTest::addRow("%s, %s", name, qPrintable(ending))
+                    << QString(refusal) << ending << QString(runtime) << QString(temp)
+                    << QString(place);
             };
-            row("read-only file", "read-only") << "open"
-                                               << "open"
-                                               << "data";
-            row("directory in its place", "directory") << "open"
-                                                       << "open"
-                                                       << "data";
-            row("deleted data folder", "deleted") << "open"
-                                                  << "open"
-                                                  << "runtime";
-            row("full disk", "full") << "open"
-                                     << "open"
-                                     << "runtime";
-            row("no runtime folder", "deleted") << "unset"
-                                                << "open"
-                                                << "temp";
-            row("runtime folder refuses", "deleted") << "refuses"
-                                                     << "open"
-                                                     << "temp";
-            row("every folder refuses", "deleted") << "refuses"
-                                                   << "refuses"
-                                                   << "";
+            row("read-only file", "read-only", "open", "open", "data");
+            row("directory in its place", "directory", "open", "open", "data");
+            row("link to a device", "device", "open", "open", "data");
+            row("deleted data folder", "deleted", "open", "open", "runtime");
+            row("full disk", "full", "open", "open", "runtime");
+            row("no runtime folder", "deleted", "unset", "open", "temp");
+            row("runtime folder refuses", "deleted", "refuses", "open", "temp");
+            row("every folder refuses", "deleted", "refuses", "refuses", "");
         }
     }
     void aRefusedFileGetsARescueCopy()
@@ -388,6 +377,9 @@ private slots:
         } else if (refusal == "directory") {
             QVERIFY(QFile::remove(file));
             QVERIFY(QDir().mkdir(file));
+        } else if (refusal == "device") { // the unprivileged run cannot change /dev itself
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
         } else if (refusal == "deleted") {
             QVERIFY(QDir(places.data).removeRecursively());
         } else {
