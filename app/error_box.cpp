@@ -2,6 +2,7 @@
 
 #include "app/error_text.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/exceptions.h"
 #include "platform/guard.h"
 
 #include <cstdio>
@@ -18,6 +19,17 @@ Observer &observer()
 
 bool unattended = false;
 
+bool keptMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EKeptMessage &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 void install()
@@ -30,10 +42,10 @@ void show(std::exception_ptr error)
     const std::optional<QString> text = errorBoxText(error);
     if (!text)
         return;
-    if (unattended) {
+    if (unattended || keptMessage(error))
         std::fprintf(stderr, "velunor: %s\n", qUtf8Printable(*text));
+    if (unattended)
         return;
-    }
     if (observer())
         observer()(*text);
     TMessageBox box(QMessageBox::Critical, QStringLiteral("Velunor"), *text, QMessageBox::Ok);

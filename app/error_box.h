@@ -7,7 +7,8 @@
 
 // The one error box: a message box with the critical icon, one OK button and
 // the caption "Velunor". Installed as the guard's handler, it shows every
-// error that escapes a handler; a silent abort shows nothing.
+// error that escapes a handler; a silent abort shows nothing. A kept message
+// (EKeptMessage) is written to standard error as well.
 namespace ErrorBox {
 
 void install();

@@ -1,7 +1,8 @@
 #include "app/exit_write.h"
 
-#include "platform/data/dataset.h"
-#include "platform/exceptions.h"
+#include "app/error_box.h"
+#include "platform/guard.h"
+#include "store/contact_table_close.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,8 @@ void writeBeforeExit()
     TClientDataSet *table = std::exchange(armedTable, nullptr);
     if (!table)
         return;
-    try {
-        if (table->active() && table->changedSinceOpen())
-            table->saveToFile(table->fileName());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "velunor: %s\n", error.what());
-    }
+    ErrorBox::setUnattended(true); // no display: every report goes to standard error
+    guarded([table] { closeContactTable(*table); });
     std::fflush(nullptr);
     // Every ending leaves with exit code 0, this one too.
     ::_exit(0);

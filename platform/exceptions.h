@@ -37,6 +37,12 @@ class EFCreateError : public Exception {
     using Exception::Exception;
 };
 
+// An error whose message must stay at hand after its box is closed, as it
+// names a file the program made for the user: it also goes to standard error.
+class EKeptMessage : public Exception {
+    using Exception::Exception;
+};
+
 // A stream that ended before the data it should hold ("Stream read error").
 class EReadError : public Exception {
     using Exception::Exception;

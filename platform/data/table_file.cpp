@@ -510,7 +510,10 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
             writeInPlace(path, target, image);
             return;
         }
-        if (file.write(image.data(), image.size()) != image.size() || !file.commit())
+        // A small table stays in the write buffer until commit(), which (Qt 6.4)
+        // renames even when that last write fails on a full disk: flushed first.
+        if (file.write(image.data(), image.size()) != image.size() || !file.flush() ||
+            !file.commit())
             cannotCreate(path, file.errorString());
     } catch (const SqliteError &error) {
         cannotCreate(path, error.message);

@@ -1,14 +1,16 @@
 // A run of the program exactly as its entry runs it, in which a test has some
 // steps done through the real widgets once the loop runs; then it prints
 // "ready" and waits for whatever the test does to it (a signal, a lost
-// display, a second start).
+// display, a second start, a line "kapat" on standard input, which chooses
+// KAPAT in the pop-up menu).
 //
 //   velunor_test_run [store=NAME]... [pending=NAME] [modal=delete|picture|about|error] [answer]
 //
 // store: a contact added with "Yeni Kayıt Ekle", its first name typed (ASCII
-// keys; the editor turns them into capitals) and stored with "Tamam"; pending: one added and typed but not stored; modal: a modal box
-// left open; answer: every message box is answered at once. Each box's text
-// is printed as "box: <text>".
+// keys; the editor turns them into capitals) and stored with "Tamam";
+// pending: one added and typed but not stored; modal: a modal box left open;
+// answer: every message box is answered at once. Each box's text is printed
+// as "box: <text>".
 
 #include "app/application.h"
 #include "app/error_box.h"
@@ -18,11 +20,13 @@
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,20 @@ void sayReadyWhenModal(bool modal)
     poll->start(10);
 }
 
+// A line "kapat" on standard input ends the run as the user does.
+void obeyStandardInput()
+{
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    QObject::connect(input, &QSocketNotifier::activated, [input] {
+        char line[64];
+        const ssize_t got = ::read(STDIN_FILENO, line, sizeof line);
+        if (got <= 0)
+            input->setEnabled(false); // the test closed it
+        else if (QByteArray(line, got).trimmed() == "kapat")
+            Form1->KAPAT1->trigger();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,6 +112,7 @@ int main(int argc, char *argv[])
         }
         if (!modal.isEmpty())
             openModal(modal);
+        obeyStandardInput();
         sayReadyWhenModal(!modal.isEmpty());
     });
 }

@@ -141,7 +141,8 @@ private slots:
         QVERIFY(!Form1 && !Form2 && !Form3);
     }
 
-    // A failed final write shows its box; the ending goes on.
+    // A failed final write shows its box, then one of the rescue copy that
+    // took the contacts, both as error boxes; the ending goes on.
     void failedFinalWriteIsShown()
     {
         TempWorkDir dir;
@@ -154,9 +155,16 @@ private slots:
         QTimer::singleShot(0, Form1, [] { Form1->KAPAT1->trigger(); });
         QCOMPARE(Application::run(), 0);
         Application::destroyWindows();
-        QCOMPARE(answerer.boxes().size(), 1);
+        QCOMPARE(answerer.boxes().size(), 2);
         QVERIFY2(answerer.texts().first().startsWith(QStringLiteral("Cannot create file")),
                  qPrintable(answerer.texts().first()));
+        QVERIFY2(answerer.texts().last().startsWith(QStringLiteral("Kişiler \"") +
+                                                    dir.filePath("data1-kurtarma-")),
+                 qPrintable(answerer.texts().last()));
+        for (const ModalBoxAnswerer::Box &box : answerer.boxes()) {
+            QCOMPARE(box.caption, QStringLiteral("Velunor"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+        }
     }
 
     void everyWindowShowsTheProgramsIcon()

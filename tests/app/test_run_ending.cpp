@@ -1,31 +1,57 @@
 // The ways a run of the program ends besides KAPAT and the close button, on a
 // real child process: termination signals (also under a modal box, also
 // repeated during the final write), a display that goes away, and a second
-// start on the same file. Every ending keeps the stored contacts; the file is
-// checked with SQLite after the process ended.
+// start on the same file. Every ending keeps the stored contacts, in a rescue
+// copy when data1.cds cannot take them; the files are checked with SQLite
+// after the process ended.
 
 #include "tests/data/sqlite_query.h"
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
-// One run of velunor_test_run in the current folder.
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+struct ChildSettings {
+    QProcessEnvironment environment = offscreen();
+    QString folder;            // the working folder; the current one when empty
+    bool unprivileged = false; // run as uid 65534, as the tests run as root
+};
+
+// One run of velunor_test_run.
 class ChildRun {
 public:
-    explicit ChildRun(const QStringList &steps,
-                      const QProcessEnvironment &environment = offscreen())
+    explicit ChildRun(const QStringList &steps, const ChildSettings &settings = {})
     {
-        process_.setProcessEnvironment(environment);
+        process_.setProcessEnvironment(settings.environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
+        if (!settings.folder.isEmpty())
+            process_.setWorkingDirectory(settings.folder);
+        if (settings.unprivileged)
+            process_.setChildProcessModifier([] {
+                if (!dropToUnprivileged())
+                    ::_exit(120);
+            });
         process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
     }
     ~ChildRun()
@@ -34,13 +60,6 @@ public:
             process_.kill();
             process_.waitForFinished(5000);
         }
-    }
-
-    static QProcessEnvironment offscreen()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return environment;
     }
 
     bool waitForReady()
@@ -56,6 +75,8 @@ public:
         return output_.contains("ready\n");
     }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    // Chooses KAPAT in the run's pop-up menu.
+    void kapat() { process_.write("kapat\n"); }
     bool finished(int msecs) { return process_.waitForFinished(msecs); }
     // The exit code of a process that left normally, or -1.
     int exitCode()
@@ -103,10 +124,10 @@ public:
                 QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 continue;
             name_ = QStringLiteral(":%1").arg(number);
-            server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                                   QStringLiteral("0"),
-                                                   QStringLiteral("1280x1024x24")});
+            server_.start(QStringLiteral("Xvfb"),
+                          {name_, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24")});
             if (!server_.waitForStarted(5000))
                 return false;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
@@ -131,6 +152,119 @@ private:
     QProcess server_;
     QString name_;
 };
+
+// A 64 KiB tmpfs on a folder for one test, open to every user: a disk that
+// fills up.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return mounted_; }
+    // Takes the room that is left with one file.
+    void fill() const
+    {
+        const int fd =
+            ::open((folder_ + "/fill").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const QByteArray block(4096, 'x');
+        while (::write(fd, block.constData(), std::size_t(block.size())) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+void setMode(const QString &path, mode_t mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The folders of a run whose end may need a rescue copy, inside the test's
+// own folder: the data folder, the runtime folder ($XDG_RUNTIME_DIR) and the
+// temporary folder. A folder that "refuses" belongs to root and is closed to
+// the unprivileged user the run is; one that is "unset" is not given.
+struct RescuePlaces {
+    QString data;
+    QString runtime;
+    QString temp;
+    ChildSettings settings; // the run in the data folder, as the unprivileged user
+
+    RescuePlaces(const TempWorkDir &dir, const QString &runtimeState, const QString &tempState)
+        : data(dir.filePath("data")), runtime(dir.filePath("runtime")), temp(dir.filePath("tmp"))
+    {
+        setMode(dir.path(), 0755);
+        makeFolder(data, "open");
+        makeFolder(runtime, runtimeState);
+        makeFolder(temp, tempState);
+        settings.folder = data;
+        settings.unprivileged = true;
+        if (runtimeState != QLatin1String("unset"))
+            settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        else
+            settings.environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        settings.environment.insert(QStringLiteral("TMPDIR"), temp);
+    }
+    QString of(const QString &place) const
+    {
+        return place == QLatin1String("data")      ? data
+               : place == QLatin1String("runtime") ? runtime
+                                                   : temp;
+    }
+
+private:
+    static void makeFolder(const QString &path, const QString &state)
+    {
+        if (state == QLatin1String("unset"))
+            return;
+        QVERIFY(QDir().mkdir(path));
+        setMode(path, state == QLatin1String("open") ? 0777 : 0755);
+    }
+};
+
+// The rescue copies in a folder.
+QStringList rescuesIn(const QString &folder)
+{
+    QStringList paths;
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*kurtarma*")}, QDir::AllEntries | QDir::Hidden))
+        paths << QDir(folder).filePath(name);
+    return paths;
+}
+
+// The first names in a table file, as the program reads it.
+QStringList namesReadBack(const QString &path)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, path);
+    QStringList names;
+    for (int row = 0; row < table.recordCount(); ++row)
+        names << table.displayText(row, 0);
+    table.close();
+    return names;
+}
+
+QStringList boxLines(const QString &output)
+{
+    return output.split(u'\n').filter(QRegularExpression(QStringLiteral("^box: ")));
+}
 
 } // namespace
 
@@ -185,6 +319,118 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\".")
                                      .arg(QDir::current().filePath("data1.cds"))),
                  qPrintable(errors));
+    }
+
+    // When data1.cds cannot take the run's contacts at the end, they go to a
+    // rescue copy in the first folder that takes it: the data folder, then
+    // $XDG_RUNTIME_DIR, then the temporary folder. The copy is a table the
+    // program reads, private to the user, and no other folder keeps a trace
+    // of it; its path is on standard error and, after KAPAT, in a box after
+    // the box of the failed write. When no folder takes it, both say so.
+    void aRefusedFileGetsARescueCopy_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<QString>("temp");
+        QTest::addColumn<QString>("place"); // of the copy; empty: none
+        for (const QString ending : {"KAPAT", "SIGTERM"}) {
+            const auto row = [&](const char *name, const char *refusal, const char *runtime,
+                                 const char *temp, const char *place) {
+                QTest::addRow("%s, %s", name, qPrintable(ending))
+                    << QString(refusal) << ending << QString(runtime) << QString(temp)
+                    << QString(place);
+            };
+            row("read-only file", "read-only", "open", "open", "data");
+            row("directory in its place", "directory", "open", "open", "data");
+            row("link to a device", "device", "open", "open", "data");
+            row("deleted data folder", "deleted", "open", "open", "runtime");
+            row("full disk", "full", "open", "open", "runtime");
+            row("no runtime folder", "deleted", "unset", "open", "temp");
+            row("runtime folder refuses", "deleted", "refuses", "open", "temp");
+            row("every folder refuses", "deleted", "refuses", "refuses", "");
+        }
+    }
+    void aRefusedFileGetsARescueCopy()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, ending);
+        QFETCH(QString, runtime);
+        QFETCH(QString, temp);
+        QFETCH(QString, place);
+        TempWorkDir dir;
+        const RescuePlaces places(dir, runtime, temp);
+        std::optional<SmallDisk> disk;
+        if (refusal == "full") {
+            disk.emplace(places.data);
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs needs root, as in CI");
+        }
+        QStringList steps{"store=ali"};
+        if (ending == "KAPAT")
+            steps << "answer";
+        ChildRun run(steps, places.settings);
+        QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        const QString file = QDir(places.data).filePath("data1.cds");
+        if (refusal == "read-only") {
+            setMode(file, 0444);
+        } else if (refusal == "directory") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+        } else if (refusal == "device") { // the unprivileged run cannot change /dev itself
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
+        } else if (refusal == "deleted") {
+            QVERIFY(QDir(places.data).removeRecursively());
+        } else {
+            disk->fill();
+        }
+        if (ending == "KAPAT")
+            run.kapat();
+        else
+            run.signal(SIGTERM);
+        QCOMPARE(run.exitCode(), 0);
+        if (refusal == "read-only" || refusal == "full") // the former table, whole
+            QCOMPARE(namesReadBack(file), QStringList());
+
+        QString told = QStringLiteral("Kişiler bir kurtarma dosyasına da yazılamadı; bu "
+                                      "çalışmadaki değişiklikler kaydedilemedi. Denenen "
+                                      "klasörler: ");
+        QStringList rescues;
+        for (const QString &folder : {places.data, places.runtime, places.temp})
+            rescues << rescuesIn(folder);
+        const QString errors = run.errors();
+        if (place.isEmpty()) {
+            QCOMPARE(rescues, QStringList());
+            for (const QString &folder : {places.data, places.runtime, places.temp})
+                QVERIFY2(errors.contains(u'"' + folder + "\" ("), qPrintable(errors));
+        } else {
+            QVERIFY2(rescues.size() == 1, qPrintable(errors));
+            const QString rescue = rescues.first();
+            QCOMPARE(QFileInfo(rescue).absolutePath(), places.of(place));
+            QVERIFY2(
+                QRegularExpression(
+                    QStringLiteral("/data1-kurtarma-\\d{4}-\\d\\d-\\d\\d-\\d{4}-\\d\\d\\.cds$"))
+                    .match(rescue)
+                    .hasMatch(),
+                qPrintable(rescue));
+            QCOMPARE(modeOf(rescue), mode_t(0600));
+            QCOMPARE(namesReadBack(rescue), QStringList{"ALİ"});
+            told = QStringLiteral("Kişiler \"%1\" dosyasına kurtarıldı. Geri yüklemek için Velunor "
+                                  "kapalıyken bu dosyayı \"%2\" adıyla yerine koyun.\n")
+                       .arg(rescue, file);
+        }
+        QVERIFY2(errors.contains("velunor: " + told), qPrintable(errors));
+        const QString failure = QStringLiteral("Cannot create file \"%1\". ").arg(file);
+        const QStringList boxes = boxLines(run.output());
+        if (ending == "KAPAT") {
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY2(boxes[0].startsWith("box: " + failure), qPrintable(boxes[0]));
+            QVERIFY2((boxes[1] + u'\n').startsWith("box: " + told), qPrintable(boxes[1]));
+        } else {
+            QCOMPARE(boxes, QStringList());
+            QVERIFY2(errors.contains("velunor: " + failure), qPrintable(errors));
+        }
     }
 
     // Signals that keep coming while the table is written cut nothing short.
@@ -247,23 +493,45 @@ private slots:
     }
 
     // The X server goes away under a run: Qt ends the process, and the
-    // stored contacts reach the file first.
+    // stored contacts reach the file first, or a rescue copy beside it when
+    // the file cannot take them (its path on standard error).
+    void aLostDisplayKeepsTheStoredContacts_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("file takes them") << false;
+        QTest::newRow("file refuses them") << true;
+    }
     void aLostDisplayKeepsTheStoredContacts()
     {
+        QFETCH(bool, refused);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
         TempWorkDir dir;
         VirtualDisplay display;
         QVERIFY2(display.start(), "Xvfb did not start");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), display.name());
-        ChildRun run({"store=ali", "pending=yarim"}, environment);
+        ChildSettings settings;
+        settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        settings.environment.insert(QStringLiteral("DISPLAY"), display.name());
+        ChildRun run({"store=ali", "pending=yarim"}, settings);
         QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        if (refused) {
+            QVERIFY(QFile::remove("data1.cds"));
+            QVERIFY(QDir::current().mkdir("data1.cds"));
+        }
         display.vanish();
         QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(sortedNamesInFile(), QStringList{"ALİ"});
-        QCOMPARE(filesHere(), QStringList{"data1.cds"});
+        if (!refused) {
+            QCOMPARE(sortedNamesInFile(), QStringList{"ALİ"});
+            QCOMPARE(filesHere(), QStringList{"data1.cds"});
+            return;
+        }
+        const QStringList rescues = rescuesIn(QDir::currentPath());
+        QCOMPARE(rescues.size(), 1);
+        QCOMPARE(namesReadBack(rescues.first()), QStringList{"ALİ"});
+        const QString errors = run.errors();
+        QVERIFY2(errors.contains(QStringLiteral("velunor: Kişiler \"%1\" dosyasına kurtarıldı.")
+                                     .arg(rescues.first())),
+                 qPrintable(errors));
     }
 };
 

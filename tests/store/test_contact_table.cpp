@@ -7,6 +7,7 @@
 #include "store/filter_text.h"
 #include "tests/data/sqlite_query.h"
 #include "tests/support/as_unprivileged.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QDateTime>
@@ -48,19 +49,6 @@ struct Run {
         return result;
     }
 };
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 ino_t inodeOf(const QString &path)
 {

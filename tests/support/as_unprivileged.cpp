@@ -1,9 +1,16 @@
 #include "tests/support/as_unprivileged.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+bool dropToUnprivileged()
+{
+    return getuid() != 0 ||
+           (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+}
 
 int runAsUnprivileged(const std::function<int()> &scenario)
 {
@@ -11,7 +18,7 @@ int runAsUnprivileged(const std::function<int()> &scenario)
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (!dropToUnprivileged())
             _exit(120);
         _exit(scenario());
     }

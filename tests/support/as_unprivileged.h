@@ -7,3 +7,8 @@
 // first. The child runs `scenario` and exits with its return value; the
 // parent gets that value back (or -1 when the child died).
 int runAsUnprivileged(const std::function<int()> &scenario);
+
+// Drops the calling process to uid/gid 65534, without supplementary groups,
+// when it runs as root; false when that fails. Only async-signal-safe calls,
+// so a child process may use it between fork and exec.
+bool dropToUnprivileged();

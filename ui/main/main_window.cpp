@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "store/contact_table.h"
+#include "store/contact_table_close.h"
 
 #include <QContextMenuEvent>
 
@@ -30,11 +31,12 @@ void TForm1::FormCreate()
 }
 
 // The one place of the teardown order. Closing the table writes it when its
-// data changed; a failure is shown and the window goes all the same. The
+// data changed, or a rescue copy when the file cannot take it; a failure is
+// shown and the window goes all the same. The
 // controls go before the data source and the table they are linked to.
 TForm1::~TForm1()
 {
-    guarded([this] { ClientDataSet1->close(); });
+    guarded([this] { closeContactTable(*ClientDataSet1); });
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     DataSource1.reset();
     ClientDataSet1.reset();
