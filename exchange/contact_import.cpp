@@ -11,21 +11,29 @@
 
 namespace {
 
-ImportedRows readVCardContacts(QByteArrayView bytes)
+// Card by card from the file's bytes into the rows: no card is kept once
+// its contact is made.
+ImportedRows readVCardContacts(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result;
-    for (const VCard &card : readVCards(bytes)) {
-        ++result.summary.read;
-        if (auto contact = contactFromVCard(card, result.summary))
+    result.rows.reserve(bytes.size() / 2); // the fields take about half a card's bytes
+    VCardReader reader(bytes, {options.csv.encoding, options.strict});
+    while (const VCard *card = reader.next())
+        if (auto contact = contactFromVCard(*card, result.summary))
             result.rows.append(*contact);
-    }
+    result.summary.skipped = reader.skipped();
     return result;
 }
 
-ImportedRows readCsvContacts(QByteArrayView bytes, const CsvOptions &options)
+ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result;
-    result.rows = contactsFromCsv(bytes, options, result.summary);
+    CsvOptions csv = options.csv;
+    if (!options.strict)
+        csv.onSkippedRow = [&result](int line, const QString &reason) {
+            result.summary.skipped.push_back({line, reason});
+        };
+    result.rows = contactsFromCsv(bytes, csv, result.summary);
     return result;
 }
 
@@ -54,10 +62,11 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
 {
-    ImportedRows result = options.format == ContactFormat::VCard
-                              ? readVCardContacts(bytes)
-                              : readCsvContacts(bytes, options.csv);
-    result.summary.imported = int(result.rows.size());
+    ImportedRows result = options.format == ContactFormat::VCard ? readVCardContacts(bytes, options)
+                                                                 : readCsvContacts(bytes, options);
+    ImportSummary &summary = result.summary;
+    summary.imported = int(result.rows.size());
+    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/command_line.h"
+#include "app/aktar/file_bytes.h"
 #include "app/aktar/terminal_progress.h"
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
@@ -75,17 +76,26 @@ int runImport(const CommandLine &line)
     QFile file(line.file);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    ImportOptions options{*line.format, {line.separator, line.encoding}};
+    const ImportOptions options{*line.format, {line.separator, line.encoding, {}}, line.strict};
     ImportedRows imported;
     try {
-        imported = readContactRows(bytes, options);
+        // Mapped rather than copied: the file's pages are let go once its
+        // contacts are read, before the table is built.
+        const FileBytes bytes(file);
+        if (!bytes.ok())
+            return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
+        imported = readContactRows(bytes.view(), options);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
                                          .arg(error.line)
                                          .arg(error.message)
                                    : QStringLiteral("%1: %2").arg(line.file, error.message));
+    }
+    if (imported.rows.size() == 0 && !imported.summary.skipped.empty()) {
+        print(stdout, imported.summary.text());
+        return fail(
+            QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file));
     }
     if (line.dryRun) {
         for (std::size_t i = 0; i < imported.rows.size(); ++i)

@@ -103,7 +103,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("bozuk.vcf"), twoCards + "BEGIN:VCARD\r\nN:Yarım;Kart\r\n");
-        const Run run = aktar({"import", "bozuk.vcf"});
+        const Run run = aktar({"import", "--strict", "bozuk.vcf"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.startsWith("velunor-aktar: bozuk.vcf, satır 10: "), qPrintable(run.err));
@@ -114,9 +114,16 @@ private slots:
     {
         TempWorkDir dir;
         writeFile(dir.filePath("bozuk.csv"), "ad;soyad\r\nA;\"B\r\n");
+        const Run strict = aktar({"import", "--strict", "bozuk.csv"});
+        QCOMPARE(strict.status, 1);
+        QVERIFY(strict.err.contains("bozuk.csv, satır 2: "));
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+        // Without --strict the one row is skipped: nothing to import is a failure too.
         const Run run = aktar({"import", "bozuk.csv"});
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains("bozuk.csv, satır 2: "));
+        QVERIFY2(run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 2: "),
+                 qPrintable(run.out));
+        QVERIFY(run.err.contains("bozuk.csv: hiçbir kişi okunamadı"));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 

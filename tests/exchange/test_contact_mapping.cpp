@@ -30,9 +30,10 @@ QStringList noteLines(const ContactValues &contact)
     return contact[Memo1].split(u'\n');
 }
 
-ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = {})
+ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = {},
+                           bool strict = false)
 {
-    return readContacts(bytes, {ContactFormat::Csv, options});
+    return readContacts(bytes, {ContactFormat::Csv, options, strict});
 }
 
 } // namespace
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(c[Telefonkod2] + u' ' + c[Telefon2], QStringLiteral("0216 4445566"));
         QCOMPARE(noteLines(c), (QStringList{"Eski müşteri, önemli", "İkinci ad: Rıza", "Ön ek: Dr.",
                                             "Telefon: 0312 0000000", "E-posta: ali@example.org",
-                                            "Kurum: Firma, Muhasebe", "Doğum günü: 1980-03-22"}));
+                                            "Kurum: Firma, Muhasebe", "Doğum günü: 22.03.1980"}));
         QCOMPARE(imported.summary.movedToNote, 6);
         QCOMPARE(imported.summary.imported, 1);
     }
@@ -192,7 +193,8 @@ private slots:
         QCOMPARE(imported.summary.imported, 1);
         QCOMPARE(imported.summary.skippedEmpty, 1);
         QCOMPARE(imported.summary.skippedBinary, 1);
-        QCOMPARE(imported.summary.skippedOther, 5); // VERSION twice, PRODID, UID, FN
+        // PRODID, UID; VERSION says nothing of the contact and FN only repeats N.
+        QCOMPARE(imported.summary.skippedOther, 2);
         QVERIFY(imported.summary.text().contains(QStringLiteral("Aktarılan kişi: 1")));
     }
 
@@ -228,7 +230,7 @@ private slots:
             << CsvOptions{} << "a;b \"c\"\nd";
         // The first line has as many ';' as ',': the option decides.
         QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
-                                         << CsvOptions{',', std::nullopt} << "a,b \"c\"\nd";
+                                         << CsvOptions{',', std::nullopt, {}} << "a,b \"c\"\nd";
     }
     void csvSeparatorsAndEncodings()
     {
@@ -259,9 +261,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         try {
-            importCsv(bytes, QTest::currentDataTag() == QByteArray("UTF-8 forced on Windows-1254")
-                                 ? CsvOptions{std::nullopt, TextEncoding::Utf8}
-                                 : CsvOptions{});
+            importCsv(bytes,
+                      QTest::currentDataTag() == QByteArray("UTF-8 forced on Windows-1254")
+                          ? CsvOptions{std::nullopt, TextEncoding::Utf8, {}}
+                          : CsvOptions{},
+                      true);
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);

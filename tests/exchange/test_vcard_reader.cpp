@@ -9,14 +9,38 @@
 namespace {
 
 // The first card's properties as "NAME=value" lines (binary ones as NAME=<binary>).
-QStringList propertiesOf(const QByteArray &bytes)
+QStringList propertiesOf(const QByteArray &bytes, const VCardReadOptions &options = {})
 {
     QStringList lines;
-    const std::vector<VCard> cards = readVCards(bytes);
-    for (const VCardProperty &property : cards.front().properties)
-        lines << property.name + u'=' +
-                     (property.binary ? QStringLiteral("<binary>") : property.value);
+    VCardReader reader(bytes, options);
+    const VCard *card = reader.next();
+    if (!card)
+        return {"<no card>"};
+    for (const VCardProperty &property : card->properties)
+        lines << QString::fromUtf8(property.name) + u'=' +
+                     (property.binary ? QStringLiteral("<binary>")
+                                      : QString::fromUtf8(property.value));
     return lines;
+}
+
+// Every card read strictly: its line and its properties' names and groups.
+struct CardLines {
+    int line = 0;
+    QStringList names; // "item1.TEL"
+};
+std::vector<CardLines> readStrictly(const QByteArray &bytes)
+{
+    std::vector<CardLines> cards;
+    VCardReader reader(bytes, {std::nullopt, true});
+    while (const VCard *card = reader.next()) {
+        cards.push_back({card->line, {}});
+        for (const VCardProperty &property : card->properties)
+            cards.back().names << (property.group.isEmpty()
+                                       ? QString::fromUtf8(property.name)
+                                       : QString::fromUtf8(property.group) + u'.' +
+                                             QString::fromUtf8(property.name));
+    }
+    return cards;
 }
 
 QByteArray card(const QByteArray &body, const QByteArray &version = "3.0")
@@ -85,17 +109,22 @@ private slots:
 
     void parametersGroupsAndCards()
     {
-        const std::vector<VCard> cards =
-            readVCards(card("item1.TEL;type=pref;type=CELL:1\r\nTEL;HOME;VOICE:2\r\nTEL;TYPE="
-                            "\"work,voice\":3\r\n") +
-                       card("FN:İkinci\r\n"));
-        QCOMPARE(cards.size(), std::size_t(2));
-        const auto &tel = cards[0].properties;
-        QCOMPARE(tel[1].group, QStringLiteral("item1"));
-        QVERIFY(tel[1].hasType(u"cell") && tel[1].hasType(u"PREF"));
-        QVERIFY(tel[2].hasType(u"HOME") && tel[2].hasType(u"voice")); // bare 2.1 types
-        QVERIFY(tel[3].hasType(u"WORK") && tel[3].hasType(u"VOICE"));
-        QCOMPARE(cards[1].line, 7);
+        const QByteArray bytes =
+            card("item1.TEL;type=pref;type=CELL:1\r\nTEL;HOME;VOICE:2\r\nTEL;TYPE="
+                 "\"work,voice\":3\r\n") +
+            card("FN:İkinci\r\n");
+        VCardReader reader(bytes);
+        const VCard *first = reader.next();
+        QVERIFY(first);
+        const auto tel = first->properties;
+        QCOMPARE(QString::fromUtf8(tel[1].group), QStringLiteral("item1"));
+        QVERIFY(tel[1].hasType("cell") && tel[1].hasType("PREF"));
+        QVERIFY(tel[2].hasType("HOME") && tel[2].hasType("voice")); // bare 2.1 types
+        QVERIFY(tel[3].hasType("WORK") && tel[3].hasType("VOICE"));
+        const VCard *second = reader.next();
+        QVERIFY(second);
+        QCOMPARE(second->line, 7);
+        QVERIFY(!reader.next());
     }
 
     void nestedAgentCardIsLeftOut()
@@ -115,7 +144,7 @@ private slots:
                                                             "BEGIN:VCARD\r\nFN:b\r\n")
                                               << 4;
         QTest::newRow("line without a colon") << card("FN:a\r\nbozuk satır\r\n") << 4;
-        QTest::newRow("unknown character set") << card("NOTE;CHARSET=KOI8-R:x\r\n") << 3;
+        QTest::newRow("unknown character set") << card("NOTE;CHARSET=X-NO-SUCH-SET:x\r\n") << 3;
         QTest::newRow("bad property name") << card("F N:x\r\n") << 3;
         QTest::newRow("stray line between cards")
             << card("FN:a\r\n") + "FN:b\r\n" + card("FN:c\r\n") << 5;
@@ -125,7 +154,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         try {
-            readVCards(bytes);
+            readStrictly(bytes);
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
@@ -135,9 +164,8 @@ private slots:
 
     void structuredValues()
     {
-        QCOMPARE(splitValue(QStringLiteral("a\\;b;c\\,d;;e\\nf\\\\")),
-                 (QStringList{"a;b", "c,d", "", "e\nf\\"}));
-        QCOMPARE(unescapeValue(QStringLiteral("http\\://x\\N")), QStringLiteral("http://x\n"));
+        QCOMPARE(splitValue("a\\;b;c\\,d;;e\\nf\\\\"), (QStringList{"a;b", "c,d", "", "e\nf\\"}));
+        QCOMPARE(unescapeValue("http\\://x\\N"), QStringLiteral("http://x\n"));
     }
 };
 

@@ -1,0 +1,331 @@
+#include "exchange/vcard_kept_values.h"
+
+#include <QHash>
+
+namespace {
+
+QString inBrackets(const QString &label)
+{
+    return label.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(label);
+}
+
+// The non-empty components of a structured value, in one line.
+QString filledParts(QByteArrayView value, bool version21, char separator)
+{
+    QStringList filled;
+    for (const QString &part : splitValue(value, version21, separator))
+        if (!part.trimmed().isEmpty())
+            filled << part.trimmed();
+    return filled.join(QStringLiteral(", "));
+}
+
+// RELATED's types (vCard 4.0) and the relations of other programs, in Turkish.
+QString relationText(const QString &relation)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("spouse"), QStringLiteral("eşi")},
+        {QStringLiteral("child"), QStringLiteral("çocuğu")},
+        {QStringLiteral("parent"), QStringLiteral("ebeveyni")},
+        {QStringLiteral("mother"), QStringLiteral("annesi")},
+        {QStringLiteral("father"), QStringLiteral("babası")},
+        {QStringLiteral("sibling"), QStringLiteral("kardeşi")},
+        {QStringLiteral("brother"), QStringLiteral("erkek kardeşi")},
+        {QStringLiteral("sister"), QStringLiteral("kız kardeşi")},
+        {QStringLiteral("kin"), QStringLiteral("akrabası")},
+        {QStringLiteral("relative"), QStringLiteral("akrabası")},
+        {QStringLiteral("friend"), QStringLiteral("arkadaşı")},
+        {QStringLiteral("acquaintance"), QStringLiteral("tanıdığı")},
+        {QStringLiteral("contact"), QStringLiteral("tanıdığı")},
+        {QStringLiteral("met"), QStringLiteral("tanıştığı")},
+        {QStringLiteral("co-worker"), QStringLiteral("iş arkadaşı")},
+        {QStringLiteral("colleague"), QStringLiteral("meslektaşı")},
+        {QStringLiteral("co-resident"), QStringLiteral("ev arkadaşı")},
+        {QStringLiteral("neighbor"), QStringLiteral("komşusu")},
+        {QStringLiteral("partner"), QStringLiteral("partneri")},
+        {QStringLiteral("domestic partner"), QStringLiteral("partneri")},
+        {QStringLiteral("sweetheart"), QStringLiteral("sevgilisi")},
+        {QStringLiteral("date"), QStringLiteral("flörtü")},
+        {QStringLiteral("crush"), QStringLiteral("hoşlandığı")},
+        {QStringLiteral("muse"), QStringLiteral("ilham kaynağı")},
+        {QStringLiteral("manager"), QStringLiteral("yöneticisi")},
+        {QStringLiteral("assistant"), QStringLiteral("asistanı")},
+        {QStringLiteral("agent"), QStringLiteral("temsilcisi")},
+        {QStringLiteral("referred by"), QStringLiteral("tavsiye eden")},
+        {QStringLiteral("emergency"), QStringLiteral("acil durumda aranacak")},
+        {QStringLiteral("me"), QStringLiteral("kendisi")},
+    };
+    return names.value(relation.toLower(), relation);
+}
+
+// The first of RELATED's types that says more than that it is a relation.
+QString relationOf(const VCardProperty &property)
+{
+    for (const VCardParameter &parameter : property.parameters)
+        if (parameter.name == QByteArrayView("TYPE"))
+            for (const QString &type : QString::fromUtf8(parameter.value).split(u','))
+                if (const QString word = type.trimmed().remove(u'"');
+                    !word.isEmpty() && word.compare(u"pref", Qt::CaseInsensitive) != 0)
+                    return relationText(word);
+    return {};
+}
+
+// Messenger addresses of the programs that kept them in X- properties, by
+// the messenger's name.
+QString messengerOf(QByteArrayView name)
+{
+    static const QHash<QByteArray, QString> names = {
+        {"X-AIM", QStringLiteral("AIM")},
+        {"X-ICQ", QStringLiteral("ICQ")},
+        {"X-JABBER", QStringLiteral("Jabber")},
+        {"X-MSN", QStringLiteral("MSN")},
+        {"X-YAHOO", QStringLiteral("Yahoo")},
+        {"X-SKYPE", QStringLiteral("Skype")},
+        {"X-SKYPE-USERNAME", QStringLiteral("Skype")},
+        {"X-GOOGLE-TALK", QStringLiteral("Google Talk")},
+        {"X-GTALK", QStringLiteral("Google Talk")},
+        {"X-QQ", QStringLiteral("QQ")},
+        {"X-GADUGADU", QStringLiteral("Gadu-Gadu")},
+        {"X-GROUPWISE", QStringLiteral("GroupWise")},
+        {"X-SIP", QStringLiteral("SIP")},
+        {"X-MS-IMADDRESS", QString()},
+    };
+    const auto found = names.constFind(name.toByteArray());
+    return found == names.constEnd() ? QStringLiteral("-") : *found;
+}
+
+// Relations other programs keep in X- properties of their own.
+QString relationProperty(QByteArrayView name)
+{
+    static const QHash<QByteArray, QString> names = {
+        {"X-SPOUSE", QStringLiteral("eşi")},
+        {"X-EVOLUTION-SPOUSE", QStringLiteral("eşi")},
+        {"X-MS-SPOUSE", QStringLiteral("eşi")},
+        {"X-KADDRESSBOOK-X-SPOUSENAME", QStringLiteral("eşi")},
+        {"X-MANAGER", QStringLiteral("yöneticisi")},
+        {"X-EVOLUTION-MANAGER", QStringLiteral("yöneticisi")},
+        {"X-MS-MANAGER", QStringLiteral("yöneticisi")},
+        {"X-KADDRESSBOOK-X-MANAGERSNAME", QStringLiteral("yöneticisi")},
+        {"X-ASSISTANT", QStringLiteral("asistanı")},
+        {"X-EVOLUTION-ASSISTANT", QStringLiteral("asistanı")},
+        {"X-MS-ASSISTANT", QStringLiteral("asistanı")},
+        {"X-KADDRESSBOOK-X-ASSISTANTSNAME", QStringLiteral("asistanı")},
+        {"X-MS-CHILD", QStringLiteral("çocuğu")},
+        {"X-CHILDREN", QStringLiteral("çocuğu")},
+    };
+    return names.value(name.toByteArray());
+}
+
+// Android's own rows (X-ANDROID-CUSTOM:vnd.android.cursor.item/<kind>;<value>;<type>;<label>...):
+// nicknames and relations.
+std::optional<KeptValue> androidCustom(QByteArrayView value, bool version21)
+{
+    const QStringList parts = splitValue(value, version21);
+    const QString kind = parts.value(0).section(u'/', -1);
+    const QString text = parts.value(1).trimmed();
+    if (kind == u"nickname")
+        return KeptValue{QStringLiteral("Takma ad"), text};
+    if (kind == u"relation") {
+        static const QStringList types = {QString(),
+                                          QStringLiteral("assistant"),
+                                          QStringLiteral("brother"),
+                                          QStringLiteral("child"),
+                                          QStringLiteral("domestic partner"),
+                                          QStringLiteral("father"),
+                                          QStringLiteral("friend"),
+                                          QStringLiteral("manager"),
+                                          QStringLiteral("mother"),
+                                          QStringLiteral("parent"),
+                                          QStringLiteral("partner"),
+                                          QStringLiteral("referred by"),
+                                          QStringLiteral("relative"),
+                                          QStringLiteral("sister"),
+                                          QStringLiteral("spouse")};
+        const int type = parts.value(2).toInt();
+        const QString relation =
+            type > 0 && type < types.size() ? relationText(types[type]) : parts.value(3).trimmed();
+        return KeptValue{QStringLiteral("Yakını") + inBrackets(relation), text};
+    }
+    return std::nullopt;
+}
+
+bool isDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+bool isMonthAndDay(QStringView month, QStringView day)
+{
+    return isDigits(month) && isDigits(day) && month.toInt() >= 1 && month.toInt() <= 12 &&
+           day.toInt() >= 1 && day.toInt() <= 31;
+}
+
+} // namespace
+
+QString formattedDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QStringView date = trimmed;
+    if (const qsizetype time = date.indexOf(u'T'); time > 0)
+        date = date.first(time);
+    const QString compact = date.toString().remove(u'-');
+    if (date.startsWith(QLatin1String("--")) && compact.size() == 4 &&
+        isMonthAndDay(QStringView(compact).first(2), QStringView(compact).sliced(2)))
+        return compact.sliced(2) + u'.' + compact.first(2); // no year
+    if (compact.size() == 8 && isDigits(compact) &&
+        isMonthAndDay(QStringView(compact).sliced(4, 2), QStringView(compact).sliced(6)) &&
+        (date.size() == 8 || (date.size() == 10 && date[4] == u'-' && date[7] == u'-')))
+        return compact.sliced(6) + u'.' + compact.sliced(4, 2) + u'.' + compact.first(4);
+    if (date.size() == 7 && date[4] == u'-' && isDigits(compact) && compact.size() == 6 &&
+        isMonthAndDay(QStringView(compact).sliced(4), u"1"))
+        return compact.sliced(4) + u'.' + compact.first(4);
+    return trimmed;
+}
+
+QString labelText(const QString &label)
+{
+    const QString text = label.trimmed();
+    if (!text.startsWith(QLatin1String("_$!<")) || !text.endsWith(QLatin1String(">!$_")))
+        return text;
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("mobile"), QStringLiteral("cep")},
+        {QStringLiteral("iphone"), QStringLiteral("iPhone")},
+        {QStringLiteral("home"), QStringLiteral("ev")},
+        {QStringLiteral("work"), QStringLiteral("iş")},
+        {QStringLiteral("main"), QStringLiteral("ana numara")},
+        {QStringLiteral("homefax"), QStringLiteral("ev faksı")},
+        {QStringLiteral("workfax"), QStringLiteral("iş faksı")},
+        {QStringLiteral("otherfax"), QStringLiteral("diğer faks")},
+        {QStringLiteral("pager"), QStringLiteral("çağrı cihazı")},
+        {QStringLiteral("assistantphone"), QStringLiteral("asistan")},
+        {QStringLiteral("other"), QStringLiteral("diğer")},
+        {QStringLiteral("homepage"), QStringLiteral("ana sayfa")},
+        {QStringLiteral("school"), QStringLiteral("okul")},
+        {QStringLiteral("anniversary"), QStringLiteral("yıldönümü")},
+    };
+    const QString word = text.mid(4, text.size() - 8);
+    const QString relation = relationText(word);
+    if (relation != word)
+        return relation;
+    return names.value(word.toLower(), word);
+}
+
+bool isTechnical(QByteArrayView name)
+{
+    static const QByteArrayView names[] = {"PRODID",
+                                           "REV",
+                                           "UID",
+                                           "SORT-STRING",
+                                           "CLASS",
+                                           "MAILER",
+                                           "SOURCE",
+                                           "NAME",
+                                           "PROFILE",
+                                           "KIND",
+                                           "XML",
+                                           "CLIENTPIDMAP",
+                                           "TZ",
+                                           "GEO",
+                                           "LANG",
+                                           "FBURL",
+                                           "CALURI",
+                                           "CALADRURI",
+                                           "AGENT",
+                                           "LABEL",
+                                           "X-ABUID",
+                                           "X-ABADR",
+                                           "X-ABSHOWAS",
+                                           "X-ABLABEL",
+                                           "X-GN",
+                                           "X-GNO",
+                                           "X-REDUCTION",
+                                           "X-IRMC-LUID",
+                                           "X-WAB-GENDER",
+                                           "X-MS-CARDPICTURE",
+                                           "X-EVOLUTION-FILE-AS",
+                                           "X-EVOLUTION-LIST",
+                                           "X-EVOLUTION-LIST-SHOW-ADDRESSES",
+                                           "X-EVOLUTION-VIDEO-URL",
+                                           "X-MOZILLA-HTML",
+                                           "X-MOZILLA-PROPERTY",
+                                           "X-ACCOUNT",
+                                           "X-ANDROID-CUSTOM"};
+    for (const QByteArrayView known : names)
+        if (name == known)
+            return true;
+    for (const QByteArrayView prefix :
+         {"X-COUCHDB-", "X-MS-OL-", "X-MOZILLA-", "X-NOKIA-", "X-KADDRESSBOOK-X-IM", "X-ABSHOW"})
+        if (name.startsWith(prefix))
+            return true;
+    return false;
+}
+
+std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
+                                   const QString &label)
+{
+    const QByteArrayView name = property.name;
+    const auto text = [&] { return unescapeValue(property.value, version21); };
+    const auto kept = [&](const QString &what, const QString &value) {
+        return std::optional<KeptValue>(KeptValue{what, value});
+    };
+    if (name == QByteArrayView("BDAY"))
+        return kept(QStringLiteral("Doğum günü"), formattedDate(text()));
+    if (name == QByteArrayView("ANNIVERSARY") || name == QByteArrayView("X-ANNIVERSARY") ||
+        name == QByteArrayView("X-MS-ANNIVERSARY") ||
+        name == QByteArrayView("X-EVOLUTION-ANNIVERSARY"))
+        return kept(QStringLiteral("Yıldönümü"), formattedDate(text()));
+    if (name == QByteArrayView("X-ABDATE"))
+        return label == u"yıldönümü"
+                   ? kept(QStringLiteral("Yıldönümü"), formattedDate(text()))
+                   : kept(QStringLiteral("Tarih") + inBrackets(label), formattedDate(text()));
+    if (name == QByteArrayView("NICKNAME"))
+        return kept(QStringLiteral("Takma ad"), filledParts(property.value, version21, ','));
+    if (name == QByteArrayView("ORG"))
+        return kept(QStringLiteral("Kurum"), filledParts(property.value, version21, ';'));
+    if (name == QByteArrayView("TITLE"))
+        return kept(QStringLiteral("Unvan"), text());
+    if (name == QByteArrayView("ROLE"))
+        return kept(QStringLiteral("Görev"), text());
+    if (name == QByteArrayView("EMAIL"))
+        return kept(QStringLiteral("E-posta") + inBrackets(label), text());
+    if (name == QByteArrayView("URL"))
+        return kept(QStringLiteral("Web") + inBrackets(label), text());
+    if (name == QByteArrayView("X-EVOLUTION-BLOG-URL"))
+        return kept(QStringLiteral("Web (blog)"), text());
+    if (name == QByteArrayView("IMPP"))
+        return kept(QStringLiteral("Anlık ileti") + inBrackets(label), text());
+    if (const QString messenger = messengerOf(name); messenger != u"-")
+        return kept(QStringLiteral("Anlık ileti") + inBrackets(label.isEmpty() ? messenger : label),
+                    text());
+    if (name == QByteArrayView("X-SOCIALPROFILE") || name == QByteArrayView("X-TWITTER"))
+        return kept(QStringLiteral("Sosyal ağ") +
+                        inBrackets(name == QByteArrayView("X-TWITTER")
+                                       ? QStringLiteral("Twitter")
+                                       : QString::fromUtf8(property.parameter("TYPE"))),
+                    text());
+    if (name == QByteArrayView("RELATED"))
+        return kept(QStringLiteral("Yakını") +
+                        inBrackets(label.isEmpty() ? relationOf(property) : label),
+                    text());
+    if (name == QByteArrayView("X-ABRELATEDNAMES"))
+        return kept(QStringLiteral("Yakını") + inBrackets(label), text());
+    if (const QString relation = relationProperty(name); !relation.isEmpty())
+        return kept(QStringLiteral("Yakını") + inBrackets(relation), text());
+    if (name == QByteArrayView("CATEGORIES"))
+        return kept(QStringLiteral("Kategoriler"), filledParts(property.value, version21, ','));
+    if (name == QByteArrayView("GENDER"))
+        return kept(QStringLiteral("Cinsiyet"), filledParts(property.value, version21, ';'));
+    if (name == QByteArrayView("MEMBER"))
+        return kept(QStringLiteral("Üye"), text());
+    if (name == QByteArrayView("X-PHONETIC-FIRST-NAME"))
+        return kept(QStringLiteral("Ad okunuşu"), text());
+    if (name == QByteArrayView("X-PHONETIC-MIDDLE-NAME"))
+        return kept(QStringLiteral("İkinci ad okunuşu"), text());
+    if (name == QByteArrayView("X-PHONETIC-LAST-NAME"))
+        return kept(QStringLiteral("Soyad okunuşu"), text());
+    if (name == QByteArrayView("X-ANDROID-CUSTOM"))
+        return androidCustom(property.value, version21);
+    return std::nullopt;
+}
