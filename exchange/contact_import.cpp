@@ -1,8 +1,7 @@
 #include "exchange/contact_import.h"
 
 #include "exchange/csv_mapping.h"
-#include "exchange/vcard_mapping.h"
-#include "exchange/vcard_reader.h"
+#include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
@@ -10,20 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Card by card from the file's bytes into the rows: no card is kept once
-// its contact is made.
-ImportedRows readVCardContacts(QByteArrayView bytes, const ImportOptions &options)
-{
-    ImportedRows result;
-    result.rows.reserve(bytes.size() / 2); // the fields take about half a card's bytes
-    VCardReader reader(bytes, {options.csv.encoding, options.strict});
-    while (const VCard *card = reader.next())
-        if (auto contact = contactFromVCard(*card, result.summary))
-            result.rows.append(*contact);
-    result.summary.skipped = reader.skipped();
-    return result;
-}
 
 ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
 {
@@ -62,8 +47,9 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
 {
-    ImportedRows result = options.format == ContactFormat::VCard ? readVCardContacts(bytes, options)
-                                                                 : readCsvContacts(bytes, options);
+    ImportedRows result = options.format == ContactFormat::VCard
+                              ? readVCardRows(bytes, {options.csv.encoding, options.strict})
+                              : readCsvContacts(bytes, options);
     ImportSummary &summary = result.summary;
     summary.imported = int(result.rows.size());
     summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());

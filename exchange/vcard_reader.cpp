@@ -78,6 +78,8 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
 
 bool isCardLine(QByteArrayView line, QByteArrayView what)
 {
+    if (line.isEmpty() || upperAscii(line.front()) != what.front())
+        return false; // most lines, at once
     const qsizetype colon = line.indexOf(':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
            equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
@@ -110,21 +112,21 @@ bool containsIgnoringCase(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
-// What the first line of a property says of its value's encoding.
+// The parameters on the first line of a property, where its value's encoding is said.
 QByteArrayView headOf(QByteArrayView line)
 {
     const qsizetype colon = colonPosition(line);
-    return colon < 0 ? QByteArrayView() : line.first(colon);
+    const QByteArrayView head = colon < 0 ? QByteArrayView() : line.first(colon);
+    return head.contains(';') ? head : QByteArrayView();
 }
 
-bool isQuotedPrintable(QByteArrayView line)
+bool isQuotedPrintable(QByteArrayView head)
 {
-    return containsIgnoringCase(headOf(line), "QUOTED-PRINTABLE");
+    return containsIgnoringCase(head, "QUOTED-PRINTABLE");
 }
 
-bool isBase64(QByteArrayView line)
+bool isBase64(QByteArrayView head)
 {
-    const QByteArrayView head = headOf(line);
     return containsIgnoringCase(head, "ENCODING=BASE64") || containsIgnoringCase(head, ";BASE64") ||
            containsIgnoringCase(head, "ENCODING=B;") ||
            (head.size() >= 10 && equalsIgnoringCase(head.last(10), "ENCODING=B"));
@@ -224,7 +226,7 @@ VCardReader::VCardReader(QByteArrayView bytes, const VCardReadOptions &options)
 {
     if (options_.encoding && *options_.encoding != TextEncoding::Utf8)
         defaultDecoder_ = &decoder(options_.encoding->name(), 0);
-    if (isUtf16Bom(bytes_) || (defaultDecoder_ && !defaultDecoder_->keepsAscii())) {
+    if (decodesWhole(bytes_, options_)) {
         // Lines can be found only in the text: the whole file is decoded first.
         const bool bom = isUtf16Bom(bytes_);
         CharsetDecoder *whole = defaultDecoder_;
@@ -240,14 +242,22 @@ VCardReader::VCardReader(QByteArrayView bytes, const VCardReadOptions &options)
 
 VCardReader::~VCardReader() = default;
 
+bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &options)
+{
+    return isUtf16Bom(bytes) || (options.encoding && *options.encoding != TextEncoding::Utf8 &&
+                                 !CharsetDecoder(options.encoding->name()).keepsAscii());
+}
+
 VCardReader::Line VCardReader::peekLine() const
 {
     const char *const start = bytes_.data() + pos_;
-    const qsizetype left = bytes_.size() - pos_;
-    const char *end = start;
-    const char *const limit = start + left;
-    while (end < limit && *end != '\n' && *end != '\r')
-        ++end;
+    const char *const limit = bytes_.data() + bytes_.size();
+    // The line ends at its first CR or LF: a LF found fast, then a CR before it.
+    const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
+    if (!end)
+        end = limit;
+    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
+        end = static_cast<const char *>(cr);
     const char *next = end;
     while (next < limit && *next == '\r')
         ++next;
@@ -378,14 +388,15 @@ bool VCardReader::skipNestedCard()
 QByteArrayView VCardReader::logicalLine(const Line &first)
 {
     take(first);
-    const bool quotedPrintable = isQuotedPrintable(first.bytes);
+    const QByteArrayView head = headOf(first.bytes);
+    const bool quotedPrintable = isQuotedPrintable(head);
+    const bool binary = isBase64(head);
     bool continues21 = false;
     if (card_.version21) {
         const QByteArrayView name = nameOnLine(first.bytes);
         continues21 = equalsIgnoringCase(name, "N") || equalsIgnoringCase(name, "ADR") ||
                       equalsIgnoringCase(name, "ORG");
     }
-    const bool binary = isBase64(first.bytes);
     bool joined = false;
     QByteArrayView text = first.bytes;
     while (pos_ < bytes_.size()) {

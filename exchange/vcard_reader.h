@@ -80,6 +80,12 @@ public:
     const VCard *next();
     // The cards, and runs of lines between cards, that could not be read.
     const std::vector<SkippedContact> &skipped() const { return skipped_; }
+    // The number of the line to be read next (after the last: the line count + 1).
+    int nextLine() const { return lineNumber_; }
+    // Whether the file is decoded whole before its lines can be found (UTF-16
+    // and the like); a file that is not can be read in parts, each from the
+    // start of a card.
+    static bool decodesWhole(QByteArrayView bytes, const VCardReadOptions &options);
 
 private:
     struct Line {
