@@ -253,7 +253,8 @@ VCardReader::Line VCardReader::peekLine() const
     const char *const start = bytes_.data() + pos_;
     const char *const limit = bytes_.data() + bytes_.size();
     // The line ends at its first CR or LF: a LF found fast, then a CR before it.
-    const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
+    const char *end =
+        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
     if (!end)
         end = limit;
     if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))

@@ -2,8 +2,10 @@
 // quoted-printable with its soft line breaks, character sets, 2.1 parameters,
 // groups, inline binary data; and broken files, refused at their line.
 
+#include "exchange/text_encoding.h"
 #include "exchange/vcard_reader.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,12 @@ std::vector<CardLines> readStrictly(const QByteArray &bytes)
                                              QString::fromUtf8(property.name));
     }
     return cards;
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(text);
 }
 
 QByteArray card(const QByteArray &body, const QByteArray &version = "3.0")
@@ -162,8 +170,140 @@ private slots:
         }
     }
 
+    void characterSets_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding"); // --encoding, or empty
+        QTest::addColumn<QStringList>("properties");
+        QTest::newRow("Windows-1252")
+            << card("NOTE;CHARSET=Windows-1252:\x80 caf\xE9 \x93x\x94\r\n", "2.1") << QString()
+            << QStringList{"VERSION=2.1", "NOTE=€ café “x”"};
+        QTest::newRow("ISO-8859-9") << card("NOTE;CHARSET=ISO-8859-9:\xDE\x65hir \xFD\xF0\r\n")
+                                    << QString() << QStringList{"VERSION=3.0", "NOTE=Şehir ığ"};
+        QTest::newRow("Shift_JIS, quoted-printable")
+            << card("N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=88=C0=93=A1;;;;\r\n", "2.1")
+            << QString() << QStringList{"VERSION=2.1", "N=安藤;;;;"};
+        QTest::newRow("KOI8-R") << card("NOTE;CHARSET=KOI8-R:\xF0\xD2\xC9\xD7\xC5\xD4\r\n", "2.1")
+                                << QString() << QStringList{"VERSION=2.1", "NOTE=Привет"};
+        QTest::newRow("Big5") << card("NOTE;CHARSET=BIG5:\xA4\xA4\xA4\xE5\r\n") << QString()
+                              << QStringList{"VERSION=3.0", "NOTE=中文"};
+        QTest::newRow("UTF-16 value, quoted-printable")
+            << card("NOTE;CHARSET=UTF-16;ENCODING=QUOTED-PRINTABLE:=FF=FE=5E=01=31=01\r\n", "2.1")
+            << QString() << QStringList{"VERSION=2.1", "NOTE=Şı"};
+        QTest::newRow("a whole file in UTF-16 with its byte-order mark")
+            << QByteArray("\xFF\xFE") + utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n")
+
+            << QString() << QStringList{"NOTE=Işık"};
+        QTest::newRow("a whole file in UTF-16 by --encoding")
+            << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << "UTF-16LE"
+            << QStringList{"NOTE=Işık"};
+        QTest::newRow("--encoding for values without CHARSET")
+            << card("NOTE:caf\xE9\r\nTITLE;CHARSET=UTF-8:\xC3\xA7\r\n") << "windows-1252"
+            << QStringList{"VERSION=3.0", "NOTE=café", "TITLE=ç"};
+        QTest::newRow("bytes not valid in the set become U+FFFD")
+            << card("NOTE;CHARSET=UTF-8:a\xFF\r\n") << QString()
+            << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+    }
+    void characterSets()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QStringList, properties);
+        VCardReadOptions options;
+        if (!encoding.isEmpty())
+            options.encoding = encodingNamed(encoding);
+        QCOMPARE(propertiesOf(bytes, options), properties);
+    }
+
+    // A card that cannot be read is skipped and named; the others are read.
+    // Strictly, the first one refuses the file at its line.
+    void brokenCardsAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown character set")
+            << card("N;CHARSET=X-NO-SUCH-SET:A;B\r\n") << 7 << "desteklenmeyen karakter kümesi";
+        QTest::newRow("line without a colon")
+            << card("N:A;B\r\nbozuk satır\r\n") << 8 << "\"ad:değer\" biçiminde";
+        QTest::newRow("bad property name") << card("F N:x\r\n") << 7 << "geçersiz özellik adı";
+        QTest::newRow("card without its end, another begins")
+            << QByteArray("BEGIN:VCARD\r\nN:Yarım;Kart\r\n") << 5 << "END:VCARD olmadan";
+        QTest::newRow("stray line between cards")
+            << QByteArray("bozuk\r\n") << 5 << "kartlar arasında beklenmeyen satır";
+    }
+    void brokenCardsAreSkipped()
+    {
+        QFETCH(QByteArray, broken);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const QByteArray bytes = card("N:Bir;Kart\r\n") + broken + card("N:Son;Kart\r\n");
+        VCardReader reader(bytes);
+        QStringList names;
+        while (const VCard *read = reader.next())
+            names << QString::fromUtf8(read->properties[1].value);
+        QCOMPARE(names, (QStringList{"Bir;Kart", "Son;Kart"}));
+        QCOMPARE(reader.skipped().size(), std::size_t(1));
+        QCOMPARE(reader.skipped().front().line, line);
+        QVERIFY2(reader.skipped().front().reason.contains(reason),
+                 qPrintable(reader.skipped().front().reason));
+        try {
+            readStrictly(bytes);
+            QFAIL("accepted");
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.line, line);
+            QCOMPARE(error.message, reader.skipped().front().reason);
+        }
+    }
+
+    // As Android's reader reads them: "#" lines are comments (but inside a
+    // quoted-printable value they are text), a Ctrl+Z may end the file, and
+    // a line without a colon continues a 2.1 N, ADR or ORG, or a line ending
+    // in a backslash, after a blank.
+    void linesOtherReadersTake_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("properties");
+        QTest::newRow("comment lines")
+            << QByteArray("BEGIN:vCard\r\nVERSION:2.1\r\nN:;Conference Call\r\n"
+                          "# This line must be ignored.\r\nNOTE;ENCODING=QUOTED-PRINTABLE:This is "
+                          "an (sharp ->=\r\n#<- sharp) example.\r\n# ignored too\r\nEND:vCard\r\n")
+            << QStringList{"VERSION=2.1", "N=;Conference Call",
+                           "NOTE=This is an (sharp ->#<- sharp) example."};
+        QTest::newRow("a comment before the first card")
+            << "# Rehber\r\n" + card("FN:A\r\n") << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("Ctrl+Z at the end")
+            << card("FN:A\r\n") + "\x1A" << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("Ctrl+Z on a line of its own") << card("FN:A\r\n") + "\r\n\x1A\r\n"
+                                                     << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("ADR continued after backslashes")
+            << card("ADR;HOME:;;Hermann v. Brevern\\\r\n9999999\\\r\nPackstation "
+                    "999;Hamburg;;99999;Deutschland\r\nBDAY;VALUE=DATE:20081203\r\n",
+                    "2.1")
+            << QStringList{"VERSION=2.1",
+                           "ADR=;;Hermann v. Brevern 9999999 Packstation "
+                           "999;Hamburg;;99999;Deutschland",
+                           "BDAY=20081203"};
+        QTest::newRow("2.1 ORG continued without a backslash")
+            << card("ORG:Büyük\r\nŞirket;Satış\r\n", "2.1")
+            << QStringList{"VERSION=2.1", "ORG=Büyük Şirket;Satış"};
+    }
+    void linesOtherReadersTake()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, properties);
+        QCOMPARE(propertiesOf(bytes), properties);
+        QVERIFY(readStrictly(bytes).size() == 1); // none of these is an error
+    }
+
     void structuredValues()
     {
+        // 2.1 escapes only \\ \; \: \, (and \n): other backslashes stay, as Android reads
+        // its backslash sample.
+        QCOMPARE(splitValue(";A\\;B\\\\;C\\\\\\;;D;\\:E;\\\\\\\\;", true),
+                 (QStringList{"", "A;B\\", "C\\;", "D", ":E", "\\\\", ""}));
+        QCOMPARE(unescapeValue("A;B\\C\\;D", true), QStringLiteral("A;B\\C;D"));
+        QCOMPARE(unescapeValue("A;B\\C\\;D"), QStringLiteral("A;BC;D"));
         QCOMPARE(splitValue("a\\;b;c\\,d;;e\\nf\\\\"), (QStringList{"a;b", "c,d", "", "e\nf\\"}));
         QCOMPARE(unescapeValue("http\\://x\\N"), QStringLiteral("http://x\n"));
     }
