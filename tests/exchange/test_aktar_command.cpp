@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("bad vCard version")
             << QStringList{"export", "--vcard-version", "5", "a.vcf"};
         QTest::newRow("dry run of an export") << QStringList{"export", "--dry-run", "a.vcf"};
+        QTest::newRow("strict export") << QStringList{"export", "--strict", "a.vcf"};
     }
     void usageErrors()
     {
@@ -125,6 +126,47 @@ private slots:
                  qPrintable(run.out));
         QVERIFY(run.err.contains("bozuk.csv: hiçbir kişi okunamadı"));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // Six good cards and one that cannot be read: the six are imported and
+    // the seventh named; --strict imports nothing.
+    void brokenCardIsSkippedAndNamed()
+    {
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        const QByteArray before = fileBytes(dir.filePath("data1.cds"));
+        QByteArray vcf;
+        for (int i = 0; i < 6; ++i)
+            vcf += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Kaya;Ece" + QByteArray::number(i) +
+                   "\r\nEND:VCARD\r\n";
+        vcf += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=X-NO-SUCH-SET:Yılmaz;Ali\r\nEND:VCARD\r\n"
+               "\x1A";
+        writeFile(dir.filePath("rehber.vcf"), vcf);
+        const Run strict = aktar({"import", "--strict", "rehber.vcf"});
+        QCOMPARE(strict.status, 1);
+        QCOMPARE(strict.err.count(u'\n'), 1);
+        QVERIFY2(strict.err.startsWith("velunor-aktar: rehber.vcf, satır 27: desteklenmeyen "
+                                       "karakter kümesi \"X-NO-SUCH-SET\""),
+                 qPrintable(strict.err));
+        QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
+
+        const Run run = aktar({"import", "rehber.vcf"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("Aktarılan kişi: 6\n") &&
+                     run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 27: desteklenmeyen "
+                                      "karakter kümesi \"X-NO-SUCH-SET\"\n"),
+                 qPrintable(run.out));
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).size(), 7);
+    }
+
+    void encodingOption()
+    {
+        TempWorkDir dir;
+        writeFile(dir.filePath("rehber.vcf"), "BEGIN:VCARD\r\nN:Dupr\xE9;Ren\xE9\r\nEND:VCARD\r\n");
+        const Run run = aktar({"import", "--encoding", "windows-1252", "rehber.vcf"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(tableLines(dir.filePath("data1.cds")), (QStringList{"RENÉ|DUPRÉ||||||||||"}));
+        QCOMPARE(aktar({"import", "--encoding", "klingon-1", "rehber.vcf"}).status, 2);
     }
 
     void dryRunChangesNothing()
