@@ -248,8 +248,10 @@ bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &opt
                                  !CharsetDecoder(options.encoding->name()).keepsAscii());
 }
 
-VCardReader::Line VCardReader::peekLine() const
+VCardReader::Line VCardReader::peekLine()
 {
+    if (peekedAt_ == pos_)
+        return peeked_; // a continuation looked for after a property's line
     const char *const start = bytes_.data() + pos_;
     const char *const limit = bytes_.data() + bytes_.size();
     // The line ends at its first CR or LF: a LF found fast, then a CR before it.
@@ -264,7 +266,9 @@ VCardReader::Line VCardReader::peekLine() const
         ++next;
     if (next < limit && *next == '\n')
         ++next;
-    return {QByteArrayView(start, end - start), lineNumber_, pos_ + (next - start)};
+    peeked_ = {QByteArrayView(start, end - start), lineNumber_, pos_ + (next - start)};
+    peekedAt_ = pos_;
+    return peeked_;
 }
 
 void VCardReader::take(const Line &line)

@@ -93,7 +93,7 @@ private:
         int number = 0;
         qsizetype next = 0; // where the line after it starts
     };
-    Line peekLine() const;
+    Line peekLine();
     void take(const Line &line);
     QByteArrayView logicalLine(const Line &first);
     bool skipNestedCard();
@@ -111,6 +111,8 @@ private:
     QByteArrayView bytes_;
     qsizetype pos_ = 0;
     int lineNumber_ = 1;
+    Line peeked_; // the line at peekedAt_, looked at already
+    qsizetype peekedAt_ = -1;
     bool anyCard_ = false;
     bool strayRun_ = false; // the lines just before were stray lines between cards
 
