@@ -148,18 +148,23 @@ std::optional<KeptValue> androidCustom(QByteArrayView value, bool version21)
     return std::nullopt;
 }
 
-bool isDigits(QStringView text)
+// The number written by `count` decimal digits at `at`, or -1.
+int digitsAt(QStringView text, qsizetype at, qsizetype count)
 {
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
+    if (at + count > text.size())
+        return -1;
+    int number = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return -1;
+        number = number * 10 + (text[i].unicode() - u'0');
+    }
+    return number;
 }
 
-bool isMonthAndDay(QStringView month, QStringView day)
+QString twoDigits(int number)
 {
-    return isDigits(month) && isDigits(day) && month.toInt() >= 1 && month.toInt() <= 12 &&
-           day.toInt() >= 1 && day.toInt() <= 31;
+    return QString(QChar(char16_t(u'0' + number / 10))) + QChar(char16_t(u'0' + number % 10));
 }
 
 } // namespace
@@ -170,17 +175,27 @@ QString formattedDate(const QString &text)
     QStringView date = trimmed;
     if (const qsizetype time = date.indexOf(u'T'); time > 0)
         date = date.first(time);
-    const QString compact = date.toString().remove(u'-');
-    if (date.startsWith(QLatin1String("--")) && compact.size() == 4 &&
-        isMonthAndDay(QStringView(compact).first(2), QStringView(compact).sliced(2)))
-        return compact.sliced(2) + u'.' + compact.first(2); // no year
-    if (compact.size() == 8 && isDigits(compact) &&
-        isMonthAndDay(QStringView(compact).sliced(4, 2), QStringView(compact).sliced(6)) &&
-        (date.size() == 8 || (date.size() == 10 && date[4] == u'-' && date[7] == u'-')))
-        return compact.sliced(6) + u'.' + compact.sliced(4, 2) + u'.' + compact.first(4);
-    if (date.size() == 7 && date[4] == u'-' && isDigits(compact) && compact.size() == 6 &&
-        isMonthAndDay(QStringView(compact).sliced(4), u"1"))
-        return compact.sliced(4) + u'.' + compact.first(4);
+    const bool dashes = date.size() > 4 && date[4] == u'-';
+    const bool valid = [&] {
+        const int month = digitsAt(date, dashes ? 5 : 4, 2);
+        const int day = digitsAt(date, dashes ? 8 : 6, 2);
+        return digitsAt(date, 0, 4) >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    }();
+    if (valid && date.size() == (dashes ? 10 : 8) && (!dashes || date[7] == u'-'))
+        return date.sliced(dashes ? 8 : 6, 2).toString() + u'.' +
+               date.sliced(dashes ? 5 : 4, 2).toString() + u'.' + date.first(4).toString();
+    if (date.startsWith(QLatin1String("--"))) { // --MMDD or --MM-DD: no year
+        const bool dash = date.size() == 7 && date[4] == u'-';
+        const int month = digitsAt(date, 2, 2);
+        const int day = digitsAt(date, dash ? 5 : 4, 2);
+        if ((date.size() == 6 || dash) && month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            return twoDigits(day) + u'.' + twoDigits(month);
+    }
+    if (date.size() == 7 && dashes && digitsAt(date, 0, 4) >= 0) { // YYYY-MM
+        const int month = digitsAt(date, 5, 2);
+        if (month >= 1 && month <= 12)
+            return date.sliced(5).toString() + u'.' + date.first(4).toString();
+    }
     return trimmed;
 }
 

@@ -213,6 +213,8 @@ private slots:
         row("BDAY without a year", "BDAY:--0412", "Doğum günü: 12.04");
         row("BDAY without a year, extended", "BDAY:--04-12", "Doğum günü: 12.04");
         row("BDAY as text", "BDAY;VALUE=text:circa 1800", "Doğum günü: circa 1800");
+        row("BDAY, year and month", "BDAY:1985-04", "Doğum günü: 04.1985");
+        row("BDAY that is no date", "BDAY:19851312", "Doğum günü: 19851312");
         row("ANNIVERSARY", "ANNIVERSARY:20090808T1430-0500", "Yıldönümü: 08.08.2009");
         row("X-MS-ANNIVERSARY", "X-MS-ANNIVERSARY:20110113", "Yıldönümü: 13.01.2011");
         row("Apple's anniversary",
