@@ -75,3 +75,31 @@ bool isKnownCharset(const QByteArray &name)
     iconv_close(probe);
     return true;
 }
+
+namespace {
+
+// The UTF-16 of a byte-order mark, or nullptr.
+const char *utf16Of(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (bytes.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    return nullptr;
+}
+
+} // namespace
+
+bool decodesWhole(QByteArrayView bytes, const QByteArray &encoding)
+{
+    return utf16Of(bytes) || (!encoding.isEmpty() && !CharsetDecoder(encoding).keepsAscii());
+}
+
+std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding)
+{
+    const char *utf16 = utf16Of(bytes);
+    CharsetDecoder decoder(utf16 ? QByteArray(utf16) : encoding);
+    std::string text;
+    decoder.decode(utf16 ? bytes.sliced(2) : bytes, text);
+    return text;
+}

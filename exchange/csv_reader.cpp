@@ -1,5 +1,6 @@
 #include "exchange/csv_reader.h"
 
+#include "exchange/charset_decoder.h"
 #include "exchange/csv_plain_line.h"
 
 #include <csv.h>
@@ -108,12 +109,12 @@ struct ParserDeleter {
     }
 };
 
-TextEncoding detectEncoding(const CsvOptions &options, bool bom, bool validUtf8)
+TextEncoding detectEncoding(const std::optional<TextEncoding> &given, bool bom, bool validUtf8)
 {
-    if (options.encoding) {
-        if (*options.encoding == TextEncoding::Utf8 && !validUtf8)
+    if (given) {
+        if (*given == TextEncoding::Utf8 && !validUtf8)
             fail(0, QStringLiteral("dosya geçerli UTF-8 değil"));
-        return *options.encoding;
+        return *given;
     }
     if (bom || validUtf8)
         return TextEncoding::Utf8;
@@ -156,15 +157,25 @@ char guessSeparator(QByteArrayView bytes)
     return separators[best];
 }
 
-CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowHandler &onRow)
+CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHandler &onRow)
 {
+    // A file in UTF-16 (or the like) is decoded whole first: its lines can be
+    // found only in the text.
+    std::optional<TextEncoding> given = options.encoding;
+    QByteArrayView input = file;
+    std::string decoded;
+    if (decodesWhole(file, given ? given->name() : QByteArray())) {
+        decoded = decodedWhole(file, given ? given->name() : QByteArray());
+        input = QByteArrayView(decoded.data(), qsizetype(decoded.size()));
+        given = TextEncoding::Utf8;
+    }
     const bool bom = startsWithUtf8Bom(input);
     const QByteArrayView bytes = bom ? input.sliced(3) : input;
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         fail(lineOfOffset(bytes, nul), QStringLiteral("CSV değil: metin dosyası değil"));
     CsvFormat format;
     const bool validUtf8 = isValidUtf8(bytes);
-    format.encoding = detectEncoding(options, bom, validUtf8);
+    format.encoding = detectEncoding(given, bom, validUtf8);
     format.separator = options.separator.value_or(guessSeparator(bytes));
 
     auto parser = newParser(format.separator);

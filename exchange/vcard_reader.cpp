@@ -183,11 +183,6 @@ VCardParameter bareParameter(QByteArrayView word)
     return {"TYPE", word};
 }
 
-bool isUtf16Bom(QByteArrayView bytes)
-{
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-}
-
 } // namespace
 
 // ---- VCardProperty -------------------------------------------------------------
@@ -228,11 +223,8 @@ VCardReader::VCardReader(QByteArrayView bytes, const VCardReadOptions &options)
         defaultDecoder_ = &decoder(options_.encoding->name(), 0);
     if (decodesWhole(bytes_, options_)) {
         // Lines can be found only in the text: the whole file is decoded first.
-        const bool bom = isUtf16Bom(bytes_);
-        CharsetDecoder *whole = defaultDecoder_;
-        if (bom)
-            whole = &decoder(bytes_.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE", 0);
-        whole->decode(bom ? bytes_.sliced(2) : bytes_, converted_);
+        converted_ =
+            decodedWhole(bytes_, options_.encoding ? options_.encoding->name() : QByteArray());
         bytes_ = converted_;
         defaultDecoder_ = nullptr;
     }
@@ -244,8 +236,7 @@ VCardReader::~VCardReader() = default;
 
 bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &options)
 {
-    return isUtf16Bom(bytes) || (options.encoding && *options.encoding != TextEncoding::Utf8 &&
-                                 !CharsetDecoder(options.encoding->name()).keepsAscii());
+    return ::decodesWhole(bytes, options.encoding ? options.encoding->name() : QByteArray());
 }
 
 VCardReader::Line VCardReader::peekLine()

@@ -7,6 +7,7 @@
 #include "platform/data/turkish_case.h"
 #include "tests/exchange/exchange_fixtures.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 Q_DECLARE_METATYPE(CsvOptions)
@@ -369,6 +370,10 @@ private slots:
         QTest::newRow("Windows-1254, detected")
             << with(';').replace("çağrı", "\xE7\x61\xF0r\xFD").replace("güneş", "g\xFCne\xFE")
             << CsvOptions{} << "a;b \"c\"\nd";
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << "\xFF\xFE" + QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
+            << "a;b \"c\"\nd";
         // The first line has as many ';' as ',': the option decides.
         QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
                                          << CsvOptions{',', std::nullopt, {}} << "a,b \"c\"\nd";
@@ -382,6 +387,16 @@ private slots:
         QCOMPARE(c[Ad], QStringLiteral("ÇAĞRI"));
         QCOMPARE(c[Soyad], QStringLiteral("GÜNEŞ"));
         QCOMPARE(c[Adres], address);
+    }
+
+    void csvInAnEncodingGiven()
+    {
+        // "Иван;Петров" in KOI8-R, as an old Russian spreadsheet writes it.
+        const ContactValues c =
+            onlyContact(importCsv("ad;soyad\r\n\xE9\xD7\xC1\xCE;\xF0\xC5\xD4\xD2\xCF\xD7\r\n",
+                                  {std::nullopt, encodingNamed(u"KOI8-R"), {}}));
+        QCOMPARE(c[Ad], QStringLiteral("ИВАН"));
+        QCOMPARE(c[Soyad], QStringLiteral("ПЕТРОВ"));
     }
 
     void brokenCsvNamesTheLine_data()
