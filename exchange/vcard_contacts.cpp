@@ -13,12 +13,13 @@ struct Part {
     std::exception_ptr error;
 };
 
-void readPart(QByteArrayView bytes, const VCardReadOptions &options, Part &part)
+// `room`: the bytes to reserve for the rows, which take less than the cards.
+void readPart(QByteArrayView bytes, const VCardReadOptions &options, qsizetype room, Part &part)
 {
     try {
         ContactRows &rows = part.read.rows;
         ImportSummary &summary = part.read.summary;
-        rows.reserve(bytes.size()); // the fields take less than the cards
+        rows.reserve(room); // only what is written to takes memory
         VCardReader reader(bytes, options);
         while (const VCard *card = reader.next())
             if (auto contact = contactFromVCard(*card, summary))
@@ -30,11 +31,20 @@ void readPart(QByteArrayView bytes, const VCardReadOptions &options, Part &part)
     }
 }
 
-// Where a card starts in the second half of `bytes`; 0 when none does.
+// Where a card starts in the second half of `bytes`, right after the end of
+// another (not a card nested in an AGENT); 0 when none does.
 qsizetype secondHalf(QByteArrayView bytes)
 {
-    const qsizetype begin = bytes.indexOf("\nBEGIN:VCARD", bytes.size() / 2);
-    return begin < 0 ? 0 : begin + 1;
+    qsizetype begin = bytes.size() / 2;
+    while ((begin = bytes.indexOf("\nBEGIN:VCARD", begin)) >= 0) {
+        QByteArrayView before = bytes.first(begin);
+        while (before.endsWith('\n') || before.endsWith('\r'))
+            before.chop(1);
+        if (before.endsWith("END:VCARD"))
+            return begin + 1;
+        ++begin;
+    }
+    return 0;
 }
 
 // The second part's lines and contacts after the first's.
@@ -64,11 +74,13 @@ ImportedRows readVCardRows(QByteArrayView bytes, const VCardReadOptions &options
                                  : 0;
     Part first;
     if (middle == 0) {
-        readPart(bytes, options, first);
+        readPart(bytes, options, bytes.size(), first);
     } else {
         Part second;
-        std::thread other(readPart, bytes.sliced(middle), std::cref(options), std::ref(second));
-        readPart(bytes.first(middle), options, first);
+        std::thread other(readPart, bytes.sliced(middle), std::cref(options), bytes.size() - middle,
+                          std::ref(second));
+        readPart(bytes.first(middle), options, bytes.size(), first); // room for both
+
         other.join();
         if (!first.error && second.error) {
             try {
