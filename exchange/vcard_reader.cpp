@@ -2,8 +2,6 @@
 
 #include "exchange/charset_decoder.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstring>
 
