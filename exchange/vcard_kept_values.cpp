@@ -277,69 +277,88 @@ bool isTechnical(QByteArrayView name)
     return false;
 }
 
+namespace {
+
+enum class ValueForm { Text, Date, List, Parts }; // as written; a date; "a,b"; "a;b"
+
+struct KeptProperty {
+    QByteArrayView name;
+    const char16_t *label;
+    ValueForm form;
+    bool labelled; // the label of its group goes in brackets after the line's label
+};
+
+// The properties kept as they are, each under its label.
+constexpr KeptProperty keptProperties[] = {
+    {"BDAY", u"Doğum günü", ValueForm::Date, false},
+    {"ANNIVERSARY", u"Yıldönümü", ValueForm::Date, false},
+    {"X-ANNIVERSARY", u"Yıldönümü", ValueForm::Date, false},
+    {"X-MS-ANNIVERSARY", u"Yıldönümü", ValueForm::Date, false},
+    {"X-EVOLUTION-ANNIVERSARY", u"Yıldönümü", ValueForm::Date, false},
+    {"NICKNAME", u"Takma ad", ValueForm::List, false},
+    {"ORG", u"Kurum", ValueForm::Parts, false},
+    {"TITLE", u"Unvan", ValueForm::Text, false},
+    {"ROLE", u"Görev", ValueForm::Text, false},
+    {"EMAIL", u"E-posta", ValueForm::Text, true},
+    {"URL", u"Web", ValueForm::Text, true},
+    {"X-EVOLUTION-BLOG-URL", u"Web (blog)", ValueForm::Text, false},
+    {"IMPP", u"Anlık ileti", ValueForm::Text, true},
+    {"X-ABRELATEDNAMES", u"Yakını", ValueForm::Text, true},
+    {"CATEGORIES", u"Kategoriler", ValueForm::List, false},
+    {"GENDER", u"Cinsiyet", ValueForm::Parts, false},
+    {"MEMBER", u"Üye", ValueForm::Text, false},
+    {"X-PHONETIC-FIRST-NAME", u"Ad okunuşu", ValueForm::Text, false},
+    {"X-PHONETIC-MIDDLE-NAME", u"İkinci ad okunuşu", ValueForm::Text, false},
+    {"X-PHONETIC-LAST-NAME", u"Soyad okunuşu", ValueForm::Text, false},
+};
+
+QString valueIn(ValueForm form, QByteArrayView value, bool version21)
+{
+    switch (form) {
+    case ValueForm::Text:
+        break;
+    case ValueForm::Date:
+        return formattedDate(unescapeValue(value, version21));
+    case ValueForm::List:
+        return filledParts(value, version21, ',');
+    case ValueForm::Parts:
+        return filledParts(value, version21, ';');
+    }
+    return unescapeValue(value, version21);
+}
+
+} // namespace
+
 std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
                                    const QString &label)
 {
     const QByteArrayView name = property.name;
     const auto text = [&] { return unescapeValue(property.value, version21); };
-    const auto kept = [&](const QString &what, const QString &value) {
-        return std::optional<KeptValue>(KeptValue{what, value});
-    };
-    if (name == QByteArrayView("BDAY"))
-        return kept(QStringLiteral("Doğum günü"), formattedDate(text()));
-    if (name == QByteArrayView("ANNIVERSARY") || name == QByteArrayView("X-ANNIVERSARY") ||
-        name == QByteArrayView("X-MS-ANNIVERSARY") ||
-        name == QByteArrayView("X-EVOLUTION-ANNIVERSARY"))
-        return kept(QStringLiteral("Yıldönümü"), formattedDate(text()));
-    if (name == QByteArrayView("X-ABDATE"))
-        return label == u"yıldönümü"
-                   ? kept(QStringLiteral("Yıldönümü"), formattedDate(text()))
-                   : kept(QStringLiteral("Tarih") + inBrackets(label), formattedDate(text()));
-    if (name == QByteArrayView("NICKNAME"))
-        return kept(QStringLiteral("Takma ad"), filledParts(property.value, version21, ','));
-    if (name == QByteArrayView("ORG"))
-        return kept(QStringLiteral("Kurum"), filledParts(property.value, version21, ';'));
-    if (name == QByteArrayView("TITLE"))
-        return kept(QStringLiteral("Unvan"), text());
-    if (name == QByteArrayView("ROLE"))
-        return kept(QStringLiteral("Görev"), text());
-    if (name == QByteArrayView("EMAIL"))
-        return kept(QStringLiteral("E-posta") + inBrackets(label), text());
-    if (name == QByteArrayView("URL"))
-        return kept(QStringLiteral("Web") + inBrackets(label), text());
-    if (name == QByteArrayView("X-EVOLUTION-BLOG-URL"))
-        return kept(QStringLiteral("Web (blog)"), text());
-    if (name == QByteArrayView("IMPP"))
-        return kept(QStringLiteral("Anlık ileti") + inBrackets(label), text());
+    for (const KeptProperty &kept : keptProperties)
+        if (name == kept.name)
+            return KeptValue{QString::fromUtf16(kept.label) +
+                                 (kept.labelled ? inBrackets(label) : QString()),
+                             valueIn(kept.form, property.value, version21)};
+    if (name == QByteArrayView("X-ABDATE")) // Apple's dates, the anniversary among them
+        return KeptValue{label == u"yıldönümü" ? QStringLiteral("Yıldönümü")
+                                               : QStringLiteral("Tarih") + inBrackets(label),
+                         formattedDate(text())};
     if (const QString messenger = messengerOf(name); messenger != u"-")
-        return kept(QStringLiteral("Anlık ileti") + inBrackets(label.isEmpty() ? messenger : label),
-                    text());
+        return KeptValue{QStringLiteral("Anlık ileti") +
+                             inBrackets(label.isEmpty() ? messenger : label),
+                         text()};
     if (name == QByteArrayView("X-SOCIALPROFILE") || name == QByteArrayView("X-TWITTER"))
-        return kept(QStringLiteral("Sosyal ağ") +
-                        inBrackets(name == QByteArrayView("X-TWITTER")
-                                       ? QStringLiteral("Twitter")
-                                       : QString::fromUtf8(property.parameter("TYPE"))),
-                    text());
+        return KeptValue{QStringLiteral("Sosyal ağ") +
+                             inBrackets(name == QByteArrayView("X-TWITTER")
+                                            ? QStringLiteral("Twitter")
+                                            : QString::fromUtf8(property.parameter("TYPE"))),
+                         text()};
     if (name == QByteArrayView("RELATED"))
-        return kept(QStringLiteral("Yakını") +
-                        inBrackets(label.isEmpty() ? relationOf(property) : label),
-                    text());
-    if (name == QByteArrayView("X-ABRELATEDNAMES"))
-        return kept(QStringLiteral("Yakını") + inBrackets(label), text());
+        return KeptValue{QStringLiteral("Yakını") +
+                             inBrackets(label.isEmpty() ? relationOf(property) : label),
+                         text()};
     if (const QString relation = relationProperty(name); !relation.isEmpty())
-        return kept(QStringLiteral("Yakını") + inBrackets(relation), text());
-    if (name == QByteArrayView("CATEGORIES"))
-        return kept(QStringLiteral("Kategoriler"), filledParts(property.value, version21, ','));
-    if (name == QByteArrayView("GENDER"))
-        return kept(QStringLiteral("Cinsiyet"), filledParts(property.value, version21, ';'));
-    if (name == QByteArrayView("MEMBER"))
-        return kept(QStringLiteral("Üye"), text());
-    if (name == QByteArrayView("X-PHONETIC-FIRST-NAME"))
-        return kept(QStringLiteral("Ad okunuşu"), text());
-    if (name == QByteArrayView("X-PHONETIC-MIDDLE-NAME"))
-        return kept(QStringLiteral("İkinci ad okunuşu"), text());
-    if (name == QByteArrayView("X-PHONETIC-LAST-NAME"))
-        return kept(QStringLiteral("Soyad okunuşu"), text());
+        return KeptValue{QStringLiteral("Yakını") + inBrackets(relation), text()};
     if (name == QByteArrayView("X-ANDROID-CUSTOM"))
         return androidCustom(property.value, version21);
     return std::nullopt;
