@@ -1,10 +1,13 @@
 // velunor-aktar beside SQLite's own command-line CSV import and export of the
 // same rows: importing 100,000 contacts from CSV into a new table file, and
-// exporting 1,000,000 contacts to vCard (SQLite: to CSV). Both sides run as
-// commands in a child process, timed from start to exit, files on the same
-// disk. After the runs it prints velunor-aktar / sqlite3 for each pair.
+// exporting 1,000,000 contacts to vCard (SQLite: to CSV); and beside abook
+// converting the same vCard file of 100,000 phone contacts to CSV, with
+// 1,000,000 of them imported once. Both sides run as commands in a child
+// process, timed from start to exit, files on the same disk. After the runs
+// it prints velunor-aktar / sqlite3 and velunor-aktar / abook for each pair,
+// and the peak memory of a vCard import beside the file's size.
 //
-// Needs the sqlite3 command (scripts/install-deps.sh installs it).
+// Needs the sqlite3 and abook commands (scripts/install-deps.sh installs them).
 
 #include "bench/bench_contacts.h"
 #include "bench/ratio_reporter.h"
@@ -14,7 +17,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -78,6 +91,81 @@ QString scratch(const QString &name)
 
 const QString aktar = QStringLiteral(VELUNOR_AKTAR);
 const QString sqlite3 = QStringLiteral("sqlite3");
+const QString abook = QStringLiteral("abook");
+
+constexpr int vcardCount = 100'000;
+constexpr int vcardMillion = 1'000'000;
+
+// A vCard file as phones export their contacts (3.0, names in small
+// letters, a mobile and a home number, e-mail, address, a note in one card of
+// three, a birthday in one of two), made once: about 280 bytes a card.
+QString phoneVCardFile(int count)
+{
+    const QString path = benchDir() + QStringLiteral("/phone-contacts-%1.vcf").arg(count);
+    if (QFile::exists(path))
+        return path;
+    static const char *const first[] = {"Mehmet", "Ayşe",   "Fatma", "Işıl",   "Şükrü",
+                                        "Çiğdem", "Gökhan", "Emre",  "Zeynep", "Ömer"};
+    static const char *const last[] = {"Yılmaz", "Kaya",   "Demir", "Şahin",
+                                       "Çelik",  "Öztürk", "Aydın", "Doğan"};
+    static const char *const streets[] = {"Atatürk Cad.", "Bağdat Cad.", "İstiklal Cad.",
+                                          "Cumhuriyet Mah. İnönü Sok."};
+    static const char *const places[][2] = {
+        {"Kadıköy", "İstanbul"}, {"Çankaya", "Ankara"}, {"Konak", "İzmir"}, {"Nilüfer", "Bursa"}};
+    std::mt19937 random(20261216);
+    const auto number = [&random](int low, int high) {
+        return QByteArray::number(low + int(random() % unsigned(high - low + 1)));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return path;
+    QByteArray card;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray given = first[random() % 10];
+        const QByteArray family = last[random() % 8];
+        const auto &place = places[random() % 4];
+        card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + family + ';' + given + ";;;\r\nFN:" + given +
+               ' ' + family + "\r\nTEL;TYPE=CELL:+90 5" + number(30, 59) + ' ' + number(100, 999) +
+               ' ' + number(10, 99) + ' ' + number(10, 99) + "\r\nTEL;TYPE=HOME:0312 " +
+               number(100, 999) + ' ' + number(10, 99) + ' ' + number(10, 99) +
+               "\r\nEMAIL;TYPE=INTERNET:" + given.toLower() + '.' + QByteArray::number(i) +
+               "@example.org\r\nADR;TYPE=HOME:;;" + streets[random() % 4] +
+               " No:" + number(1, 180) + ';' + place[0] + ';' + place[1] + ';' +
+               number(1000, 81999) + ";Türkiye\r\n";
+        if (i % 3 == 0)
+            card += "NOTE:İş arkadaşı\\; doğum günü 12 Mart.\r\n";
+        if (i % 2 == 0)
+            card += "BDAY:19" + number(50, 99) + "-0" + number(1, 9) + "-1" + number(0, 9) + "\r\n";
+        card += "END:VCARD\r\n";
+        file.write(card);
+    }
+    return path;
+}
+
+// The peak memory (VmHWM) of one run of `program`, in KiB; 0 when it failed.
+long peakMemoryOf(const QString &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
 
 void BM_AktarImportCsv(benchmark::State &state)
 {
@@ -112,10 +200,35 @@ void BM_SqliteExportCsv(benchmark::State &state)
                  csv});
 }
 
+void BM_AbookImportVCard(benchmark::State &state)
+{
+    const QString csv = scratch(QStringLiteral("abook-test.csv")); // abook refuses to overwrite
+    timeCommand(state, csv,
+                {abook,
+                 {"--convert", "--informat", "vcard", "--infile", phoneVCardFile(vcardCount),
+                  "--outformat", "csv", "--outfile", csv},
+                 {},
+                 {}});
+}
+
+void BM_AktarImportVCard(benchmark::State &state)
+{
+    const QString table = scratch(QStringLiteral("import-vcard-test.cds"));
+    timeCommand(state, table,
+                {aktar, {"import", "--file", table, phoneVCardFile(state.range(0))}, {}, {}});
+}
+
 BENCHMARK(BM_SqliteImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarExportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AbookImportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AktarImportVCard)->Arg(vcardCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AktarImportVCard)
+    ->Arg(vcardMillion)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -129,6 +242,18 @@ int main(int argc, char **argv)
                         "BM_AktarImportCsv/real_time", "BM_SqliteImportCsv/real_time");
     reporter.printRatio("export of 1,000,000 contacts, velunor-aktar (vCard) / sqlite3 (CSV)",
                         "BM_AktarExportVCard/real_time", "BM_SqliteExportCsv/real_time");
+    reporter.printRatio("import of 100,000 vCards, velunor-aktar / abook --convert",
+                        "BM_AktarImportVCard/100000/real_time", "BM_AbookImportVCard/real_time");
+    // The goal: at most 3 times the file and 16 MiB.
+    const QString vcf = phoneVCardFile(vcardCount);
+    const QString table = scratch(QStringLiteral("import-vcard-memory.cds"));
+    QFile::remove(table);
+    const long peak = peakMemoryOf(aktar, {"import", "--file", table, vcf});
+    const double fileKiB = double(QFileInfo(vcf).size()) / 1024;
+    if (peak > 0)
+        std::printf("peak memory of the import of 100,000 vCards: %ld KiB, file %.0f KiB, "
+                    "(peak - 16 MiB) / file: %.2f\n",
+                    peak, fileKiB, (double(peak) - 16 * 1024) / fileKiB);
     benchmark::Shutdown();
     return 0;
 }

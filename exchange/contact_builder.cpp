@@ -36,6 +36,8 @@ QString withLineFeeds(const QString &text)
 // A labelled line stays one line.
 QString oneLine(const QString &value)
 {
+    if (!value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
     QString line = value;
     line.replace(QLatin1String("\r\n"), QLatin1String(", "));
     line.replace(u'\n', QLatin1String(", "));

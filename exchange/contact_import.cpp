@@ -1,8 +1,7 @@
 #include "exchange/contact_import.h"
 
 #include "exchange/csv_mapping.h"
-#include "exchange/vcard_mapping.h"
-#include "exchange/vcard_reader.h"
+#include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
@@ -11,21 +10,15 @@
 
 namespace {
 
-ImportedRows readVCardContacts(QByteArrayView bytes, const QList<FieldDef> &fields)
-{
-    ImportedRows result;
-    for (const VCard &card : readVCards(bytes)) {
-        ++result.summary.read;
-        if (auto contact = contactFromVCard(card, result.summary, fields))
-            result.rows.append(*contact);
-    }
-    return result;
-}
-
 ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result;
-    result.rows = contactsFromCsv(bytes, options.csv, result.summary, options.tableFields);
+    CsvOptions csv = options.csv;
+    if (!options.strict)
+        csv.onSkippedRow = [&result](int line, const QString &reason) {
+            result.summary.skipped.push_back({line, reason});
+        };
+    result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields);
     return result;
 }
 
@@ -55,9 +48,12 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
 {
     ImportedRows result = options.format == ContactFormat::VCard
-                              ? readVCardContacts(bytes, options.tableFields)
+                              ? readVCardRows(bytes, {options.csv.encoding, options.strict},
+                                              options.tableFields)
                               : readCsvContacts(bytes, options);
-    result.summary.imported = int(result.rows.size());
+    ImportSummary &summary = result.summary;
+    summary.imported = int(result.rows.size());
+    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
     return result;
 }
 

@@ -18,10 +18,13 @@
 
 struct ImportOptions {
     ContactFormat format = ContactFormat::VCard;
-    CsvOptions csv;
+    CsvOptions csv; // its encoding is also that of vCard values without CHARSET
     // The field list of the table the contacts go to, whose text sizes the
     // values are cut at: contactFileFields() of the table file.
     QList<FieldDef> tableFields = contactFields();
+    // The first card or row that cannot be read refuses the whole file; else
+    // it is skipped and named in the summary.
+    bool strict = false;
 };
 
 // The contacts of a file in the form the table takes them.
@@ -36,7 +39,8 @@ struct ImportedContacts {
     ImportSummary summary;
 };
 
-// Both throw ExchangeError for a file that is not of the format or is broken.
+// Both throw ExchangeError for a file that is not of the format at all, and
+// in strict mode for the first card or row that cannot be read.
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options);
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options);
 

@@ -2,21 +2,49 @@
 
 #include "platform/data/varint.h"
 
+#include <QStringEncoder>
+
+void ContactRows::appendField(QByteArrayView utf8)
+{
+    std::uint8_t length[10];
+    const std::uint8_t *lengthEnd = putVarint(length, std::uint64_t(utf8.size()));
+    bytes_.append(reinterpret_cast<const char *>(length), std::size_t(lengthEnd - length));
+    bytes_.append(utf8.data(), std::size_t(utf8.size()));
+}
+
 void ContactRows::append(const QByteArrayView *fields, int sourceLine)
 {
     starts_.push_back(bytes_.size());
-    for (int i = 0; i < contactFieldCount; ++i) {
-        std::uint8_t length[10];
-        const std::uint8_t *lengthEnd = putVarint(length, std::uint64_t(fields[i].size()));
-        bytes_.append(reinterpret_cast<const char *>(length), std::size_t(lengthEnd - length));
-        bytes_.append(fields[i].data(), std::size_t(fields[i].size()));
-    }
+    for (int i = 0; i < contactFieldCount; ++i)
+        appendField(fields[i]);
     lines_.push_back(sourceLine);
 }
 
 void ContactRows::append(const ContactValues &contact)
 {
-    append(ContactUtf8Copy(contact).view().fields.data(), contact.sourceLine);
+    // Each text through one buffer kept for the next contact, without a
+    // QByteArray for every field.
+    thread_local std::string utf8;
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    starts_.push_back(bytes_.size());
+    for (const QString &text : contact.texts) {
+        utf8.resize(std::size_t(encoder.requiredSpace(text.size())));
+        const char *end = encoder.appendToBuffer(utf8.data(), text);
+        appendField(QByteArrayView(utf8.data(), end - utf8.data()));
+    }
+    lines_.push_back(contact.sourceLine);
+}
+
+void ContactRows::append(const ContactRows &other, int lineOffset)
+{
+    const std::size_t offset = bytes_.size();
+    bytes_ += other.bytes_;
+    starts_.reserve(starts_.size() + other.starts_.size());
+    for (const std::size_t start : other.starts_)
+        starts_.push_back(offset + start);
+    lines_.reserve(lines_.size() + other.lines_.size());
+    for (const int line : other.lines_)
+        lines_.push_back(line + lineOffset);
 }
 
 ContactUtf8 ContactRows::at(std::size_t index) const

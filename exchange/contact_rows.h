@@ -18,6 +18,8 @@ public:
     // fields: the contactFieldCount values of a contact, valid UTF-8.
     void append(const QByteArrayView *fields, int sourceLine);
     void append(const ContactValues &contact);
+    // The contacts of `other`, after these; their lines `lineOffset` further on.
+    void append(const ContactRows &other, int lineOffset = 0);
 
     std::size_t size() const { return starts_.size(); }
     // Views on the buffer, valid until the next append.
@@ -25,6 +27,8 @@ public:
     ContactValues values(std::size_t index) const;
 
 private:
+    void appendField(QByteArrayView utf8);
+
     // Each field as its length (a varint) and its bytes, contact after
     // contact; a std::string is cheaper to append to than a QByteArray.
     std::string bytes_;

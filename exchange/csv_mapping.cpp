@@ -93,11 +93,13 @@ private:
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const QString cell = QString::fromUtf8(row.cells[i]);
             if (i >= columns_.size()) {
-                if (!cell.trimmed().isEmpty())
+                if (!cell.trimmed().isEmpty()) {
+                    builder_.take(row.line); // nothing of a row refused goes to the next one
                     throw ExchangeError{row.line,
                                         QStringLiteral("başlıkta %1 sütun var, bu satırda daha "
                                                        "fazla dolu hücre var")
                                             .arg(columns_.size())};
+                }
                 continue;
             }
             if (const auto field = columns_[i])

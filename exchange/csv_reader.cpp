@@ -1,5 +1,6 @@
 #include "exchange/csv_reader.h"
 
+#include "exchange/charset_decoder.h"
 #include "exchange/csv_plain_line.h"
 #include "exchange/value_limit.h"
 
@@ -27,8 +28,10 @@ int lineOfOffset(QByteArrayView bytes, qsizetype offset)
 // decoded and encoded again.
 class RowCollector {
 public:
-    RowCollector(TextEncoding encoding, bool validUtf8, const CsvRowHandler &onRow)
-        : encoding_(encoding), asIs_(encoding == TextEncoding::Utf8 && validUtf8), onRow_(onRow)
+    RowCollector(const TextEncoding &encoding, bool validUtf8, const CsvRowHandler &onRow,
+                 const CsvSkipHandler &onSkip)
+        : encoding_(encoding), asIs_(encoding == TextEncoding::Utf8 && validUtf8), onRow_(onRow),
+          onSkip_(onSkip)
     {
     }
 
@@ -66,16 +69,31 @@ private:
             row_.cells.push_back(QByteArrayView(text_.data() + start, qsizetype(end - start)));
             start = end;
         }
-        onRow_(row_);
-        row_.cells.clear(); // these three keep their memory for the next row
-        text_.clear();
-        ends_.clear();
+        try {
+            onRow_(row_);
+        } catch (const ExchangeError &error) {
+            if (rows == 1 || !onSkip_)
+                throw; // the header row, or a reading that skips nothing
+            onSkip_(error.line, error.message);
+        }
+        dropRow();
         rowStartLine = line + 1;
     }
 
+public:
+    // Forgets the cells of a row not ended.
+    void dropRow()
+    {
+        row_.cells.clear(); // these three keep their memory for the next row
+        text_.clear();
+        ends_.clear();
+    }
+
+private:
     TextEncoding encoding_;
     bool asIs_;
     const CsvRowHandler &onRow_;
+    const CsvSkipHandler &onSkip_;
     CsvRow row_;
     std::string text_;              // the row's cells, one after the other
     std::vector<std::size_t> ends_; // where each cell ends in text_
@@ -103,16 +121,29 @@ struct ParserDeleter {
     }
 };
 
-TextEncoding detectEncoding(const CsvOptions &options, bool bom, bool validUtf8)
+TextEncoding detectEncoding(const std::optional<TextEncoding> &given, bool bom, bool validUtf8)
 {
-    if (options.encoding) {
-        if (*options.encoding == TextEncoding::Utf8 && !validUtf8)
+    if (given) {
+        if (*given == TextEncoding::Utf8 && !validUtf8)
             fail(0, QStringLiteral("dosya geçerli UTF-8 değil"));
-        return *options.encoding;
+        return *given;
     }
     if (bom || validUtf8)
         return TextEncoding::Utf8;
     return TextEncoding::Windows1254;
+}
+
+std::unique_ptr<csv_parser, ParserDeleter> newParser(char separator)
+{
+    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
+    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        delete parser.release();
+        fail(0, QStringLiteral("bellek yetmedi"));
+    }
+    csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
+    csv_set_space_func(parser.get(), onlyBlank);
+    csv_set_realloc_func(parser.get(), reallocForOneValue);
+    return parser;
 }
 
 } // namespace
@@ -139,31 +170,63 @@ char guessSeparator(QByteArrayView bytes)
     return separators[best];
 }
 
-CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowHandler &onRow)
+CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHandler &onRow)
 {
+    // A file in UTF-16 (or the like) is decoded whole first: its lines can be
+    // found only in the text.
+    std::optional<TextEncoding> given = options.encoding;
+    QByteArrayView input = file;
+    std::string decoded;
+    if (decodesWhole(file, given ? given->name() : QByteArray())) {
+        decoded = decodedWhole(file, given ? given->name() : QByteArray());
+        input = QByteArrayView(decoded.data(), qsizetype(decoded.size()));
+        given = TextEncoding::Utf8;
+    }
     const bool bom = startsWithUtf8Bom(input);
     const QByteArrayView bytes = bom ? input.sliced(3) : input;
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         fail(lineOfOffset(bytes, nul), QStringLiteral("CSV değil: metin dosyası değil"));
     CsvFormat format;
     const bool validUtf8 = isValidUtf8(bytes);
-    format.encoding = detectEncoding(options, bom, validUtf8);
+    format.encoding = detectEncoding(given, bom, validUtf8);
     format.separator = options.separator.value_or(guessSeparator(bytes));
 
-    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
-    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
-        fail(0, QStringLiteral("bellek yetmedi"));
-    csv_set_delim(parser.get(), static_cast<unsigned char>(format.separator));
-    csv_set_space_func(parser.get(), onlyBlank);
-    csv_set_realloc_func(parser.get(), reallocForOneValue);
-    RowCollector collector(format.encoding, validUtf8, onRow);
+    auto parser = newParser(format.separator);
+    RowCollector collector(format.encoding, validUtf8, onRow, options.onSkippedRow);
+    // A row that cannot be read: refuses the file, or is skipped, and the
+    // reading goes on at the line after `resumeLine`, from a fresh parser.
+    const auto skipRow = [&](int line, const QString &reason, qsizetype resumeAt, int resumeLine) {
+        if (!options.onSkippedRow)
+            fail(line, reason);
+        options.onSkippedRow(line, reason);
+        collector.dropRow();
+        parser = newParser(format.separator);
+        collector.line = resumeLine;
+        collector.rowStartLine = resumeLine;
+        return resumeAt;
+    };
     // Fed a line at a time, so that every row knows the line it starts on.
     // Quotes come in pairs in a file libcsv takes: an even count so far
     // means that a line starts outside any cell, where a plain line can be
     // split without libcsv.
     bool inQuotes = false;
     qsizetype start = 0;
-    while (start < bytes.size()) {
+    qsizetype rowStart = 0; // where the row being read starts
+    while (true) {
+        if (start >= bytes.size()) {
+            if (!inQuotes)
+                break;
+            // The quote of the row never closes: that row is skipped, the rest read again.
+            const qsizetype next = bytes.indexOf('\n', rowStart);
+            start =
+                skipRow(collector.rowStartLine,
+                        QStringLiteral("bu satırda açılan tırnak dosya sonuna kadar kapanmıyor"),
+                        next < 0 ? bytes.size() : next + 1, collector.rowStartLine + 1);
+            inQuotes = false;
+            continue;
+        }
+        if (!inQuotes)
+            rowStart = start;
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
         const QByteArrayView line = bytes.sliced(start, end - start);
@@ -181,8 +244,12 @@ CsvFormat readCsv(QByteArrayView input, const CsvOptions &options, const CsvRowH
                       RowCollector::rowEnd, &collector) != std::size_t(line.size())) {
             if (csv_error(parser.get()) == CSV_ENOMEM)
                 refuseLongValue(collector.rowStartLine);
-            fail(collector.line, QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
-                                                "tırnak iki kez yazılmalı)"));
+            start = skipRow(collector.rowStartLine,
+                            QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
+                                           "tırnak iki kez yazılmalı)"),
+                            end, collector.line + 1);
+            inQuotes = false;
+            continue;
         }
         ++collector.line;
         start = end;

@@ -15,9 +15,14 @@
 #include <optional>
 #include <vector>
 
+// Told of a row that cannot be read, which is then skipped.
+using CsvSkipHandler = std::function<void(int line, const QString &reason)>;
+
 struct CsvOptions {
     std::optional<char> separator;
     std::optional<TextEncoding> encoding;
+    // Empty: the first row that cannot be read refuses the whole file.
+    CsvSkipHandler onSkippedRow;
 };
 
 // The cells as valid UTF-8 whatever the file's encoding (bytes that are not
@@ -35,8 +40,9 @@ struct CsvFormat {
 // Called for every row, the header row first; the row is reused afterwards.
 using CsvRowHandler = std::function<void(const CsvRow &row)>;
 
-// Throws ExchangeError for bytes that are not text or are broken (and what
-// the handler throws).
+// Throws ExchangeError for bytes that are not text, for a broken header row,
+// and for a broken row when options.onSkippedRow is empty; else a broken row
+// (bad quotes, or what the handler throws for it) goes to onSkippedRow.
 CsvFormat readCsv(QByteArrayView bytes, const CsvOptions &options, const CsvRowHandler &onRow);
 
 // The separator the first line uses most: ';', ',' or '\t'.

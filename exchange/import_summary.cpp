@@ -17,5 +17,10 @@ QString ImportSummary::text() const
         result += QStringLiteral("Atlanan bilgi: %1 (program bilgisi, kimlik, tarih damgası, "
                                  "başka alanların tekrarı)\n")
                       .arg(skippedOther);
+    if (!skipped.empty()) {
+        result += QStringLiteral("Okunamayan kişi: %1 (atlandı)\n").arg(skipped.size());
+        for (const SkippedContact &contact : skipped)
+            result += QStringLiteral("  satır %1: %2\n").arg(contact.line).arg(contact.reason);
+    }
     return result;
 }

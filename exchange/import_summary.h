@@ -4,15 +4,24 @@
 
 #include <QString>
 
+#include <vector>
+
+// A card or row that could not be read, skipped: where it starts and why.
+struct SkippedContact {
+    int line = 0;
+    QString reason;
+};
+
 struct ImportSummary {
-    int read = 0;          // contacts (cards or rows) read from the file
+    int read = 0;          // contacts (cards or rows) met in the file
     int imported = 0;      // contacts added to the table
     int movedToNote = 0;   // values without a field of their own, written into memo1
     int cut = 0;           // values longer than their field, cut (the rest went to memo1)
     int skippedEmpty = 0;  // contacts with nothing to store
     int skippedBinary = 0; // photos, logos, sounds, keys: inline binary data
     int skippedOther =
-        0; // technical properties (PRODID, UID, REV, X-...) and formatted repeats (FN, LABEL)
+        0; // technical properties (PRODID, UID, REV, ...) and formatted repeats (FN, LABEL)
+    std::vector<SkippedContact> skipped; // cards or rows that could not be read
 
     QString text() const; // the Turkish summary, several lines
 };

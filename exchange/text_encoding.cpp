@@ -1,40 +1,27 @@
 #include "exchange/text_encoding.h"
 
+#include "exchange/charset_decoder.h"
+
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
-// Windows-1254 at 0x80-0x9F; 0 where the code page has no character.
-constexpr char16_t windows1254High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
-
-char16_t windows1254(unsigned char byte)
+// The decoder of the last encoding decoded, kept for the next cell or value.
+CharsetDecoder &decoderFor(const QByteArray &name)
 {
-    switch (byte) {
-    case 0xD0:
-        return u'Ğ';
-    case 0xDD:
-        return u'İ';
-    case 0xDE:
-        return u'Ş';
-    case 0xF0:
-        return u'ğ';
-    case 0xFD:
-        return u'ı';
-    case 0xFE:
-        return u'ş';
-    default:
-        break;
-    }
-    if (byte >= 0x80 && byte < 0xA0)
-        return windows1254High[byte - 0x80] ? windows1254High[byte - 0x80] : byte;
-    return byte; // the rest is Latin-1
+    thread_local std::unique_ptr<CharsetDecoder> decoder;
+    if (!decoder || decoder->name() != name)
+        decoder = std::make_unique<CharsetDecoder>(name);
+    return *decoder;
 }
 
 } // namespace
+
+const TextEncoding TextEncoding::Utf8{QByteArrayLiteral("UTF-8")};
+const TextEncoding TextEncoding::Windows1254{QByteArrayLiteral("WINDOWS-1254")};
 
 bool isValidUtf8(QByteArrayView bytes)
 {
@@ -81,21 +68,13 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+QString decodeText(QByteArrayView bytes, const TextEncoding &encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8:
+    if (encoding == TextEncoding::Utf8)
         return QString::fromUtf8(bytes);
-    case TextEncoding::Latin1:
-        return QString::fromLatin1(bytes);
-    case TextEncoding::Windows1254:
-        break;
-    }
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char byte : bytes)
-        *out++ = windows1254(static_cast<unsigned char>(byte));
-    return text;
+    std::string utf8;
+    decoderFor(encoding.name()).decode(bytes, utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 QString decodeGuessing(QByteArrayView bytes)
@@ -105,14 +84,13 @@ QString decodeGuessing(QByteArrayView bytes)
 
 std::optional<TextEncoding> encodingNamed(QStringView name)
 {
-    const QString key = name.trimmed().toString().toUpper().remove(u'-').remove(u'_');
-    if (key == u"UTF8" || key == u"USASCII" || key == u"ASCII")
-        return TextEncoding::Utf8;
-    if (key == u"WINDOWS1254" || key == u"CP1254" || key == u"ISO88599" || key == u"LATIN5")
-        return TextEncoding::Windows1254;
-    if (key == u"ISO88591" || key == u"LATIN1")
-        return TextEncoding::Latin1;
-    return std::nullopt;
+    const QByteArray key = name.trimmed().toLatin1().toUpper();
+    if (key.isEmpty() || key.contains('/') || !isKnownCharset(key))
+        return std::nullopt;
+    const QByteArray plain = QByteArray(key).replace('-', "").replace('_', "");
+    if (plain == "UTF8" || plain == "USASCII" || plain == "ASCII")
+        return TextEncoding::Utf8; // ASCII is UTF-8, and read strictly as such
+    return TextEncoding(key);
 }
 
 bool startsWithUtf8Bom(QByteArrayView bytes)

@@ -1,49 +1,17 @@
 #include "exchange/vcard_mapping.h"
 
 #include "exchange/contact_builder.h"
+#include "exchange/vcard_kept_values.h"
 
-#include <QHash>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Properties that only name another field of the contact in another form, or
-// describe the file: left out, and counted.
-bool isTechnical(const QString &name)
+bool isBinaryKind(QByteArrayView name)
 {
-    static const QStringList names = {
-        QStringLiteral("VERSION"),    QStringLiteral("PRODID"),       QStringLiteral("REV"),
-        QStringLiteral("UID"),        QStringLiteral("FN"),           QStringLiteral("LABEL"),
-        QStringLiteral("CATEGORIES"), QStringLiteral("CLASS"),        QStringLiteral("SORT-STRING"),
-        QStringLiteral("MAILER"),     QStringLiteral("SOURCE"),       QStringLiteral("NAME"),
-        QStringLiteral("PROFILE"),    QStringLiteral("KIND"),         QStringLiteral("GENDER"),
-        QStringLiteral("LANG"),       QStringLiteral("TZ"),           QStringLiteral("GEO"),
-        QStringLiteral("XML"),        QStringLiteral("CLIENTPIDMAP"), QStringLiteral("FBURL"),
-        QStringLiteral("CALURI"),     QStringLiteral("CALADRURI"),    QStringLiteral("AGENT")};
-    return names.contains(name) || name.startsWith(QLatin1String("X-"));
-}
-
-bool isBinaryKind(const QString &name)
-{
-    return name == u"PHOTO" || name == u"LOGO" || name == u"SOUND" || name == u"KEY";
-}
-
-// Contact data without a field of its own, by the label of its note line.
-QString extraLabel(const QString &name)
-{
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("EMAIL"), QStringLiteral("E-posta")},
-        {QStringLiteral("ORG"), QStringLiteral("Kurum")},
-        {QStringLiteral("TITLE"), QStringLiteral("Unvan")},
-        {QStringLiteral("ROLE"), QStringLiteral("Görev")},
-        {QStringLiteral("BDAY"), QStringLiteral("Doğum günü")},
-        {QStringLiteral("ANNIVERSARY"), QStringLiteral("Yıldönümü")},
-        {QStringLiteral("NICKNAME"), QStringLiteral("Takma ad")},
-        {QStringLiteral("URL"), QStringLiteral("Web")},
-        {QStringLiteral("IMPP"), QStringLiteral("Anlık ileti")},
-        {QStringLiteral("RELATED"), QStringLiteral("Yakını")},
-        {QStringLiteral("MEMBER"), QStringLiteral("Üye")},
-    };
-    return labels.value(name);
+    return name == QByteArrayView("PHOTO") || name == QByteArrayView("LOGO") ||
+           name == QByteArrayView("SOUND") || name == QByteArrayView("KEY");
 }
 
 class CardMapper {
@@ -55,12 +23,15 @@ public:
 
     std::optional<ContactValues> map()
     {
+        readGroupLabels();
         for (const VCardProperty &property : card_.properties)
             take(property);
-        if (hasName_ || formatted_.trimmed().isEmpty())
-            summary_.skippedOther += formatted_.isNull() ? 0 : 1; // a repeat of N
+        if (hasName_)
+            countRepeatedName();
         else
             nameFromFormatted();
+        if (!hasName_ && formatted_.simplified().isEmpty())
+            builder_.setText(ContactField::Ad, organisation_); // the list shows a name
         if (builder_.isEmpty()) {
             ++summary_.skippedEmpty;
             return std::nullopt;
@@ -69,50 +40,86 @@ public:
     }
 
 private:
+    // item1.X-ABLabel names what item1.TEL (or ADR, EMAIL, ...) is.
+    void readGroupLabels()
+    {
+        for (const VCardProperty &property : card_.properties)
+            if (!property.group.isEmpty() && property.name == QByteArrayView("X-ABLABEL"))
+                labels_.emplace_back(property.group,
+                                     labelText(unescapeValue(property.value, card_.version21)));
+    }
+
+    QString labelOf(const VCardProperty &property) const
+    {
+        if (property.group.isEmpty())
+            return {};
+        for (const auto &[group, label] : labels_)
+            if (group == property.group)
+                return label;
+        return {};
+    }
+
+    // A label whose group has no other property labels nothing.
+    bool labelsSomething(const VCardProperty &label) const
+    {
+        for (const VCardProperty &property : card_.properties)
+            if (&property != &label && property.group == label.group)
+                return true;
+        return false;
+    }
+
     void take(const VCardProperty &property)
     {
-        const QString &name = property.name;
+        const QByteArrayView name = property.name;
+        const bool v21 = card_.version21;
         if (property.binary || isBinaryKind(name)) {
             ++summary_.skippedBinary;
             return;
         }
-        if (name == u"N")
+        if (name == QByteArrayView("VERSION"))
+            return; // the file's form, nothing of the contact
+        if (name == QByteArrayView("X-ABLABEL") && !property.group.isEmpty() &&
+            labelsSomething(property))
+            return; // said with the property it labels
+        if (name == QByteArrayView("N")) {
             takeName(property.value);
-        else if (name == u"ADR")
+        } else if (name == QByteArrayView("ADR")) {
             takeAddress(property.value);
-        else if (name == u"TEL")
-            builder_.addPhone(unescapeValue(property.value));
-        else if (name == u"NOTE")
-            builder_.addNote(unescapeValue(property.value));
-        else if (name == u"FN")
-            formatted_ = unescapeValue(property.value);
-        else if (const QString label = extraLabel(name); !label.isEmpty())
-            builder_.addExtra(label, extraText(name, property.value));
-        else if (isTechnical(name))
+            addLabel(QStringLiteral("Adres"), property);
+        } else if (name == QByteArrayView("TEL")) {
+            const QString number = unescapeValue(property.value, v21);
+            builder_.addPhone(number);
+            if (!number.trimmed().isEmpty())
+                ++phones_;
+            addLabel(phones_ == 1   ? QStringLiteral("Telefon(1)")
+                     : phones_ == 2 ? QStringLiteral("Telefon(2)")
+                                    : QStringLiteral("Telefon"),
+                     property);
+        } else if (name == QByteArrayView("NOTE")) {
+            builder_.addNote(unescapeValue(property.value, v21));
+        } else if (name == QByteArrayView("FN")) {
+            formatted_ = unescapeValue(property.value, v21);
+        } else if (const auto kept = keptValue(property, v21, labelOf(property))) {
+            if (name == QByteArrayView("ORG") && organisation_.isEmpty())
+                organisation_ = splitValue(property.value, v21).value(0).trimmed();
+            builder_.addExtra(kept->label, kept->text);
+        } else if (isTechnical(name)) {
             ++summary_.skippedOther;
-        else
-            builder_.addExtra(name,
-                              unescapeValue(property.value)); // unknown: kept, by its own name
+        } else { // unknown: kept, by its own name
+            builder_.addExtra(QString::fromUtf8(name), unescapeValue(property.value, v21));
+        }
     }
 
-    static QString extraText(const QString &name, const QString &value)
+    // The label of a telephone number or an address, after where it went.
+    void addLabel(const QString &where, const VCardProperty &property)
     {
-        return name == u"ORG" ? filledParts(value) : unescapeValue(value);
+        if (const QString label = labelOf(property); !label.isEmpty())
+            builder_.addExtra(where + QStringLiteral(" etiketi"), label);
     }
 
-    // The non-empty components of a structured value, in one line.
-    static QString filledParts(const QString &value)
+    void takeName(QByteArrayView value)
     {
-        QStringList filled;
-        for (const QString &part : splitValue(value))
-            if (!part.trimmed().isEmpty())
-                filled << part.trimmed();
-        return filled.join(QStringLiteral(", "));
-    }
-
-    void takeName(const QString &value)
-    {
-        const QStringList parts = splitValue(value);
+        const QStringList parts = splitValue(value, card_.version21);
         const QString family = parts.value(0).trimmed();
         const QString given = parts.value(1).trimmed();
         if (hasName_ || (family.isEmpty() && given.isEmpty())) {
@@ -121,11 +128,21 @@ private:
             return;
         }
         hasName_ = true;
+        nameFromN_ = (given + u' ' + family).simplified();
         builder_.setText(ContactField::Ad, given);
         builder_.setText(ContactField::Soyad, family);
         builder_.addExtra(QStringLiteral("İkinci ad"), parts.value(2));
         builder_.addExtra(QStringLiteral("Ön ek"), parts.value(3));
         builder_.addExtra(QStringLiteral("Son ek"), parts.value(4));
+    }
+
+    // FN beside N: nothing is lost when it only repeats the name; a form of
+    // its own (with titles, in another order) is counted as left out.
+    void countRepeatedName()
+    {
+        const QString formatted = formatted_.simplified();
+        if (!formatted.isEmpty() && formatted.compare(nameFromN_, Qt::CaseInsensitive) != 0)
+            ++summary_.skippedOther;
     }
 
     // A card without N: its formatted name, the last word as the surname.
@@ -135,20 +152,28 @@ private:
         if (text.isEmpty())
             return;
         const qsizetype blank = text.lastIndexOf(u' ');
+        if (text.compare(organisation_, Qt::CaseInsensitive) == 0) {
+            builder_.setText(ContactField::Ad, text); // a company's card: its name whole
+            return;
+        }
         builder_.setText(ContactField::Ad, blank < 0 ? text : text.left(blank));
         if (blank >= 0)
             builder_.setText(ContactField::Soyad, text.mid(blank + 1));
     }
 
     // post office box; extended address; street; locality; region; postal code; country
-    void takeAddress(const QString &value)
+    void takeAddress(QByteArrayView value)
     {
+        const QStringList parts = splitValue(value, card_.version21);
         if (hasAddress_) {
-            builder_.addExtra(QStringLiteral("Adres"), filledParts(value));
+            QStringList filled;
+            for (const QString &part : parts)
+                if (!part.trimmed().isEmpty())
+                    filled << part.trimmed();
+            builder_.addExtra(QStringLiteral("Adres"), filled.join(QStringLiteral(", ")));
             return;
         }
         hasAddress_ = true;
-        const QStringList parts = splitValue(value);
         builder_.addExtra(QStringLiteral("Posta kutusu"), parts.value(0));
         QStringList street;
         for (const QString &part : {parts.value(2).trimmed(), parts.value(1).trimmed()})
@@ -170,7 +195,11 @@ private:
     const VCard &card_;
     ImportSummary &summary_;
     ContactBuilder builder_;
+    std::vector<std::pair<QByteArrayView, QString>> labels_; // group, label
     QString formatted_;
+    QString nameFromN_;
+    QString organisation_;
+    int phones_ = 0;
     bool hasName_ = false;
     bool hasAddress_ = false;
 };

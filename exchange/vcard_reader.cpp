@@ -1,95 +1,134 @@
 #include "exchange/vcard_reader.h"
 
-#include "exchange/text_encoding.h"
+#include "exchange/charset_decoder.h"
 #include "exchange/value_limit.h"
 
-#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-struct PhysicalLine {
-    QByteArrayView bytes;
-    int number = 0;
-};
+constexpr char ctrlZ = '\x1A';
+const QString notVCard = QStringLiteral("vCard değil: BEGIN:VCARD bekleniyordu");
 
-// Splits at CRLF, LF, CR and CR CR LF, one line end each.
-std::vector<PhysicalLine> physicalLines(QByteArrayView bytes)
+[[noreturn]] void fail(int line, const QString &message)
 {
-    std::vector<PhysicalLine> lines;
-    qsizetype start = 0;
-    int number = 1;
-    const qsizetype size = bytes.size();
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        lines.push_back({bytes.sliced(start, end - start), number++});
-        qsizetype next = end;
-        while (next < size && bytes[next] == '\r')
-            ++next;
-        if (next < size && bytes[next] == '\n')
-            ++next;
-        start = next;
-    }
-    return lines;
+    throw ExchangeError{line, message};
+}
+
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
 }
 
 // Where the property's name and parameters end: the first colon outside quotes.
 qsizetype colonPosition(QByteArrayView line)
 {
+    const char *const start = line.data();
+    const char *const end = start + line.size();
+    for (const char *p = start; p < end; ++p) {
+        if (*p == ':')
+            return p - start;
+        if (*p == '"') {
+            p = static_cast<const char *>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
+            if (!p)
+                return -1;
+        }
+    }
+    return -1;
+}
+
+// The position of `c` in `text` outside double quotes, from `from` on; -1 if none.
+qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
+{
     bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == '"')
             quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
+        else if (text[i] == c && !quoted)
             return i;
     }
     return -1;
 }
 
-bool isQuotedPrintable(QByteArrayView line)
+bool isCardLine(QByteArrayView line, QByteArrayView what)
 {
-    const qsizetype colon = colonPosition(line);
-    if (colon < 0)
-        return false;
-    return line.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    if (line.isEmpty() || upperAscii(line.front()) != what.front())
+        return false; // most lines, at once
+    const qsizetype colon = line.indexOf(':');
+    return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
+           equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
 }
 
-struct LogicalLine {
-    QByteArray bytes;
-    int number = 0;
-    bool quotedPrintable = false;
-};
-
-// Unfolds: a line that starts with a blank or a tab continues the one before
-// without that blank; a quoted-printable value that ends with "=" continues on
-// the next line whatever it starts with. Empty lines end a logical line and
-// are kept (as empty ones) because 2.1 ends inline binary data with one.
-// A line too long for a value is refused before it is copied.
-std::vector<LogicalLine> logicalLines(const std::vector<PhysicalLine> &lines)
+// A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
+bool isEndOfFileMark(QByteArrayView line)
 {
-    std::vector<LogicalLine> result;
-    bool open = false;
-    for (const PhysicalLine &line : lines) {
-        if (open) {
-            LogicalLine &last = result.back();
-            if (last.quotedPrintable && last.bytes.endsWith('=')) {
-                checkValueSize(last.bytes.size() - 1 + line.bytes.size(), last.number);
-                last.bytes.chop(1);
-                last.bytes += line.bytes;
-                continue;
-            }
-            if (!line.bytes.isEmpty() && (line.bytes[0] == ' ' || line.bytes[0] == '\t')) {
-                checkValueSize(last.bytes.size() + line.bytes.size() - 1, last.number);
-                last.bytes += line.bytes.sliced(1);
-                continue;
-            }
-        }
-        checkValueSize(line.bytes.size(), line.number);
-        result.push_back({line.bytes.toByteArray(), line.number, isQuotedPrintable(line.bytes)});
-        open = !line.bytes.isEmpty();
-    }
-    return result;
+    return line.contains(ctrlZ) &&
+           std::all_of(line.begin(), line.end(), [](char c) { return c == ctrlZ || isBlank(c); });
+}
+
+// The property's name on the first line of a property: what comes before
+// the first ';' or ':', without its group.
+QByteArrayView nameOnLine(QByteArrayView line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ';' && line[end] != ':')
+        ++end;
+    QByteArrayView name = trimmed(line.first(end));
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot >= 0 ? name.sliced(dot + 1) : name;
+}
+
+bool containsIgnoringCase(QByteArrayView text, QByteArrayView word)
+{
+    for (qsizetype i = 0; i + word.size() <= text.size(); ++i)
+        if (equalsIgnoringCase(text.sliced(i, word.size()), word))
+            return true;
+    return false;
+}
+
+// The parameters on the first line of a property, where its value's encoding is said.
+QByteArrayView headOf(QByteArrayView line)
+{
+    const qsizetype colon = colonPosition(line);
+    const QByteArrayView head = colon < 0 ? QByteArrayView() : line.first(colon);
+    return head.contains(';') ? head : QByteArrayView();
+}
+
+bool isQuotedPrintable(QByteArrayView head)
+{
+    return containsIgnoringCase(head, "QUOTED-PRINTABLE");
+}
+
+bool isBase64(QByteArrayView head)
+{
+    return containsIgnoringCase(head, "ENCODING=BASE64") || containsIgnoringCase(head, ";BASE64") ||
+           containsIgnoringCase(head, "ENCODING=B;") ||
+           (head.size() >= 10 && equalsIgnoringCase(head.last(10), "ENCODING=B"));
 }
 
 int hexDigit(char c)
@@ -103,271 +142,480 @@ int hexDigit(char c)
     return -1;
 }
 
-QByteArray decodeQuotedPrintable(QByteArrayView text)
+// Writes the decoded bytes to `out` (room for text.size()); returns their end.
+char *decodeQuotedPrintable(QByteArrayView text, char *out)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '=' && i + 2 < text.size()) {
             const int high = hexDigit(text[i + 1]);
             const int low = hexDigit(text[i + 2]);
             if (high >= 0 && low >= 0) {
-                bytes += char(high * 16 + low);
+                *out++ = char(high * 16 + low);
                 i += 2;
                 continue;
             }
         }
-        bytes += text[i]; // a lone "=" stays as it is
+        *out++ = text[i]; // a lone "=" stays as it is
     }
-    return bytes;
+    return out;
 }
 
-[[noreturn]] void fail(int line, const QString &message)
+bool isNameCharacter(char c)
 {
-    throw ExchangeError{line, message};
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
 }
 
-bool isNameCharacter(QChar c)
+QByteArrayView withoutQuotes(QByteArrayView text)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-           c == u'-' || c == u'_';
-}
-
-// Splits at `separator` outside double quotes.
-QStringList splitOutsideQuotes(const QString &text, QChar separator)
-{
-    QStringList parts;
-    QString part;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == separator && !quoted) {
-            parts << part;
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts << part;
-    return parts;
-}
-
-QString withoutQuotes(const QString &text)
-{
-    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-        return text.mid(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.sliced(1, text.size() - 2);
     return text;
 }
 
-// A bare 2.1 parameter: an encoding, a charset-less value type or a type.
-std::pair<QString, QStringList> bareParameter(const QString &word)
+// A bare 2.1 parameter: an encoding, or a type.
+VCardParameter bareParameter(QByteArrayView word)
 {
-    const QString upper = word.toUpper();
-    if (upper == u"QUOTED-PRINTABLE" || upper == u"BASE64" || upper == u"8BIT" || upper == u"7BIT")
-        return {QStringLiteral("ENCODING"), {upper}};
-    return {QStringLiteral("TYPE"), {upper}};
-}
-
-class PropertyParser {
-public:
-    explicit PropertyParser(const LogicalLine &line) : line_(line) {}
-
-    VCardProperty parse()
-    {
-        const qsizetype colon = colonPosition(line_.bytes);
-        if (colon <= 0)
-            fail(line_.number, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
-        const QString head = QString::fromUtf8(line_.bytes.first(colon));
-        QStringList parts = splitOutsideQuotes(head, u';');
-        readName(parts.takeFirst());
-        for (const QString &part : parts)
-            readParameter(part.trimmed());
-        property_.line = line_.number;
-        readValue(QByteArrayView(line_.bytes).sliced(colon + 1));
-        return property_;
-    }
-
-private:
-    void readName(const QString &text)
-    {
-        const qsizetype dot = text.lastIndexOf(u'.');
-        property_.group = dot >= 0 ? text.left(dot) : QString();
-        property_.name = text.mid(dot + 1).trimmed().toUpper();
-        if (property_.name.isEmpty())
-            fail(line_.number, QStringLiteral("özellik adı eksik"));
-        for (const QChar c : property_.name)
-            if (!isNameCharacter(c))
-                fail(line_.number,
-                     QStringLiteral("geçersiz özellik adı \"%1\"").arg(property_.name));
-    }
-
-    void readParameter(const QString &text)
-    {
-        if (text.isEmpty())
-            return;
-        const qsizetype equals = text.indexOf(u'=');
-        if (equals < 0) {
-            property_.parameters.push_back(bareParameter(text));
-            return;
-        }
-        const QString name = text.left(equals).trimmed().toUpper();
-        QStringList values;
-        for (const QString &value : splitOutsideQuotes(text.mid(equals + 1), u','))
-            values << withoutQuotes(value.trimmed());
-        if (name == u"TYPE") // 4.0 quotes a list of types: TYPE="work,voice"
-            values = values.join(u',').split(u',', Qt::SkipEmptyParts);
-        property_.parameters.emplace_back(name, values);
-    }
-
-    void readValue(QByteArrayView raw)
-    {
-        const QString encoding = property_.parameter(u"ENCODING").toUpper();
-        if (encoding == u"BASE64" || encoding == u"B") {
-            property_.binary = true;
-            return;
-        }
-        const QByteArray bytes =
-            encoding == u"QUOTED-PRINTABLE" ? decodeQuotedPrintable(raw) : raw.toByteArray();
-        const QString charset = property_.parameter(u"CHARSET");
-        if (charset.isEmpty()) {
-            property_.value = decodeGuessing(bytes);
-            return;
-        }
-        const auto named = encodingNamed(charset);
-        if (!named)
-            fail(line_.number,
-                 QStringLiteral("desteklenmeyen karakter kümesi \"%1\" (UTF-8, ISO-8859-9, "
-                                "Windows-1254 okunur)")
-                     .arg(charset));
-        property_.value = decodeText(bytes, *named);
-    }
-
-    const LogicalLine &line_;
-    VCardProperty property_;
-};
-
-bool isCardLine(const QByteArray &line, const char *what)
-{
-    const qsizetype colon = line.indexOf(':');
-    if (colon < 0)
-        return false;
-    return line.first(colon).trimmed().toUpper() == what &&
-           line.sliced(colon + 1).trimmed().toUpper() == "VCARD";
-}
-
-// A UTF-16 file (with its byte-order mark) turned into UTF-8 in `converted`;
-// other bytes stay where they are, without a UTF-8 byte-order mark.
-QByteArrayView asUtf8Bytes(QByteArrayView bytes, QByteArray &converted)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                   : QStringDecoder::Utf16BE);
-        converted = QString(decoder.decode(bytes.sliced(2))).toUtf8();
-        return converted;
-    }
-    return startsWithUtf8Bom(bytes) ? bytes.sliced(3) : bytes;
+    for (const char *encoding : {"QUOTED-PRINTABLE", "BASE64", "8BIT", "7BIT"})
+        if (equalsIgnoringCase(word, encoding))
+            return {"ENCODING", word};
+    return {"TYPE", word};
 }
 
 } // namespace
 
-bool VCardProperty::hasType(QStringView type) const
+// ---- VCardProperty -------------------------------------------------------------
+
+bool VCardProperty::hasType(QByteArrayView type) const
 {
-    for (const auto &[name, values] : parameters)
-        if (name == u"TYPE")
-            for (const QString &value : values)
-                if (value.compare(type, Qt::CaseInsensitive) == 0)
-                    return true;
+    for (const VCardParameter &parameter : parameters) {
+        if (parameter.name != QByteArrayView("TYPE"))
+            continue;
+        qsizetype start = 0;
+        while (start <= parameter.value.size()) {
+            qsizetype end = indexOutsideQuotes(parameter.value, ',', start);
+            if (end < 0)
+                end = parameter.value.size();
+            if (equalsIgnoringCase(
+                    withoutQuotes(trimmed(parameter.value.sliced(start, end - start))), type))
+                return true;
+            start = end + 1;
+        }
+    }
     return false;
 }
 
-QString VCardProperty::parameter(QStringView name) const
+QByteArrayView VCardProperty::parameter(QByteArrayView name) const
 {
-    for (const auto &[key, values] : parameters)
-        if (key == name && !values.isEmpty())
-            return values.first();
+    for (const VCardParameter &parameter : parameters)
+        if (parameter.name == QByteArrayView(name))
+            return parameter.value;
     return {};
 }
 
-std::vector<VCard> readVCards(QByteArrayView input)
+// ---- VCardReader ---------------------------------------------------------------
+
+VCardReader::VCardReader(QByteArrayView bytes, const VCardReadOptions &options)
+    : options_(options), bytes_(bytes)
 {
-    QByteArray converted;
-    const QByteArrayView bytes = asUtf8Bytes(input, converted);
-    const std::vector<LogicalLine> lines = logicalLines(physicalLines(bytes));
-    std::vector<VCard> cards;
-    VCard card;
-    int depth = 0;         // BEGIN:VCARD without its END; 2.1 may nest an AGENT card
-    bool inBinary = false; // 2.1 base64 data runs on unindented lines up to an empty one
-    for (const LogicalLine &line : lines) {
+    if (options_.encoding && *options_.encoding != TextEncoding::Utf8)
+        defaultDecoder_ = &decoder(options_.encoding->name(), 0);
+    if (decodesWhole(bytes_, options_)) {
+        // Lines can be found only in the text: the whole file is decoded first.
+        converted_ =
+            decodedWhole(bytes_, options_.encoding ? options_.encoding->name() : QByteArray());
+        bytes_ = converted_;
+        defaultDecoder_ = nullptr;
+    }
+    if (bytes_.startsWith(utf8Bom))
+        bytes_ = bytes_.sliced(3);
+}
+
+VCardReader::~VCardReader() = default;
+
+bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &options)
+{
+    return ::decodesWhole(bytes, options.encoding ? options.encoding->name() : QByteArray());
+}
+
+VCardReader::Line VCardReader::peekLine()
+{
+    if (peekedAt_ == pos_)
+        return peeked_; // a continuation looked for after a property's line
+    const char *const start = bytes_.data() + pos_;
+    const char *const limit = bytes_.data() + bytes_.size();
+    // The line ends at its first CR or LF: a LF found fast, then a CR before it.
+    const char *end =
+        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
+    if (!end)
+        end = limit;
+    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
+        end = static_cast<const char *>(cr);
+    const char *next = end;
+    while (next < limit && *next == '\r')
+        ++next;
+    if (next < limit && *next == '\n')
+        ++next;
+    peeked_ = {QByteArrayView(start, end - start), lineNumber_, pos_ + (next - start)};
+    peekedAt_ = pos_;
+    return peeked_;
+}
+
+void VCardReader::take(const Line &line)
+{
+    pos_ = line.next;
+    ++lineNumber_;
+}
+
+void VCardReader::skip(int line, const QString &reason)
+{
+    if (options_.strict)
+        fail(line, reason);
+    skipped_.push_back({line, reason});
+}
+
+void VCardReader::startCard(int line)
+{
+    card_ = VCard{line, true, {}};
+    inCard_ = true;
+    inBinary_ = false;
+    afterEmptyAgent_ = false;
+    broken_.reset();
+    properties_.clear();
+    parameters_.clear();
+    firstParameters_.clear();
+    arena_.reset();
+}
+
+const VCard *VCardReader::next()
+{
+    while (pos_ < bytes_.size()) {
+        const Line line = peekLine();
+        if (!inCard_) {
+            take(line);
+            if (line.bytes.isEmpty() || line.bytes.startsWith('#') || isEndOfFileMark(line.bytes))
+                continue;
+            if (isCardLine(line.bytes, "BEGIN")) {
+                anyCard_ = true;
+                strayRun_ = false;
+                startCard(line.number);
+                continue;
+            }
+            if (!anyCard_ && options_.strict)
+                fail(line.number, notVCard);
+            if (!strayRun_)
+                skip(line.number, anyCard_ ? QStringLiteral("kartlar arasında beklenmeyen satır")
+                                           : QStringLiteral("ilk karttan önce beklenmeyen satır"));
+            strayRun_ = true;
+            continue;
+        }
         if (line.bytes.isEmpty()) {
-            inBinary = false;
+            take(line);
+            inBinary_ = false;
             continue;
         }
-        if (depth == 0) {
-            if (!isCardLine(line.bytes, "BEGIN"))
-                fail(line.number, cards.empty()
-                                      ? QStringLiteral("vCard değil: BEGIN:VCARD bekleniyordu")
-                                      : QStringLiteral("kartlar arasında beklenmeyen satır"));
-            card = VCard{line.number, {}};
-            depth = 1;
+        if (inBinary_ && colonPosition(line.bytes) < 0) {
+            take(line);
             continue;
         }
-        if (inBinary && colonPosition(line.bytes) < 0)
-            continue;
-        inBinary = false;
-        if (isCardLine(line.bytes, "BEGIN")) {
-            ++depth;
+        inBinary_ = false;
+        if (line.bytes.startsWith('#')) {
+            take(line);
             continue;
         }
         if (isCardLine(line.bytes, "END")) {
-            if (--depth == 0)
-                cards.push_back(std::move(card));
+            take(line);
+            if (const VCard *card = finishCard())
+                return card;
             continue;
         }
-        if (depth > 1)
-            continue; // a nested card's lines belong to no contact of ours
-        VCardProperty property = PropertyParser(line).parse();
-        inBinary = property.binary;
-        card.properties.push_back(std::move(property));
+        if (isCardLine(line.bytes, "BEGIN")) {
+            take(line);
+            if (afterEmptyAgent_ && skipNestedCard())
+                continue;
+            skip(card_.line, QStringLiteral("kart END:VCARD olmadan bitiyor, yeni kart başlıyor"));
+            startCard(line.number);
+            continue;
+        }
+        const QByteArrayView text = logicalLine(line);
+        if (broken_)
+            continue;
+        try {
+            readProperty(text, line.number);
+        } catch (const ExchangeError &error) {
+            broken_ = error;
+        }
     }
-    if (depth > 0)
-        fail(card.line, QStringLiteral("bu satırda başlayan kart END:VCARD olmadan bitiyor"));
-    if (cards.empty())
-        fail(0, QStringLiteral("vCard değil: hiç kart yok"));
-    return cards;
+    if (inCard_) {
+        inCard_ = false;
+        skip(card_.line, QStringLiteral("bu satırda başlayan kart END:VCARD olmadan bitiyor"));
+    }
+    if (!anyCard_)
+        fail(skipped_.empty() ? 0 : skipped_.front().line,
+             skipped_.empty() ? QStringLiteral("vCard değil: hiç kart yok") : notVCard);
+    return nullptr;
 }
 
-QString unescapeValue(const QString &value)
+// The lines of a card nested in an AGENT property (2.1) up to its END:VCARD;
+// they belong to no contact of ours. False when it never ends.
+bool VCardReader::skipNestedCard()
 {
-    if (!value.contains(u'\\'))
-        return value;
-    QString text;
-    text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            text += value[i];
-            continue;
-        }
-        const QChar next = value[++i];
-        text += (next == u'n' || next == u'N') ? QChar(u'\n') : next;
+    int depth = 1;
+    const qsizetype start = pos_;
+    const int startLine = lineNumber_;
+    while (pos_ < bytes_.size()) {
+        const Line line = peekLine();
+        take(line);
+        if (isCardLine(line.bytes, "BEGIN"))
+            ++depth;
+        else if (isCardLine(line.bytes, "END") && --depth == 0)
+            return true;
     }
-    return text;
+    pos_ = start;
+    lineNumber_ = startLine;
+    return false;
 }
 
-QStringList splitValue(const QString &value, QChar separator)
+// A property's line with the lines that continue it: folded ones (starting
+// with a blank), the rest of a quoted-printable value after a soft line
+// break ("=" at the end), and lines without a colon after a 2.1 N, ADR or
+// ORG or after a line that ends in a backslash.
+QByteArrayView VCardReader::logicalLine(const Line &first)
+{
+    take(first);
+    checkValueSize(first.bytes.size(), first.number); // before any copy of it
+    const QByteArrayView head = headOf(first.bytes);
+    const bool quotedPrintable = isQuotedPrintable(head);
+    const bool binary = isBase64(head);
+    bool continues21 = false;
+    if (card_.version21) {
+        const QByteArrayView name = nameOnLine(first.bytes);
+        continues21 = equalsIgnoringCase(name, "N") || equalsIgnoringCase(name, "ADR") ||
+                      equalsIgnoringCase(name, "ORG");
+    }
+    bool joined = false;
+    QByteArrayView text = first.bytes;
+    while (pos_ < bytes_.size()) {
+        const Line line = peekLine();
+        QByteArrayView rest;
+        const char *glue = "";
+        if (quotedPrintable && text.endsWith('=')) {
+            rest = line.bytes;
+            text.chop(1);
+        } else if (!line.bytes.isEmpty() && isBlank(line.bytes.front())) {
+            rest = line.bytes.sliced(1);
+        } else if (!line.bytes.isEmpty() && !line.bytes.startsWith('#') &&
+                   !line.bytes.contains(':') && (continues21 || text.endsWith('\\'))) {
+            if (text.endsWith('\\'))
+                text.chop(1); // the mark of a line that goes on, not a character
+            rest = line.bytes;
+            glue = " ";
+        } else {
+            break;
+        }
+        take(line);
+        if (binary)
+            continue; // left out: nothing to join
+        checkValueSize(text.size() + rest.size(), first.number);
+        if (!joined) {
+            joined_.assign(text.data(), std::size_t(text.size()));
+            joined = true;
+        } else {
+            joined_.resize(std::size_t(text.size())); // text is joined_ less a chopped end
+        }
+        joined_ += glue;
+        joined_.append(rest.data(), std::size_t(rest.size()));
+        text = QByteArrayView(joined_.data(), qsizetype(joined_.size()));
+    }
+    if (!joined)
+        return text;
+    char *copy = arena_.allocate(std::size_t(text.size()));
+    std::memcpy(copy, text.data(), std::size_t(text.size()));
+    return QByteArrayView(copy, text.size());
+}
+
+QByteArrayView VCardReader::upper(QByteArrayView text)
+{
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return text;
+    char *copy = arena_.allocate(std::size_t(text.size()));
+    std::transform(text.begin(), text.end(), copy, upperAscii);
+    return QByteArrayView(copy, text.size());
+}
+
+void VCardReader::readProperty(QByteArrayView text, int line)
+{
+    const qsizetype colon = colonPosition(text);
+    if (colon <= 0)
+        fail(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
+    const QByteArrayView head = text.first(colon);
+    VCardProperty property;
+    property.line = line;
+    qsizetype end = indexOutsideQuotes(head, ';');
+    if (end < 0)
+        end = head.size();
+    const QByteArrayView fullName = trimmed(head.first(end));
+    const qsizetype dot = fullName.lastIndexOf('.');
+    property.group = dot >= 0 ? fullName.first(dot) : QByteArrayView();
+    const QByteArrayView name = fullName.sliced(dot + 1);
+    if (name.isEmpty())
+        fail(line, QStringLiteral("özellik adı eksik"));
+    if (!std::all_of(name.begin(), name.end(), isNameCharacter))
+        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name)));
+    property.name = upper(name);
+
+    firstParameters_.push_back(parameters_.size());
+    while (end < head.size()) {
+        const qsizetype start = end + 1;
+        end = indexOutsideQuotes(head, ';', start);
+        if (end < 0)
+            end = head.size();
+        const QByteArrayView part = trimmed(head.sliced(start, end - start));
+        if (part.isEmpty())
+            continue;
+        const qsizetype equals = part.indexOf('=');
+        if (equals < 0)
+            parameters_.push_back(bareParameter(part));
+        else
+            parameters_.push_back({upper(trimmed(part.first(equals))),
+                                   withoutQuotes(trimmed(part.sliced(equals + 1)))});
+    }
+    property.parameters = {parameters_.data() + firstParameters_.back(),
+                           parameters_.size() - firstParameters_.back()};
+    readValue(property, text.sliced(colon + 1));
+
+    if (property.name == "VERSION")
+        card_.version21 = trimmed(property.value) == "2.1";
+    afterEmptyAgent_ = property.name == "AGENT" && trimmed(property.value).isEmpty();
+    inBinary_ = property.binary;
+    properties_.push_back(property);
+}
+
+void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
+{
+    const QByteArrayView encoding = property.parameter("ENCODING");
+    if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
+        property.binary = true;
+        return;
+    }
+    QByteArrayView bytes = raw;
+    if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
+        char *out = arena_.allocate(std::size_t(raw.size()));
+        char *end = decodeQuotedPrintable(raw, out);
+        arena_.shrinkLast(end);
+        bytes = QByteArrayView(out, end - out);
+    }
+    property.value = decoded(bytes, property.parameter("CHARSET"), property.line);
+}
+
+// The value as valid UTF-8: decoded from its CHARSET, or else from the
+// encoding option, or else as UTF-8 when it is valid UTF-8 and as
+// Windows-1254 when it is not.
+QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView charset, int line)
+{
+    CharsetDecoder *from = defaultDecoder_;
+    if (!charset.isEmpty()) {
+        const auto encoding = encodingNamed(QString::fromLatin1(charset));
+        if (!encoding)
+            fail(line, QStringLiteral("desteklenmeyen karakter kümesi \"%1\"")
+                           .arg(QString::fromLatin1(charset)));
+        from = *encoding == TextEncoding::Utf8 ? nullptr : &decoder(encoding->name(), line);
+    }
+    if (!from) {
+        if (isValidUtf8(bytes))
+            return bytes;
+        from = &decoder(charset.isEmpty() && !options_.encoding ? QByteArrayView("WINDOWS-1254")
+                                                                : QByteArrayView("UTF-8"),
+                        line);
+    }
+    char *out = arena_.allocate(std::size_t(CharsetDecoder::bound(bytes.size())));
+    char *end = from->decode(bytes, out);
+    arena_.shrinkLast(end);
+    return QByteArrayView(out, end - out);
+}
+
+CharsetDecoder &VCardReader::decoder(QByteArrayView name, int line)
+{
+    for (const auto &decoder : decoders_)
+        if (decoder->name() == name)
+            return *decoder;
+    auto decoder = std::make_unique<CharsetDecoder>(name.toByteArray());
+    if (!decoder->valid())
+        fail(
+            line,
+            QStringLiteral("desteklenmeyen karakter kümesi \"%1\"").arg(QString::fromLatin1(name)));
+    decoders_.push_back(std::move(decoder));
+    return *decoders_.back();
+}
+
+const VCard *VCardReader::finishCard()
+{
+    inCard_ = false;
+    if (broken_) {
+        skip(broken_->line, broken_->message);
+        return nullptr;
+    }
+    // The parameters have their place now that no more are added.
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+        const std::size_t end =
+            i + 1 < properties_.size() ? firstParameters_[i + 1] : parameters_.size();
+        properties_[i].parameters = {parameters_.data() + firstParameters_[i],
+                                     end - firstParameters_[i]};
+    }
+    card_.properties = properties_;
+    return &card_;
+}
+
+// ---- Escapes -------------------------------------------------------------------
+
+namespace {
+
+bool escapes(char next, bool version21)
+{
+    return !version21 || next == '\\' || next == ';' || next == ':' || next == ',' || next == 'n' ||
+           next == 'N';
+}
+
+void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '\\' || i + 1 == value.size() || !escapes(value[i + 1], version21)) {
+            out += c;
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 'n' || next == 'N' ? '\n' : next;
+    }
+}
+
+} // namespace
+
+QString unescapeValue(QByteArrayView value, bool version21)
+{
+    if (!value.contains('\\'))
+        return QString::fromUtf8(value);
+    std::string text;
+    text.reserve(std::size_t(value.size()));
+    appendUnescaped(value, version21, text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QStringList splitValue(QByteArrayView value, bool version21, char separator)
 {
     QStringList parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\') {
-            ++i;
+        if (value[i] == '\\') {
+            if (i + 1 < value.size() && escapes(value[i + 1], version21))
+                ++i;
             continue;
         }
         if (value[i] == separator) {
-            parts << unescapeValue(value.mid(start, i - start));
+            parts << unescapeValue(value.sliced(start, i - start), version21);
             start = i + 1;
         }
     }
-    parts << unescapeValue(value.mid(start));
+    parts << unescapeValue(value.sliced(start), version21);
     return parts;
 }

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a vCard file and maps every card to a contact, as
-// the import does; then writes each contact as a vCard again, which must
-// read back as exactly one card.
+// the import does (cards that cannot be read are skipped); then writes each
+// contact as a vCard again, which must read back, strictly, as exactly one
+// card.
 
 #include "exchange/exchange_error.h"
 #include "exchange/vcard_mapping.h"
@@ -11,28 +12,40 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+int cardsIn(const QByteArray &bytes)
+{
+    VCardReader reader(bytes, {std::nullopt, true});
+    int cards = 0;
+    while (reader.next())
+        ++cards;
+    return cards;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::vector<VCard> cards;
-    try {
-        cards = readVCards(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    } catch (const ExchangeError &) {
-        return 0;
-    }
     ImportSummary summary;
     const VCardWriter writer(VCardVersion::V3);
-    for (const VCard &card : cards) {
-        const auto contact = contactFromVCard(card, summary);
-        if (!contact)
-            continue;
-        QByteArray written;
-        writer.write(ContactUtf8Copy(*contact).view(), written);
-        try {
-            if (readVCards(written).size() != 1)
-                std::abort();
-        } catch (const ExchangeError &) {
-            std::abort(); // our own output must always read back
+    try {
+        VCardReader reader(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+        while (const VCard *card = reader.next()) {
+            const auto contact = contactFromVCard(*card, summary);
+            if (!contact)
+                continue;
+            QByteArray written;
+            writer.write(ContactUtf8Copy(*contact).view(), written);
+            try {
+                if (cardsIn(written) != 1)
+                    std::abort();
+            } catch (const ExchangeError &) {
+                std::abort(); // our own output must always read back
+            }
         }
+    } catch (const ExchangeError &) {
+        return 0; // no card at all
     }
     return 0;
 }

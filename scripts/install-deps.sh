@@ -10,6 +10,9 @@ packages=(
   libsqlite3-dev libjpeg62-turbo-dev libuemf-dev libcsv-dev
   sqlite3
   libbenchmark-dev
+  # abook: only bench_exchange runs it, as the yardstick for the vCard import
+  # (abook --convert reading the same file)
+  abook
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb

@@ -18,13 +18,13 @@ seconds=${2:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
 real_world=${VELUNOR_REAL_WORLD_CORPUS:-$top/../shared/corpus}
 
-# The real-world folder of a target's format, if it has one.
-real_world_folder() {
+# The real-world folders of a target's format, one a line, if it has some.
+real_world_folders() {
   case $1 in
     fuzz_bmp) echo "$real_world/bmp" ;;
     fuzz_emf) echo "$real_world/metafile/emf" ;;
     fuzz_wmf) echo "$real_world/metafile/wmf" ;;
-    fuzz_vcard) echo "$real_world/exchange/vcard" ;;
+    fuzz_vcard) printf '%s\n' "$real_world/exchange/vcard" "$real_world/exchange/phones" ;;
     fuzz_csv) echo "$real_world/exchange/csv" ;;
   esac
 }
@@ -35,7 +35,8 @@ for target in "$build"/fuzz/fuzz_*; do
   work="$build/fuzz-work/$name"
   mkdir -p "$work/corpus"
   seeds=()
-  for folder in "$top/fuzz/corpus/$name" "$(real_world_folder "$name")"; do
+  mapfile -t folders < <(real_world_folders "$name")
+  for folder in "$top/fuzz/corpus/$name" "${folders[@]}"; do
     [ -n "$folder" ] && [ -d "$folder" ] && seeds+=("$folder")
   done
   if $seeds_only; then

@@ -2,6 +2,7 @@
 
 #include "app/aktar/command_line.h"
 #include "app/aktar/data_folder.h"
+#include "app/aktar/file_bytes.h"
 #include "app/aktar/terminal_progress.h"
 #include "build_config.h"
 #include "exchange/contact_export.h"
@@ -109,18 +110,28 @@ int runImport(const CommandLine &line)
         return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
     const QString tablePath = tablePathOf(line);
     // The values are cut at the sizes the table's own file gives.
-    ImportOptions options{
-        *line.format, {line.separator, line.encoding}, contactFileFields(tablePath)};
+    ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
+    options.tableFields = contactFileFields(tablePath);
+    options.strict = line.strict;
     ImportedRows imported;
     try {
-        // The file's bytes go as soon as they are read, before the table is written.
-        imported = readContactRows(file.readAll(), options);
+        // Mapped rather than copied: the file's pages are let go once its
+        // contacts are read, before the table is built.
+        const FileBytes bytes(file);
+        if (!bytes.ok())
+            return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
+        imported = readContactRows(bytes.view(), options);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
                                          .arg(error.line)
                                          .arg(error.message)
                                    : QStringLiteral("%1: %2").arg(line.file, error.message));
+    }
+    if (imported.rows.size() == 0 && !imported.summary.skipped.empty()) {
+        print(stdout, imported.summary.text());
+        return fail(
+            QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file));
     }
     if (line.dryRun) {
         for (std::size_t i = 0; i < imported.rows.size(); ++i)

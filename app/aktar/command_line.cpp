@@ -38,8 +38,10 @@ char separatorNamed(const QString &name)
 TextEncoding encodingOption(const QString &name)
 {
     const auto encoding = encodingNamed(name);
-    if (!encoding || *encoding == TextEncoding::Latin1)
-        usage(QStringLiteral("bilinmeyen kodlama \"%1\" (utf-8 ya da windows-1254)").arg(name));
+    if (!encoding)
+        usage(QStringLiteral("bilinmeyen kodlama \"%1\" (utf-8, windows-1254, iso-8859-9, "
+                             "windows-1252, shift_jis, utf-16, ...; iconv -l hepsini sayar)")
+                  .arg(name));
     return *encoding;
 }
 
@@ -104,6 +106,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             line.encoding = encodingOption(value());
         else if (option == u"--dry-run" && equals < 0)
             line.dryRun = true;
+        else if (option == u"--strict" && equals < 0)
+            line.strict = true;
         else
             usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
     }
@@ -123,6 +127,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     line.file = positional.first();
     if (line.dryRun && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
+    if (line.strict && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
     if (!line.format)
         line.format = formatOfPath(line.file);
     if (!line.format)
@@ -158,11 +164,18 @@ QString helpText()
         "  --vcard-version 3.0|4.0      Dışa aktarılan vCard'ın sürümü (varsayılan 3.0).\n"
         "  --separator ';'|','|tab      CSV ayırıcısı. Dışa aktarmada varsayılan ';';\n"
         "                               içe aktarmada ilk satırdan anlaşılır.\n"
-        "  --encoding utf-8|windows-1254\n"
-        "                               İçe aktarılan CSV'nin kodlaması (varsayılan:\n"
-        "                               geçerli UTF-8 değilse Windows-1254).\n"
+        "  --encoding KODLAMA           İçe aktarılan CSV'nin ve vCard'da CHARSET\n"
+        "                               verilmemiş değerlerin kodlaması: utf-8,\n"
+        "                               windows-1254, iso-8859-9, windows-1252,\n"
+        "                               shift_jis, utf-16, ... (iconv'un bildiği her\n"
+        "                               kodlama; varsayılan: geçerli UTF-8 değilse\n"
+        "                               Windows-1254).\n"
         "  --dry-run                    İçe aktarılacak kişileri gösterir, hiçbir şeyi\n"
         "                               değiştirmez.\n"
+        "  --strict                     Okunamayan ilk kişide (kart ya da satır) hiçbir\n"
+        "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
+        "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
+        "                               sayılır, okunabilenler aktarılır.\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
@@ -170,5 +183,7 @@ QString helpText()
         "bir pencerede kaydedilen kişiler dosyaya o pencere kapanınca yazılır; Velunor\n"
         "açıkken yapılan dışa aktarmada bu kişiler yoktur.\n"
         "\n"
-        "Çıkış durumu: 0 başarılı, 1 hata (hiçbir şey değişmez), 2 kullanım hatası.\n");
+        "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
+        "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
+        "değişmez), 2 kullanım hatası.\n");
 }

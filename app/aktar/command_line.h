@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<char> separator;                // --separator
     std::optional<TextEncoding> encoding;         // --encoding
     bool dryRun = false;                          // --dry-run
+    bool strict = false;                          // --strict
 };
 
 struct UsageError {

@@ -13,11 +13,54 @@ bool changesInCapitals(QChar c)
     return c.isLower() || c.isTitleCase() || c.isSurrogate() || c.toUpper() != c;
 }
 
+// The capital of an ASCII or Turkish letter, the character itself for the
+// rest of ASCII and for Turkish capitals; 0 for any other character, which
+// is left to Unicode's tables.
+char16_t quickCapital(char16_t c)
+{
+    if (c < 0x80)
+        return c == u'i' ? u'İ' : c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+    switch (c) {
+    case u'ç':
+        return u'Ç';
+    case u'ğ':
+        return u'Ğ';
+    case u'ı':
+        return u'I';
+    case u'ö':
+        return u'Ö';
+    case u'ş':
+        return u'Ş';
+    case u'ü':
+        return u'Ü';
+    case u'Ç':
+    case u'Ğ':
+    case u'İ':
+    case u'Ö':
+    case u'Ş':
+    case u'Ü':
+        return c;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 QString turkishUpper(const QString &text)
 {
-    // Most texts (names typed in capitals, our own exports) are capitals already.
+    // Most texts are ASCII and Turkish letters: capitals without Unicode's tables.
+    const auto quick = [](QChar c) { return quickCapital(c.unicode()) != 0; };
+    if (std::all_of(text.cbegin(), text.cend(), quick)) {
+        const auto same = [](QChar c) { return quickCapital(c.unicode()) == c.unicode(); };
+        if (std::all_of(text.cbegin(), text.cend(), same))
+            return text;
+        QString result(text.size(), Qt::Uninitialized);
+        std::transform(text.cbegin(), text.cend(), result.begin(),
+                       [](QChar c) { return QChar(quickCapital(c.unicode())); });
+        return result;
+    }
+    // Names typed in capitals, our own exports: capitals already.
     if (std::none_of(text.cbegin(), text.cend(), changesInCapitals))
         return text;
     QString result = text;

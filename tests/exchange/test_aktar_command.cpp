@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("bad vCard version")
             << QStringList{"export", "--vcard-version", "5", "a.vcf"};
         QTest::newRow("dry run of an export") << QStringList{"export", "--dry-run", "a.vcf"};
+        QTest::newRow("strict export") << QStringList{"export", "--strict", "a.vcf"};
     }
     void usageErrors()
     {
@@ -225,7 +226,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("bozuk.vcf"), twoCards + "BEGIN:VCARD\r\nN:Yarım;Kart\r\n");
-        const Run run = aktar({"import", "bozuk.vcf"});
+        const Run run = aktar({"import", "--strict", "bozuk.vcf"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.startsWith("velunor-aktar: bozuk.vcf, satır 10: "), qPrintable(run.err));
@@ -236,10 +237,58 @@ private slots:
     {
         InDataFolder dir;
         writeFile(dir.filePath("bozuk.csv"), "ad;soyad\r\nA;\"B\r\n");
+        const Run strict = aktar({"import", "--strict", "bozuk.csv"});
+        QCOMPARE(strict.status, 1);
+        QVERIFY(strict.err.contains("bozuk.csv, satır 2: "));
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+        // Without --strict the one row is skipped: nothing to import is a failure too.
         const Run run = aktar({"import", "bozuk.csv"});
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains("bozuk.csv, satır 2: "));
+        QVERIFY2(run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 2: "),
+                 qPrintable(run.out));
+        QVERIFY(run.err.contains("bozuk.csv: hiçbir kişi okunamadı"));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // Six good cards and one that cannot be read: the six are imported and
+    // the seventh named; --strict imports nothing.
+    void brokenCardIsSkippedAndNamed()
+    {
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        const QByteArray before = fileBytes(dir.filePath("data1.cds"));
+        QByteArray vcf;
+        for (int i = 0; i < 6; ++i)
+            vcf += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Kaya;Ece" + QByteArray::number(i) +
+                   "\r\nEND:VCARD\r\n";
+        vcf += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=X-NO-SUCH-SET:Yılmaz;Ali\r\nEND:VCARD\r\n"
+               "\x1A";
+        writeFile(dir.filePath("rehber.vcf"), vcf);
+        const Run strict = aktar({"import", "--strict", "rehber.vcf"});
+        QCOMPARE(strict.status, 1);
+        QCOMPARE(strict.err.count(u'\n'), 1);
+        QVERIFY2(strict.err.startsWith("velunor-aktar: rehber.vcf, satır 27: desteklenmeyen "
+                                       "karakter kümesi \"X-NO-SUCH-SET\""),
+                 qPrintable(strict.err));
+        QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
+
+        const Run run = aktar({"import", "rehber.vcf"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("Aktarılan kişi: 6\n") &&
+                     run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 27: desteklenmeyen "
+                                      "karakter kümesi \"X-NO-SUCH-SET\"\n"),
+                 qPrintable(run.out));
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).size(), 7);
+    }
+
+    void encodingOption()
+    {
+        TempWorkDir dir;
+        writeFile(dir.filePath("rehber.vcf"), "BEGIN:VCARD\r\nN:Dupr\xE9;Ren\xE9\r\nEND:VCARD\r\n");
+        const Run run = aktar({"import", "--encoding", "windows-1252", "rehber.vcf"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(tableLines(dir.filePath("data1.cds")), (QStringList{"RENÉ|DUPRÉ||||||||||"}));
+        QCOMPARE(aktar({"import", "--encoding", "klingon-1", "rehber.vcf"}).status, 2);
     }
 
     void dryRunChangesNothing()

@@ -4,8 +4,10 @@
 
 #include "exchange/contact_import.h"
 #include "exchange/phone_number.h"
+#include "platform/data/turkish_case.h"
 #include "tests/exchange/exchange_fixtures.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 Q_DECLARE_METATYPE(CsvOptions)
@@ -30,9 +32,10 @@ QStringList noteLines(const ContactValues &contact)
     return contact[Memo1].split(u'\n');
 }
 
-ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = {})
+ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = {},
+                           bool strict = false)
 {
-    return readContacts(bytes, {ContactFormat::Csv, options});
+    return readContacts(bytes, {ContactFormat::Csv, options, strict});
 }
 
 } // namespace
@@ -106,7 +109,7 @@ private slots:
         QCOMPARE(c[Telefonkod2] + u' ' + c[Telefon2], QStringLiteral("0216 4445566"));
         QCOMPARE(noteLines(c), (QStringList{"Eski müşteri, önemli", "İkinci ad: Rıza", "Ön ek: Dr.",
                                             "Telefon: 0312 0000000", "E-posta: ali@example.org",
-                                            "Kurum: Firma, Muhasebe", "Doğum günü: 1980-03-22"}));
+                                            "Kurum: Firma, Muhasebe", "Doğum günü: 22.03.1980"}));
         QCOMPARE(imported.summary.movedToNote, 6);
         QCOMPARE(imported.summary.imported, 1);
     }
@@ -192,8 +195,149 @@ private slots:
         QCOMPARE(imported.summary.imported, 1);
         QCOMPARE(imported.summary.skippedEmpty, 1);
         QCOMPARE(imported.summary.skippedBinary, 1);
-        QCOMPARE(imported.summary.skippedOther, 5); // VERSION twice, PRODID, UID, FN
+        // PRODID, UID; VERSION says nothing of the contact and FN only repeats N.
+        QCOMPARE(imported.summary.skippedOther, 2);
         QVERIFY(imported.summary.text().contains(QStringLiteral("Aktarılan kişi: 1")));
+    }
+
+    // What people keep on a contact goes to a labelled note line, nothing dropped.
+    void keptValuesAsNoteLines_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("note");
+        const auto row = [](const char *tag, const char *lines, const char *note) {
+            QTest::newRow(tag) << QByteArray(lines) << QString::fromUtf8(note);
+        };
+        row("BDAY, basic", "BDAY:19850412", "Doğum günü: 12.04.1985");
+        row("BDAY, extended", "BDAY;VALUE=date:1985-04-12", "Doğum günü: 12.04.1985");
+        row("BDAY with a time", "BDAY:1953-10-15T23:10:00Z", "Doğum günü: 15.10.1953");
+        row("BDAY without a year", "BDAY:--0412", "Doğum günü: 12.04");
+        row("BDAY without a year, extended", "BDAY:--04-12", "Doğum günü: 12.04");
+        row("BDAY as text", "BDAY;VALUE=text:circa 1800", "Doğum günü: circa 1800");
+        row("BDAY, year and month", "BDAY:1985-04", "Doğum günü: 04.1985");
+        row("BDAY that is no date", "BDAY:19851312", "Doğum günü: 19851312");
+        row("ANNIVERSARY", "ANNIVERSARY:20090808T1430-0500", "Yıldönümü: 08.08.2009");
+        row("X-MS-ANNIVERSARY", "X-MS-ANNIVERSARY:20110113", "Yıldönümü: 13.01.2011");
+        row("Apple's anniversary",
+            "item1.X-ABDATE:1975-03-01\r\nitem1.X-ABLabel:_$!<Anniversary>!$_",
+            "Yıldönümü: 01.03.1975");
+        row("NICKNAME", "NICKNAME:Johny,JD", "Takma ad: Johny, JD");
+        row("Android's nickname",
+            "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nick;1;;;;;;;;;;;;;",
+            "Takma ad: Nick");
+        row("ORG", "ORG:Firma;Muhasebe", "Kurum: Firma, Muhasebe");
+        row("TITLE", "TITLE:Müdür", "Unvan: Müdür");
+        row("URL", "URL:http\\://www.example.org", "Web: http://www.example.org");
+        row("labelled URL", "item5.URL:http\\://x.org\r\nitem5.X-ABLabel:_$!<HomePage>!$_",
+            "Web (ana sayfa): http://x.org");
+        row("IMPP", "IMPP:xmpp:ali@example.org", "Anlık ileti: xmpp:ali@example.org");
+        row("X-SKYPE", "X-SKYPE:ali.kaya", "Anlık ileti (Skype): ali.kaya");
+        row("X-AIM", "X-AIM;TYPE=HOME:johnny5@aol.com", "Anlık ileti (AIM): johnny5@aol.com");
+        row("X-JABBER", "X-JABBER:ali@jabber.org", "Anlık ileti (Jabber): ali@jabber.org");
+        row("X-SOCIALPROFILE", "X-SOCIALPROFILE;TYPE=twitter:https://twitter.com/ali",
+            "Sosyal ağ (twitter): https://twitter.com/ali");
+        row("RELATED", "RELATED;TYPE=spouse;VALUE=text:Ayşe", "Yakını (eşi): Ayşe");
+        row("Apple's related name",
+            "item2.X-ABRELATEDNAMES:Jenny\r\nitem2.X-ABLabel:_$!<Spouse>!$_",
+            "Yakını (eşi): Jenny");
+        row("related name with a label of its own",
+            "item2.X-ABRELATEDNAMES:Can\r\nitem2.X-ABLabel:kuzeni", "Yakını (kuzeni): Can");
+        row("X-SPOUSE", "X-EVOLUTION-SPOUSE:Maria", "Yakını (eşi): Maria");
+        row("X-MANAGER", "X-MS-MANAGER:Big Blue", "Yakını (yöneticisi): Big Blue");
+        row("X-ASSISTANT", "X-EVOLUTION-ASSISTANT:Little Red", "Yakını (asistanı): Little Red");
+        row("CATEGORIES", "CATEGORIES:VIP,Aile", "Kategoriler: VIP, Aile");
+        row("labelled EMAIL", "item1.EMAIL:ali@example.org\r\nitem1.X-ABLabel:okul",
+            "E-posta (okul): ali@example.org");
+        row("labelled TEL", "item1.TEL:0532 111 22 33\r\nitem1.X-ABLabel:_$!<Mobile>!$_",
+            "Telefon(1) etiketi: cep");
+        row("labelled ADR", "item2.ADR:;;Sahil Yolu 3;Bodrum;Muğla;;\r\nitem2.X-ABLabel:Yazlık",
+            "Adres etiketi: Yazlık");
+        row("phonetic names", "X-PHONETIC-FIRST-NAME:Jon\r\nX-PHONETIC-LAST-NAME:Dow",
+            "Ad okunuşu: Jon\nSoyad okunuşu: Dow");
+        row("unknown property, by its own name", "X-HOBI:Satranç", "X-HOBI: Satranç");
+    }
+    void keptValuesAsNoteLines()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, note);
+        const ImportedContacts imported = importVCard("N:Kaya;Ece\r\n" + lines + "\r\n");
+        QCOMPARE(onlyContact(imported)[Memo1], note);
+        QCOMPARE(imported.summary.skippedOther, 0);
+    }
+
+    // Only data about the file or the program, and repeats, are left out (and counted).
+    void technicalDataIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        for (const char *line :
+             {"PRODID:-//Apple Inc.//iOS 5.0.1//EN", "UID:477343c8", "REV:20120305T131933Z",
+              "SORT-STRING:android", "X-ABUID:5AD380FD", "X-ABShowAs:COMPANY",
+              "X-EVOLUTION-FILE-AS:Doe\\, John", "LABEL;TYPE=HOME:Cad. 1\\nİstanbul",
+              "FN:Dr. Ece Kaya", "X-COUCHDB-APPLICATION-ANNOTATIONS:{}"})
+            QTest::newRow(line) << QByteArray(line);
+    }
+    void technicalDataIsLeftOut()
+    {
+        QFETCH(QByteArray, line);
+        const ImportedContacts imported = importVCard("N:Kaya;Ece\r\n" + line + "\r\n");
+        QCOMPARE(onlyContact(imported)[Memo1], QString());
+        QCOMPARE(imported.summary.skippedOther, 1);
+    }
+
+    void organisationAloneNamesTheContact()
+    {
+        const ContactValues org = onlyContact(importVCard("ORG:Acme Ltd;Satış\r\n"));
+        QCOMPARE(org[Ad], QStringLiteral("ACME LTD"));
+        QCOMPARE(org[Soyad], QString());
+        QCOMPARE(org[Memo1], QStringLiteral("Kurum: Acme Ltd, Satış"));
+        // Apple writes the company as FN too: the name stays whole.
+        const ContactValues apple = onlyContact(
+            importVCard("N:;;;;\r\nFN:Doğan Yayın Holding\r\nORG:Doğan Yayın Holding;\r\n"
+                        "X-ABShowAs:COMPANY\r\n"));
+        QCOMPARE(apple[Ad], QStringLiteral("DOĞAN YAYIN HOLDİNG"));
+        QCOMPARE(apple[Soyad], QString());
+    }
+
+    void capitalsByTurkishRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("capitals");
+        QTest::newRow("i and ı") << "ali ışık"
+                                 << "ALİ IŞIK";
+        QTest::newRow("Turkish letters") << "çağrı güneş öz"
+                                         << "ÇAĞRI GÜNEŞ ÖZ";
+        QTest::newRow("capitals stay") << "İZMİR Çİ"
+                                       << "İZMİR Çİ";
+        QTest::newRow("other letters by Unicode") << "éloïse ñ ß"
+                                                  << "ÉLOÏSE Ñ SS";
+        QTest::newRow("mixed") << "şé"
+                               << "ŞÉ";
+    }
+    void capitalsByTurkishRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, capitals);
+        QCOMPARE(turkishUpper(text), capitals);
+    }
+
+    // A row that cannot be read is skipped and named; the reading goes on
+    // after it (after an unclosed quote: at the line after the row's first).
+    void brokenCsvRowsAreSkipped()
+    {
+        const ImportedContacts imported =
+            importCsv("ad;soyad\r\nA;B\r\nC;D\"E\r\nF;G;H\r\nI;\"J\r\nK;L\r\n");
+        QStringList names;
+        for (const ContactValues &contact : imported.contacts)
+            names << contact[Ad] + u' ' + contact[Soyad];
+        QCOMPARE(names, (QStringList{"A B", "K L"}));
+        QCOMPARE(imported.summary.skipped.size(), std::size_t(3));
+        QCOMPARE(imported.summary.skipped[0].line, 3);
+        QVERIFY(imported.summary.skipped[0].reason.contains(QStringLiteral("tırnak")));
+        QCOMPARE(imported.summary.skipped[1].line, 4);
+        QVERIFY(imported.summary.skipped[1].reason.contains(QStringLiteral("dolu hücre")));
+        QCOMPARE(imported.summary.skipped[2].line, 5);
+        QCOMPARE(imported.summary.read, 5);
+        QCOMPARE(imported.summary.imported, 2);
     }
 
     void csvColumnsByNameOrLabel()
@@ -226,9 +370,13 @@ private slots:
         QTest::newRow("Windows-1254, detected")
             << with(';').replace("çağrı", "\xE7\x61\xF0r\xFD").replace("güneş", "g\xFCne\xFE")
             << CsvOptions{} << "a;b \"c\"\nd";
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << "\xFF\xFE" + QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
+            << "a;b \"c\"\nd";
         // The first line has as many ';' as ',': the option decides.
         QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
-                                         << CsvOptions{',', std::nullopt} << "a,b \"c\"\nd";
+                                         << CsvOptions{',', std::nullopt, {}} << "a,b \"c\"\nd";
     }
     void csvSeparatorsAndEncodings()
     {
@@ -239,6 +387,16 @@ private slots:
         QCOMPARE(c[Ad], QStringLiteral("ÇAĞRI"));
         QCOMPARE(c[Soyad], QStringLiteral("GÜNEŞ"));
         QCOMPARE(c[Adres], address);
+    }
+
+    void csvInAnEncodingGiven()
+    {
+        // "Иван;Петров" in KOI8-R, as an old Russian spreadsheet writes it.
+        const ContactValues c =
+            onlyContact(importCsv("ad;soyad\r\n\xE9\xD7\xC1\xCE;\xF0\xC5\xD4\xD2\xCF\xD7\r\n",
+                                  {std::nullopt, encodingNamed(u"KOI8-R"), {}}));
+        QCOMPARE(c[Ad], QStringLiteral("ИВАН"));
+        QCOMPARE(c[Soyad], QStringLiteral("ПЕТРОВ"));
     }
 
     void brokenCsvNamesTheLine_data()
@@ -259,9 +417,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         try {
-            importCsv(bytes, QTest::currentDataTag() == QByteArray("UTF-8 forced on Windows-1254")
-                                 ? CsvOptions{std::nullopt, TextEncoding::Utf8}
-                                 : CsvOptions{});
+            importCsv(bytes,
+                      QTest::currentDataTag() == QByteArray("UTF-8 forced on Windows-1254")
+                          ? CsvOptions{std::nullopt, TextEncoding::Utf8, {}}
+                          : CsvOptions{},
+                      true);
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);

@@ -118,6 +118,10 @@ private slots:
             readContacts(fileBytes(dir.filePath(fileName)),
                          {format < 2 ? ContactFormat::VCard : ContactFormat::Csv, {}});
         QCOMPARE(imported.summary.cut + imported.summary.movedToNote, 0);
+        // Nothing of our own export is left out, not even as technical data.
+        QVERIFY2(!imported.summary.text().contains(QStringLiteral("Atlanan")),
+                 qPrintable(imported.summary.text()));
+        QVERIFY(imported.summary.skipped.empty());
         QCOMPARE(appendToTableFile(dir.filePath("hedef.cds"), imported.contacts),
                  AppendResult::Appended);
         QCOMPARE(tableLines(dir.filePath("hedef.cds")), tableLines(dir.filePath("kaynak.cds")));

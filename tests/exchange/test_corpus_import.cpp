@@ -37,15 +37,72 @@ private slots:
     {
         QDir dir(corpusDir());
         int files = 0;
-        for (const QString &folder : {QStringLiteral("vcard"), QStringLiteral("csv")})
+        for (const QString &folder :
+             {QStringLiteral("vcard"), QStringLiteral("phones"), QStringLiteral("csv")})
             for (const QString &name : QDir(dir.filePath(folder)).entryList({"*.vcf", "*.csv"})) {
                 const ImportedContacts imported = importCorpusFile(folder + u'/' + name);
                 QVERIFY2(!imported.contacts.empty(), qPrintable(name));
+                // No card fails, so none fails the whole file either.
+                QVERIFY2(imported.summary.skipped.empty(),
+                         qPrintable(name + u' ' + imported.summary.text()));
                 QCOMPARE(imported.summary.read,
                          imported.summary.imported + imported.summary.skippedEmpty);
                 ++files;
             }
-        QVERIFY(files >= 10);
+        QVERIFY(files >= 26);
+    }
+
+    // The names of the phones' cards (Android's own test cards), in the list's two columns.
+    void phoneNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names"); // "ad|soyad" of every contact
+        const auto row = [](const char *file, const QStringList &names) {
+            QTest::newRow(file) << QString::fromLatin1(file) << names;
+        };
+        row("aosp-v21_adr_multiple_line.vcf", {"|BOGUS"});
+        row("aosp-v21_backslash.vcf", {"A;B\\|"});
+        row("aosp-v21_base64_no_2_crlf.vcf", {"|NAME"});
+        row("aosp-v21_im.vcf", {"|"});
+        row("aosp-v21_invalid_comment_line.vcf", {"CONFERENCE CALL|"});
+        row("aosp-v21_japanese_1.vcf", {"|安藤ロイド"});
+        row("aosp-v21_multiple_entry.vcf", {"|安藤ロイド3", "|安藤ロイド4", "|安藤ロイド5"});
+        row("aosp-v21_org_before_title.vcf", {"NORMAL|GUY"});
+        row("aosp-v21_pref_handling.vcf", {"SMİTH|"});
+        row("aosp-v21_simple_1.vcf", {"ROİD|ANDO"});
+        row("aosp-v21_simple_2.vcf", {"ANDO|ROİD"});
+        row("aosp-v21_x_param.vcf", {"ROİD|ANDO"});
+        row("aosp-v30_comma_separated.vcf", {"G|F"});
+        row("aosp-v30_pager.vcf", {"G|F"});
+        row("aosp-v30_simple.vcf", {"ROİD|AND"});
+        row("aosp-v40_sort_as.vcf", {"ロイド|安藤"});
+    }
+    void phoneNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QStringList read;
+        for (const ContactValues &contact :
+             importCorpusFile(QStringLiteral("phones/") + file).contacts)
+            read << contact[ContactField::Ad] + u'|' + contact[ContactField::Soyad];
+        QCOMPARE(read, names);
+    }
+
+    void phoneValuesKept()
+    {
+        const ImportedContacts adr =
+            importCorpusFile(QStringLiteral("phones/aosp-v21_adr_multiple_line.vcf"));
+        QVERIFY2(adr.contacts.front()[ContactField::Memo1].contains(
+                     QStringLiteral("Adres: Hermann v. Brevern 9999999 Packstation 999, Hamburg, "
+                                    "99999, Deutschland")),
+                 qPrintable(adr.contacts.front()[ContactField::Memo1]));
+        QVERIFY(adr.contacts.front()[ContactField::Memo1].contains(
+            QStringLiteral("Doğum günü: 03.12.2008")));
+        const ImportedContacts comment =
+            importCorpusFile(QStringLiteral("phones/aosp-v21_invalid_comment_line.vcf"));
+        QCOMPARE(comment.contacts.front()[ContactField::Memo1],
+                 QStringLiteral("This is an (sharp ->#<- sharp) example. This message must NOT be "
+                                "ignored."));
     }
 
     void fieldsWhereTheyBelong_data()
@@ -70,7 +127,9 @@ private slots:
                "D:7|KADIKÖY|İSTANBUL|TÜRKİYE|34728|0216|5550102|0216|5550304"
             << "Uzun bir not: toplantı saatleri, adresler; ve ayrıca birkaç satır\nikinci satır "
                "burada\n"
-               "üçüncü satır katlanmış olarak devam ediyor.\nTelefon: 0216 5550506\nE-posta: "
+               "üçüncü satır katlanmış olarak devam ediyor.\nTelefon(1) etiketi: cep\nTelefon: "
+               "0216 "
+               "5550506\nE-posta: "
                "gokhan@example.org";
         QTest::newRow("Outlook 2.1, Windows-1254")
             << "vcard/turkish-outlook-2.1-qp-windows1254.vcf" << 0

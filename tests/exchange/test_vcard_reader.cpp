@@ -2,21 +2,53 @@
 // quoted-printable with its soft line breaks, character sets, 2.1 parameters,
 // groups, inline binary data; and broken files, refused at their line.
 
+#include "exchange/text_encoding.h"
 #include "exchange/vcard_reader.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
 
 // The first card's properties as "NAME=value" lines (binary ones as NAME=<binary>).
-QStringList propertiesOf(const QByteArray &bytes)
+QStringList propertiesOf(const QByteArray &bytes, const VCardReadOptions &options = {})
 {
     QStringList lines;
-    const std::vector<VCard> cards = readVCards(bytes);
-    for (const VCardProperty &property : cards.front().properties)
-        lines << property.name + u'=' +
-                     (property.binary ? QStringLiteral("<binary>") : property.value);
+    VCardReader reader(bytes, options);
+    const VCard *card = reader.next();
+    if (!card)
+        return {"<no card>"};
+    for (const VCardProperty &property : card->properties)
+        lines << QString::fromUtf8(property.name) + u'=' +
+                     (property.binary ? QStringLiteral("<binary>")
+                                      : QString::fromUtf8(property.value));
     return lines;
+}
+
+// Every card read strictly: its line and its properties' names and groups.
+struct CardLines {
+    int line = 0;
+    QStringList names; // "item1.TEL"
+};
+std::vector<CardLines> readStrictly(const QByteArray &bytes)
+{
+    std::vector<CardLines> cards;
+    VCardReader reader(bytes, {std::nullopt, true});
+    while (const VCard *card = reader.next()) {
+        cards.push_back({card->line, {}});
+        for (const VCardProperty &property : card->properties)
+            cards.back().names << (property.group.isEmpty()
+                                       ? QString::fromUtf8(property.name)
+                                       : QString::fromUtf8(property.group) + u'.' +
+                                             QString::fromUtf8(property.name));
+    }
+    return cards;
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(text);
 }
 
 QByteArray card(const QByteArray &body, const QByteArray &version = "3.0")
@@ -85,17 +117,22 @@ private slots:
 
     void parametersGroupsAndCards()
     {
-        const std::vector<VCard> cards =
-            readVCards(card("item1.TEL;type=pref;type=CELL:1\r\nTEL;HOME;VOICE:2\r\nTEL;TYPE="
-                            "\"work,voice\":3\r\n") +
-                       card("FN:İkinci\r\n"));
-        QCOMPARE(cards.size(), std::size_t(2));
-        const auto &tel = cards[0].properties;
-        QCOMPARE(tel[1].group, QStringLiteral("item1"));
-        QVERIFY(tel[1].hasType(u"cell") && tel[1].hasType(u"PREF"));
-        QVERIFY(tel[2].hasType(u"HOME") && tel[2].hasType(u"voice")); // bare 2.1 types
-        QVERIFY(tel[3].hasType(u"WORK") && tel[3].hasType(u"VOICE"));
-        QCOMPARE(cards[1].line, 7);
+        const QByteArray bytes =
+            card("item1.TEL;type=pref;type=CELL:1\r\nTEL;HOME;VOICE:2\r\nTEL;TYPE="
+                 "\"work,voice\":3\r\n") +
+            card("FN:İkinci\r\n");
+        VCardReader reader(bytes);
+        const VCard *first = reader.next();
+        QVERIFY(first);
+        const auto tel = first->properties;
+        QCOMPARE(QString::fromUtf8(tel[1].group), QStringLiteral("item1"));
+        QVERIFY(tel[1].hasType("cell") && tel[1].hasType("PREF"));
+        QVERIFY(tel[2].hasType("HOME") && tel[2].hasType("voice")); // bare 2.1 types
+        QVERIFY(tel[3].hasType("WORK") && tel[3].hasType("VOICE"));
+        const VCard *second = reader.next();
+        QVERIFY(second);
+        QCOMPARE(second->line, 7);
+        QVERIFY(!reader.next());
     }
 
     void nestedAgentCardIsLeftOut()
@@ -115,7 +152,7 @@ private slots:
                                                             "BEGIN:VCARD\r\nFN:b\r\n")
                                               << 4;
         QTest::newRow("line without a colon") << card("FN:a\r\nbozuk satır\r\n") << 4;
-        QTest::newRow("unknown character set") << card("NOTE;CHARSET=KOI8-R:x\r\n") << 3;
+        QTest::newRow("unknown character set") << card("NOTE;CHARSET=X-NO-SUCH-SET:x\r\n") << 3;
         QTest::newRow("bad property name") << card("F N:x\r\n") << 3;
         QTest::newRow("stray line between cards")
             << card("FN:a\r\n") + "FN:b\r\n" + card("FN:c\r\n") << 5;
@@ -125,7 +162,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         try {
-            readVCards(bytes);
+            readStrictly(bytes);
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
@@ -133,11 +170,142 @@ private slots:
         }
     }
 
+    void characterSets_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding"); // --encoding, or empty
+        QTest::addColumn<QStringList>("properties");
+        QTest::newRow("Windows-1252")
+            << card("NOTE;CHARSET=Windows-1252:\x80 caf\xE9 \x93x\x94\r\n", "2.1") << QString()
+            << QStringList{"VERSION=2.1", "NOTE=€ café “x”"};
+        QTest::newRow("ISO-8859-9") << card("NOTE;CHARSET=ISO-8859-9:\xDE\x65hir \xFD\xF0\r\n")
+                                    << QString() << QStringList{"VERSION=3.0", "NOTE=Şehir ığ"};
+        QTest::newRow("Shift_JIS, quoted-printable")
+            << card("N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=88=C0=93=A1;;;;\r\n", "2.1")
+            << QString() << QStringList{"VERSION=2.1", "N=安藤;;;;"};
+        QTest::newRow("KOI8-R") << card("NOTE;CHARSET=KOI8-R:\xF0\xD2\xC9\xD7\xC5\xD4\r\n", "2.1")
+                                << QString() << QStringList{"VERSION=2.1", "NOTE=Привет"};
+        QTest::newRow("Big5") << card("NOTE;CHARSET=BIG5:\xA4\xA4\xA4\xE5\r\n") << QString()
+                              << QStringList{"VERSION=3.0", "NOTE=中文"};
+        QTest::newRow("UTF-16 value, quoted-printable")
+            << card("NOTE;CHARSET=UTF-16;ENCODING=QUOTED-PRINTABLE:=FF=FE=5E=01=31=01\r\n", "2.1")
+            << QString() << QStringList{"VERSION=2.1", "NOTE=Şı"};
+        QTest::newRow("a whole file in UTF-16 with its byte-order mark")
+            << QByteArray("\xFF\xFE") + utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n")
+
+            << QString() << QStringList{"NOTE=Işık"};
+        QTest::newRow("a whole file in UTF-16 by --encoding")
+            << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << "UTF-16LE"
+            << QStringList{"NOTE=Işık"};
+        QTest::newRow("--encoding for values without CHARSET")
+            << card("NOTE:caf\xE9\r\nTITLE;CHARSET=UTF-8:\xC3\xA7\r\n") << "windows-1252"
+            << QStringList{"VERSION=3.0", "NOTE=café", "TITLE=ç"};
+        QTest::newRow("bytes not valid in the set become U+FFFD")
+            << card("NOTE;CHARSET=UTF-8:a\xFF\r\n") << QString()
+            << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+    }
+    void characterSets()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QStringList, properties);
+        VCardReadOptions options;
+        if (!encoding.isEmpty())
+            options.encoding = encodingNamed(encoding);
+        QCOMPARE(propertiesOf(bytes, options), properties);
+    }
+
+    // A card that cannot be read is skipped and named; the others are read.
+    // Strictly, the first one refuses the file at its line.
+    void brokenCardsAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown character set")
+            << card("N;CHARSET=X-NO-SUCH-SET:A;B\r\n") << 7 << "desteklenmeyen karakter kümesi";
+        QTest::newRow("line without a colon")
+            << card("N:A;B\r\nbozuk satır\r\n") << 8 << "\"ad:değer\" biçiminde";
+        QTest::newRow("bad property name") << card("F N:x\r\n") << 7 << "geçersiz özellik adı";
+        QTest::newRow("card without its end, another begins")
+            << QByteArray("BEGIN:VCARD\r\nN:Yarım;Kart\r\n") << 5 << "END:VCARD olmadan";
+        QTest::newRow("stray line between cards")
+            << QByteArray("bozuk\r\n") << 5 << "kartlar arasında beklenmeyen satır";
+    }
+    void brokenCardsAreSkipped()
+    {
+        QFETCH(QByteArray, broken);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const QByteArray bytes = card("N:Bir;Kart\r\n") + broken + card("N:Son;Kart\r\n");
+        VCardReader reader(bytes);
+        QStringList names;
+        while (const VCard *read = reader.next())
+            names << QString::fromUtf8(read->properties[1].value);
+        QCOMPARE(names, (QStringList{"Bir;Kart", "Son;Kart"}));
+        QCOMPARE(reader.skipped().size(), std::size_t(1));
+        QCOMPARE(reader.skipped().front().line, line);
+        QVERIFY2(reader.skipped().front().reason.contains(reason),
+                 qPrintable(reader.skipped().front().reason));
+        try {
+            readStrictly(bytes);
+            QFAIL("accepted");
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.line, line);
+            QCOMPARE(error.message, reader.skipped().front().reason);
+        }
+    }
+
+    // As Android's reader reads them: "#" lines are comments (but inside a
+    // quoted-printable value they are text), a Ctrl+Z may end the file, and
+    // a line without a colon continues a 2.1 N, ADR or ORG, or a line ending
+    // in a backslash, after a blank.
+    void linesOtherReadersTake_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("properties");
+        QTest::newRow("comment lines")
+            << QByteArray("BEGIN:vCard\r\nVERSION:2.1\r\nN:;Conference Call\r\n"
+                          "# This line must be ignored.\r\nNOTE;ENCODING=QUOTED-PRINTABLE:This is "
+                          "an (sharp ->=\r\n#<- sharp) example.\r\n# ignored too\r\nEND:vCard\r\n")
+            << QStringList{"VERSION=2.1", "N=;Conference Call",
+                           "NOTE=This is an (sharp ->#<- sharp) example."};
+        QTest::newRow("a comment before the first card")
+            << "# Rehber\r\n" + card("FN:A\r\n") << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("Ctrl+Z at the end")
+            << card("FN:A\r\n") + "\x1A" << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("Ctrl+Z on a line of its own") << card("FN:A\r\n") + "\r\n\x1A\r\n"
+                                                     << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("ADR continued after backslashes")
+            << card("ADR;HOME:;;Hermann v. Brevern\\\r\n9999999\\\r\nPackstation "
+                    "999;Hamburg;;99999;Deutschland\r\nBDAY;VALUE=DATE:20081203\r\n",
+                    "2.1")
+            << QStringList{"VERSION=2.1",
+                           "ADR=;;Hermann v. Brevern 9999999 Packstation "
+                           "999;Hamburg;;99999;Deutschland",
+                           "BDAY=20081203"};
+        QTest::newRow("2.1 ORG continued without a backslash")
+            << card("ORG:Büyük\r\nŞirket;Satış\r\n", "2.1")
+            << QStringList{"VERSION=2.1", "ORG=Büyük Şirket;Satış"};
+    }
+    void linesOtherReadersTake()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, properties);
+        QCOMPARE(propertiesOf(bytes), properties);
+        QVERIFY(readStrictly(bytes).size() == 1); // none of these is an error
+    }
+
     void structuredValues()
     {
-        QCOMPARE(splitValue(QStringLiteral("a\\;b;c\\,d;;e\\nf\\\\")),
-                 (QStringList{"a;b", "c,d", "", "e\nf\\"}));
-        QCOMPARE(unescapeValue(QStringLiteral("http\\://x\\N")), QStringLiteral("http://x\n"));
+        // 2.1 escapes only \\ \; \: \, (and \n): other backslashes stay, as Android reads
+        // its backslash sample.
+        QCOMPARE(splitValue(";A\\;B\\\\;C\\\\\\;;D;\\:E;\\\\\\\\;", true),
+                 (QStringList{"", "A;B\\", "C\\;", "D", ":E", "\\\\", ""}));
+        QCOMPARE(unescapeValue("A;B\\C\\;D", true), QStringLiteral("A;B\\C;D"));
+        QCOMPARE(unescapeValue("A;B\\C\\;D"), QStringLiteral("A;BC;D"));
+        QCOMPARE(splitValue("a\\;b;c\\,d;;e\\nf\\\\"), (QStringList{"a;b", "c,d", "", "e\nf\\"}));
+        QCOMPARE(unescapeValue("http\\://x\\N"), QStringLiteral("http://x\n"));
     }
 };
 
