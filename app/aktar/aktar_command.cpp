@@ -6,6 +6,7 @@
 #include "exchange/contact_import.h"
 #include "exchange/csv_writer.h"
 #include "exchange/exchange_error.h"
+#include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
 
@@ -51,7 +52,9 @@ int runExport(const CommandLine &line)
         count =
             exportTableFile(tablePathOf(line), line.file, *writerFor(line), progress.callback());
     }
-    print(stdout, QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count));
+    // Standard output carries the contacts themselves when "-" is the file.
+    print(line.file == standardOutputName ? stderr : stdout,
+          QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count));
     return Success;
 }
 
@@ -68,6 +71,30 @@ QString describe(const ContactValues &contact, int number)
                     .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
+}
+
+// Who holds the table, as far as the system tells: a Velunor window, another
+// import, or some other program.
+QString heldElsewhere(const QString &tablePath)
+{
+    const auto holder = TableFileLock::holderOf(tablePath);
+    QString who;
+    if (!holder)
+        who = QStringLiteral("başka bir program (açık bir Velunor ya da süren bir içe aktarma) "
+                             "tarafından kullanılıyor; o bitince yeniden deneyin.");
+    else if (holder->command == u"velunor")
+        who = QStringLiteral("açık bir Velunor tarafından kullanılıyor; Velunor'u kapatıp yeniden "
+                             "deneyin.");
+    else if (holder->command == u"velunor-aktar")
+        who = QStringLiteral("süren başka bir içe aktarma (velunor-aktar, süreç %1) tarafından "
+                             "kullanılıyor; o bitince yeniden deneyin.")
+                  .arg(holder->pid);
+    else
+        who = QStringLiteral("başka bir program (%1, süreç %2) tarafından kullanılıyor; o bitince "
+                             "yeniden deneyin.")
+                  .arg(holder->command)
+                  .arg(holder->pid);
+    return QStringLiteral("\"%1\" şu anda %2 Hiçbir şey değiştirilmedi.").arg(tablePath, who);
 }
 
 int runImport(const CommandLine &line)
@@ -101,10 +128,7 @@ int runImport(const CommandLine &line)
         result = appendToTableFile(tablePath, imported.rows, progress.callback());
     }
     if (result == AppendResult::HeldElsewhere)
-        return fail(QStringLiteral("\"%1\" şu anda açık bir Velunor tarafından kullanılıyor; "
-                                   "Velunor'u kapatıp yeniden deneyin. Hiçbir şey "
-                                   "değiştirilmedi.")
-                        .arg(tablePath));
+        return fail(heldElsewhere(tablePath));
     print(stdout, imported.summary.text());
     return Success;
 }

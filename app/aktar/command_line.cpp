@@ -1,5 +1,7 @@
 #include "app/aktar/command_line.h"
 
+#include "exchange/contact_export.h"
+
 namespace {
 
 [[noreturn]] void usage(const QString &message)
@@ -120,7 +122,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (line.dryRun && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
     if (!line.format)
-        line.format = formatOfPath(line.file);
+        line.format =
+            line.command == CommandLine::Command::Export && line.file == standardOutputName
+                ? ContactFormat::VCard
+                : formatOfPath(line.file);
     if (!line.format)
         usage(QStringLiteral("\"%1\" dosyasının biçimi uzantısından anlaşılmıyor; "
                              "--format vcard ya da --format csv verin")
@@ -143,7 +148,8 @@ QString helpText()
         "                 Velunor'un ilk açılışta yaptığı gibi boş olarak oluşturur.\n"
         "\n"
         "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
-        "için CSV.\n"
+        "için CSV. export'ta DOSYA yerine - verilirse kişiler standart çıkışa yazılır\n"
+        "(varsayılan vCard).\n"
         "\n"
         "Seçenekler:\n"
         "  --file YOL                   data1.cds yerine YOL'daki tablo dosyasıyla çalışır.\n"
@@ -158,7 +164,8 @@ QString helpText()
         "                               değiştirmez.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
-        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın.\n"
+        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın. Süren\n"
+        "başka bir içe aktarma birkaç saniye beklenir.\n"
         "\n"
         "Çıkış durumu: 0 başarılı, 1 hata (hiçbir şey değişmez), 2 kullanım hatası.\n");
 }

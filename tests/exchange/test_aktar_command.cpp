@@ -4,35 +4,26 @@
 // with nothing changed, and the refusal while a Velunor run holds the file.
 
 #include "platform/data/table_file_lock.h"
+#include "tests/exchange/aktar_run.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
 using enum ContactField;
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run aktar(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELUNOR_AKTAR), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 const QByteArray twoCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nTEL:0532 111 22 33\r\n"
     "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Işık;Ali\r\nEND:VCARD\r\n";
+
+// This program's name as the system shows it (at most 15 characters).
+QString commandName()
+{
+    QFile comm("/proc/self/comm");
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+}
 
 const ContactValues existing = contactOf({{Ad, "ESKİ"}, {Soyad, "KİŞİ"}});
 
@@ -43,7 +34,7 @@ class TestAktarCommand : public QObject {
 private slots:
     void helpIsTurkish()
     {
-        const Run run = aktar({"--help"});
+        const AktarRun run = aktar({"--help"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith("Kullanım: velunor-aktar"));
         QVERIFY(run.out.contains("--dry-run") && run.out.contains("Çıkış durumu"));
@@ -65,7 +56,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         TempWorkDir dir;
-        const Run run = aktar(arguments);
+        const AktarRun run = aktar(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.startsWith("velunor-aktar: "));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
@@ -75,7 +66,7 @@ private slots:
     {
         TempWorkDir dir;
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        const Run run = aktar({"import", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Aktarılan kişi: 2"));
         QCOMPARE(tableLines(dir.filePath("data1.cds")),
@@ -88,7 +79,7 @@ private slots:
         QDir().mkpath("baska");
         writeTable(dir.filePath("baska/tablo.cds"), {existing});
         writeFile(dir.filePath("rehber.txt"), twoCards);
-        const Run run =
+        const AktarRun run =
             aktar({"import", "--format", "vcard", "--file", "baska/tablo.cds", "rehber.txt"});
         QCOMPARE(run.status, 0);
         const QStringList lines = tableLines(dir.filePath("baska/tablo.cds"));
@@ -103,7 +94,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("bozuk.vcf"), twoCards + "BEGIN:VCARD\r\nN:Yarım;Kart\r\n");
-        const Run run = aktar({"import", "bozuk.vcf"});
+        const AktarRun run = aktar({"import", "bozuk.vcf"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.startsWith("velunor-aktar: bozuk.vcf, satır 10: "), qPrintable(run.err));
@@ -114,7 +105,7 @@ private slots:
     {
         TempWorkDir dir;
         writeFile(dir.filePath("bozuk.csv"), "ad;soyad\r\nA;\"B\r\n");
-        const Run run = aktar({"import", "bozuk.csv"});
+        const AktarRun run = aktar({"import", "bozuk.csv"});
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.contains("bozuk.csv, satır 2: "));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
@@ -126,7 +117,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        const Run run = aktar({"import", "--dry-run", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "--dry-run", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
         QVERIFY(run.out.contains("hiçbir şey değiştirilmedi"));
@@ -139,12 +130,17 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        TableFileLock run; // what a Velunor run holds on its table for the whole run
+        TableFileLock
+            run; // what a Velunor run holds on its table for the whole run (here: this test)
         QCOMPARE(run.acquire(dir.filePath("data1.cds")), TableFileLock::Result::Acquired);
-        const Run refused = aktar({"import", "rehber.vcf"});
+        const AktarRun refused = aktar({"import", "rehber.vcf"});
         QCOMPARE(refused.status, 1);
         QCOMPARE(refused.err.count(u'\n'), 1);
-        QVERIFY(refused.err.contains("açık bir Velunor tarafından kullanılıyor"));
+        QCOMPARE(refused.err, QStringLiteral("velunor-aktar: \"%1\" şu anda başka bir program "
+                                             "(%2, süreç %3) tarafından kullanılıyor; o bitince "
+                                             "yeniden deneyin. Hiçbir şey değiştirilmedi.\n")
+                                  .arg(dir.filePath("data1.cds"), commandName())
+                                  .arg(QCoreApplication::applicationPid()));
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
         run.release();
         QCOMPARE(aktar({"import", "rehber.vcf"}).status, 0);
@@ -155,7 +151,7 @@ private slots:
     {
         TempWorkDir dir;
         writeTable(dir.filePath("data1.cds"), {existing, contactOf({{Memo1, "not"}})});
-        const Run run = aktar({"export", "--vcard-version", "4.0", "kisiler.vcard"});
+        const AktarRun run = aktar({"export", "--vcard-version", "4.0", "kisiler.vcard"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Dışa aktarılan kişi: 2"));
         const QByteArray vcf = fileBytes(dir.filePath("kisiler.vcard"));
@@ -171,7 +167,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
-        const Run run = aktar({"export", "--format", "csv", "data1.cds"});
+        const AktarRun run = aktar({"export", "--format", "csv", "data1.cds"});
         QCOMPARE(run.status, 1);
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
     }
