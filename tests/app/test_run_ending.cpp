@@ -6,6 +6,7 @@
 
 #include "tests/data/sqlite_query.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,9 +22,13 @@ namespace {
 // One run of velunor_test_run in the current folder.
 class ChildRun {
 public:
+    // `prepare` readies the process before it starts (a size limit, say).
     explicit ChildRun(const QStringList &steps,
-                      const QProcessEnvironment &environment = offscreen())
+                      const QProcessEnvironment &environment = offscreen(),
+                      const std::function<void(QProcess &)> &prepare = {})
     {
+        if (prepare)
+            prepare(process_);
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
@@ -85,6 +90,12 @@ private:
 QStringList sortedNamesInFile()
 {
     return sqliteRows(QDir::current().filePath("data1.cds"), "SELECT ad FROM contacts ORDER BY ad");
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
 QStringList filesHere()
@@ -185,6 +196,47 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\".")
                                      .arg(QDir::current().filePath("data1.cds"))),
                  qPrintable(errors));
+    }
+
+    // The disk is full when the run ends: the former table stays whole and the
+    // system's words go to standard error; also for a table small enough to
+    // sit in a writer's buffer.
+    void aFullDiskAtTheEndKeepsTheFormerTable_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("16 KiB table, disk full") << 1 << qint64(0);
+        QTest::newRow("16 KiB table, 8 KiB free") << 1 << qint64(8192);
+        QTest::newRow("larger table, disk full") << 300 << qint64(0);
+    }
+    void aFullDiskAtTheEndKeepsTheFormerTable()
+    {
+        QFETCH(int, stored);
+        QFETCH(qint64, free);
+        TempWorkDir dir;
+        SmallDisk disk(dir.filePath("disk"));
+        QVERIFY(QDir::setCurrent(disk.path()));
+        QStringList names;
+        for (int i = 0; i < stored; ++i)
+            names << QStringLiteral("KİŞİ %1").arg(i);
+        writeContactsNamed(names);
+        const QString path = disk.filePath("data1.cds");
+        const QByteArray before = bytesOf(path);
+        QCOMPARE(before.size() <= 16384, stored == 1);
+        disk.fill(free);
+        {
+            ChildRun run({"store=yeni"}, ChildRun::offscreen(),
+                         [&](QProcess &process) { disk.prepare(process); });
+            QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+            run.signal(SIGTERM);
+            QCOMPARE(run.exitCode(), 0);
+            const QString errors = run.errors();
+            QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\". %2")
+                                         .arg(path, disk.fullText())),
+                     qPrintable(errors));
+        }
+        QVERIFY(bytesOf(path) == before);
+        QVERIFY(QDir::setCurrent(dir.path()));
     }
 
     // Signals that keep coming while the table is written cut nothing short.
