@@ -245,9 +245,10 @@ bool CheckedFileWriter::commitNewFile()
     }
     if (::fchmod(fd_, mode_) != 0)
         fail(errno);
-    if (temporaryName_.isEmpty())
+    if (temporaryName_.isEmpty()) {
         if (const int error = giveName(fd_, target_, temporaryName_))
             fail(error);
+    }
     closeFile();
     if (placement_ != Placement::CreateOnly) {
         if (::rename(temporaryName_.constData(), target_.constData()) != 0)
