@@ -35,13 +35,26 @@ bool heldElsewhere(TableFileLock &lock, const QString &path)
     return lock.acquire(path) == TableFileLock::Result::HeldElsewhere;
 }
 
+// A first start makes the file and takes its lock in one step, so that of
+// two first starts (or a start and an import) only one makes it. A file that
+// cannot be made now is left to the table's opening, which tries again and
+// shows why.
+bool firstLockHeldElsewhere(TableFileLock &lock, const QString &path)
+{
+    try {
+        return lockContactFile(lock, path) == TableFileLock::Result::HeldElsewhere;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 int execute(const std::function<void()> &started)
 {
     const QString path = contactFilePath();
     TableFileLock lock;
-    if (heldElsewhere(lock, path)) {
+    if (firstLockHeldElsewhere(lock, path)) {
         refuseSecondRun(path);
         return 1;
     }
@@ -52,7 +65,8 @@ int execute(const std::function<void()> &started)
         QCoreApplication::exit(0); // as KAPAT does: every loop, modal ones too, ends
     });
     createWindows();
-    // A first start made the file only now; another start may have done so too.
+    // A file that could not be made before may have been made by the opening
+    // now, or by another start.
     if (!lock.held() && heldElsewhere(lock, path)) {
         refuseSecondRun(path);
         destroyWindows(); // nothing was stored, so nothing is written

@@ -1,10 +1,10 @@
 #include "exchange/contact_export.h"
 
 #include "platform/exceptions.h"
+#include "platform/files/checked_file_writer.h"
 #include "store/contact_table.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -16,16 +16,38 @@ namespace {
 // on a second thread, so a large export uses both cores of a small machine.
 constexpr int rowsPerPart = 16384;
 
-[[noreturn]] void cannotWrite(const QSaveFile &file)
+QString reasonOf(const FileWriteError &error)
 {
-    throw EFCreateError(
-        QStringLiteral("\"%1\" yazılamadı: %2").arg(file.fileName(), file.errorString()));
+    const auto refused = [](const char *what) {
+        return QStringLiteral("sıradan bir dosya değil, %1; bir dosya adı ya da standart çıkış "
+                              "için - verin")
+            .arg(QString::fromUtf8(what));
+    };
+    switch (error.special) {
+    case SpecialFile::Device:
+        return refused("bir aygıt");
+    case SpecialFile::Pipe:
+        return refused("adlandırılmış bir boru");
+    case SpecialFile::Socket:
+        return refused("bir soket");
+    case SpecialFile::None:
+        break;
+    }
+    return error.reason();
 }
 
-void writeOut(QSaveFile &file, const QByteArray &bytes)
+[[noreturn]] void cannotWrite(const QString &targetPath, const FileWriteError &error)
 {
-    if (file.write(bytes) != bytes.size())
-        cannotWrite(file);
+    throw EFCreateError(
+        targetPath == standardOutputName
+            ? QStringLiteral("standart çıkış yazılamadı: %1").arg(reasonOf(error))
+            : QStringLiteral("\"%1\" yazılamadı: %2").arg(targetPath, reasonOf(error)));
+}
+
+CheckedFileWriter writerTo(const QString &targetPath)
+{
+    return targetPath == standardOutputName ? CheckedFileWriter::toStandardOutput()
+                                            : CheckedFileWriter(targetPath);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -55,6 +77,30 @@ QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, 
     return bytes;
 }
 
+// Every contact of the table file, in the writer's format.
+int writeContacts(CheckedFileWriter &file, const QString &tablePath, const ContactWriter &writer,
+                  const ProgressCallback &progress)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, tablePath);
+    QByteArray start;
+    writer.writeStart(start);
+    file.write(start);
+    const int total = table.recordCount();
+    for (int first = 0; first < total; first += 2 * rowsPerPart) {
+        const int middle = std::min(first + rowsPerPart, total);
+        const int end = std::min(middle + rowsPerPart, total);
+        auto second = std::async(std::launch::async, formatRows, std::cref(table),
+                                 std::cref(writer), middle, end);
+        file.write(formatRows(table, writer, first, middle));
+        file.write(second.get());
+        if (progress)
+            progress(end, total);
+    }
+    return total;
+}
+
 } // namespace
 
 long long exportTableFile(const QString &tablePath, const QString &targetPath,
@@ -62,32 +108,16 @@ long long exportTableFile(const QString &tablePath, const QString &targetPath,
 {
     if (!QFileInfo(tablePath).isFile())
         throw EFOpenError(QStringLiteral("\"%1\" yok").arg(tablePath));
-    if (sameFile(tablePath, targetPath))
+    if (targetPath != standardOutputName && sameFile(tablePath, targetPath))
         throw EFCreateError(
             QStringLiteral("\"%1\" kişi tablosunun kendisi; başka bir dosya adı verin")
                 .arg(targetPath));
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, tablePath);
-
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(file);
-    QByteArray start;
-    writer.writeStart(start);
-    writeOut(file, start);
-    const int total = table.recordCount();
-    for (int first = 0; first < total; first += 2 * rowsPerPart) {
-        const int middle = std::min(first + rowsPerPart, total);
-        const int end = std::min(middle + rowsPerPart, total);
-        auto second = std::async(std::launch::async, formatRows, std::cref(table),
-                                 std::cref(writer), middle, end);
-        writeOut(file, formatRows(table, writer, first, middle));
-        writeOut(file, second.get());
-        if (progress)
-            progress(end, total);
+    try {
+        CheckedFileWriter file = writerTo(targetPath);
+        const long long total = writeContacts(file, tablePath, writer, progress);
+        file.commit();
+        return total;
+    } catch (const FileWriteError &error) {
+        cannotWrite(targetPath, error);
     }
-    if (!file.commit())
-        cannotWrite(file);
-    return total;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 // Export: every contact of the Contact table's file, written to a vCard or
-// CSV file. The table file is only read. The target is written through a
-// temporary file renamed over it, so a failure leaves a former file whole.
+// CSV file, or to standard output. The table file is only read. The target is
+// written with the checked file writer (a new file renamed over it), so a
+// failure leaves a former file whole; it must be a regular file or none.
 
 #include "exchange/contact_writer.h"
 #include "exchange/progress.h"
 
 #include <QString>
+
+// The target that stands for standard output.
+inline const QString standardOutputName = QStringLiteral("-");
 
 // The number of contacts written. Throws Exception when the table cannot be
 // read or the target cannot be written, or is the table file itself.

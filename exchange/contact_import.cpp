@@ -6,7 +6,8 @@
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
 
-#include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -22,13 +23,17 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
     return result;
 }
 
-// The empty table, written at once, as the first start makes it.
-void createTableFile(const QString &path)
+// Another import usually ends within moments: it is waited for a little
+// while before the file counts as held.
+TableFileLock::Result lockWithin(TableFileLock &lock, const QString &path)
 {
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, path);
-    table.close();
+    const QDeadlineTimer deadline(lockPatienceMs);
+    for (;;) {
+        const TableFileLock::Result result = lockContactFile(lock, path);
+        if (result != TableFileLock::Result::HeldElsewhere || deadline.hasExpired())
+            return result;
+        QThread::msleep(50);
+    }
 }
 
 void appendContacts(TClientDataSet &table, const ContactRows &contacts,
@@ -79,10 +84,8 @@ AppendResult appendToTableFile(const QString &tablePath, const std::vector<Conta
 AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
                                const ProgressCallback &progress)
 {
-    if (!QFileInfo(tablePath).isFile())
-        createTableFile(tablePath);
     TableFileLock lock;
-    switch (lock.acquire(tablePath)) {
+    switch (lockWithin(lock, tablePath)) {
     case TableFileLock::Result::HeldElsewhere:
         return AppendResult::HeldElsewhere;
     case TableFileLock::Result::NoFile:

@@ -46,10 +46,14 @@ ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options
 
 enum class AppendResult { Appended, HeldElsewhere };
 
-// Creates the table file when it is missing (as the first start does), takes
-// the lock that keeps a running Velunor and us apart, and adds the contacts at
-// the end. HeldElsewhere: a run holds the file; nothing was read or written.
-// Throws Exception when the table cannot be read or written.
+// How long an import waits for the file that another holds.
+constexpr int lockPatienceMs = 3000;
+
+// Takes the lock that keeps a running Velunor, another import and us apart,
+// creating the table file when it is missing (as the first start does, in the
+// same step), and adds the contacts at the end. HeldElsewhere: another held
+// the file for lockPatienceMs; nothing was read or written. Throws Exception
+// when the table cannot be read or written.
 AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
                                const ProgressCallback &progress = {});
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,

@@ -79,7 +79,8 @@ void openContactTable(TClientDataSet &table, const QString &path)
     if (!QFileInfo(path).isFile()) {
         table.createDataSet();
         table.setFileName(path); // also when the write below fails: the end tries again
-        table.saveToFile(path);
+        if (!table.createFile(path))
+            table.close(); // another made the file meanwhile: it is read below
     }
     table.setFileName(path);
     table.open();
@@ -88,4 +89,17 @@ void openContactTable(TClientDataSet &table, const QString &path)
     table.close(); // unchanged, so nothing is written
     table.setFieldDefs(contactFields());
     refuseFields(table, path);
+}
+
+TableFileLock::Result lockContactFile(TableFileLock &lock, const QString &path)
+{
+    const TableFileLock::Result result = lock.acquire(path);
+    if (result != TableFileLock::Result::NoFile || QFileInfo(path).isFile())
+        return result;
+    TClientDataSet empty(contactTableName());
+    configureContactTable(empty);
+    empty.createDataSet();
+    if (empty.createFile(path, &lock) && lock.held())
+        return TableFileLock::Result::Acquired;
+    return lock.acquire(path); // another made it meanwhile
 }

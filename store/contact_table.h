@@ -12,6 +12,7 @@
 // table (or destroying it) writes the file when the data changed.
 
 #include "platform/data/dataset.h"
+#include "platform/data/table_file_lock.h"
 
 // The component name that leads the table's own messages: "ClientDataSet1".
 QString contactTableName();
@@ -35,9 +36,16 @@ QList<FieldDef> contactFileFields(const QString &path);
 
 // Opens a configured table on the file at path. When no file is there (a
 // directory of that name does not count), an empty table is created and
-// written at once. A file whose fields are not the contact fields (by name,
-// type and order) is refused like any file that is not a table. Throws what
-// the table throws; when only that first write
-// fails, the table is open, empty and in memory, and keeps the path for the
-// write at the end.
+// written at once, unless another has made the file meanwhile. A file whose
+// fields are not the contact fields (by name, type and order) is refused like
+// any file that is not a table. Throws what the table throws; when only that
+// first write fails, the table is open, empty and in memory, and keeps the
+// path for the write at the end.
 void openContactTable(TClientDataSet &table, const QString &path);
+
+// Takes the lock that keeps two writers off the file at path (see
+// TableFileLock), first making the file with an empty table when there is
+// none: the new file is locked before it has its name, so of two that start
+// together one makes it and the other finds it held. Throws what that first
+// write throws.
+TableFileLock::Result lockContactFile(TableFileLock &lock, const QString &path);

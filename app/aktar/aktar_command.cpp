@@ -84,7 +84,8 @@ int runExport(const CommandLine &line)
         summary += QStringLiteral("Uyarı: açık Velunor penceresinde, açıldığından beri kaydedilen "
                                   "kişiler bu dışa aktarmada yok (pencere kapanınca dosyaya "
                                   "yazılırlar).\n");
-    print(stdout, summary);
+    // Standard output carries the contacts themselves when "-" is the file.
+    print(line.file == standardOutputName ? stderr : stdout, summary);
     return Success;
 }
 
@@ -101,6 +102,30 @@ QString describe(const ContactValues &contact, int number)
                     .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
+}
+
+// Who holds the table, as far as the system tells: a Velunor window, another
+// import, or some other program.
+QString heldElsewhere(const QString &tablePath)
+{
+    const auto holder = TableFileLock::holderOf(tablePath);
+    QString who;
+    if (!holder)
+        who = QStringLiteral("başka bir program (açık bir Velunor ya da süren bir içe aktarma) "
+                             "tarafından kullanılıyor; o bitince yeniden deneyin.");
+    else if (holder->command == u"velunor")
+        who = QStringLiteral("açık bir Velunor tarafından kullanılıyor; Velunor'u kapatıp yeniden "
+                             "deneyin.");
+    else if (holder->command == u"velunor-aktar")
+        who = QStringLiteral("süren başka bir içe aktarma (velunor-aktar, süreç %1) tarafından "
+                             "kullanılıyor; o bitince yeniden deneyin.")
+                  .arg(holder->pid);
+    else
+        who = QStringLiteral("başka bir program (%1, süreç %2) tarafından kullanılıyor; o bitince "
+                             "yeniden deneyin.")
+                  .arg(holder->command)
+                  .arg(holder->pid);
+    return QStringLiteral("\"%1\" şu anda %2 Hiçbir şey değiştirilmedi.").arg(tablePath, who);
 }
 
 int runImport(const CommandLine &line)
@@ -148,10 +173,7 @@ int runImport(const CommandLine &line)
         result = appendToTableFile(tablePath, imported.rows, progress.callback());
     }
     if (result == AppendResult::HeldElsewhere)
-        return fail(QStringLiteral("\"%1\" şu anda açık bir Velunor tarafından kullanılıyor; "
-                                   "Velunor'u kapatıp yeniden deneyin. Hiçbir şey "
-                                   "değiştirilmedi.")
-                        .arg(tablePath));
+        return fail(heldElsewhere(tablePath));
     print(stdout, tableFileLine(tablePath) + imported.summary.text());
     return Success;
 }

@@ -1,5 +1,7 @@
 #include "app/aktar/command_line.h"
 
+#include "exchange/contact_export.h"
+
 namespace {
 
 [[noreturn]] void usage(const QString &message)
@@ -130,7 +132,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (line.strict && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
     if (!line.format)
-        line.format = formatOfPath(line.file);
+        line.format =
+            line.command == CommandLine::Command::Export && line.file == standardOutputName
+                ? ContactFormat::VCard
+                : formatOfPath(line.file);
     if (!line.format)
         usage(QStringLiteral("\"%1\" dosyasının biçimi uzantısından anlaşılmıyor; "
                              "--format vcard ya da --format csv verin")
@@ -155,7 +160,8 @@ QString helpText()
         "                 Velunor'un ilk açılışta yaptığı gibi boş olarak oluşturur.\n"
         "\n"
         "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
-        "için CSV.\n"
+        "için CSV. export'ta DOSYA yerine - verilirse kişiler standart çıkışa yazılır\n"
+        "(varsayılan vCard).\n"
         "\n"
         "Seçenekler:\n"
         "  --file YOL                   Veri klasöründeki data1.cds yerine YOL'daki tablo\n"
@@ -179,9 +185,10 @@ QString helpText()
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
-        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın. Açık\n"
-        "bir pencerede kaydedilen kişiler dosyaya o pencere kapanınca yazılır; Velunor\n"
-        "açıkken yapılan dışa aktarmada bu kişiler yoktur.\n"
+        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın. Süren\n"
+        "başka bir içe aktarma birkaç saniye beklenir. Açık bir pencerede kaydedilen\n"
+        "kişiler dosyaya o pencere kapanınca yazılır; Velunor açıkken yapılan dışa\n"
+        "aktarmada bu kişiler yoktur.\n"
         "\n"
         "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"

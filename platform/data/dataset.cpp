@@ -515,6 +515,11 @@ void TClientDataSet::saveToFile(const QString &path) const
     writeTableFile(path, d->tableName, d->table);
 }
 
+bool TClientDataSet::createFile(const QString &path, TableFileLock *lock) const
+{
+    return createTableFile(path, d->tableName, d->table, lock);
+}
+
 bool TClientDataSet::active() const
 {
     return d->state != DataSetState::Inactive;

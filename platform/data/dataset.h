@@ -37,6 +37,8 @@
 
 #include <memory>
 
+class TableFileLock;
+
 enum class FieldType { String, Memo, Integer };
 
 struct FieldDef {
@@ -85,6 +87,10 @@ public:
     void close();
     // Writes the whole table to path, atomically. Throws EFCreateError.
     void saveToFile(const QString &path) const;
+    // Writes the table to a new file at path only where no file has that
+    // name (false otherwise), `lock` taken on it before the name appears (see
+    // createTableFile). Throws EFCreateError.
+    bool createFile(const QString &path, TableFileLock *lock = nullptr) const;
     bool active() const;
     DataSetState state() const;
     bool changedSinceOpen() const;

@@ -1,19 +1,13 @@
 #include "platform/data/table_file.h"
 
 #include "platform/data/sqlite_handle.h"
+#include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
+#include "platform/files/checked_file_writer.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -214,98 +208,6 @@ void makeSafe(SqliteDb &db)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
-[[noreturn]] void cannotCreateErrno(const QString &path, int error)
-{
-    cannotCreate(path, QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// The file that a write replaces: the target of a symbolic link.
-QString writeTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
-// A renamed temporary file would replace even a read-only file, so the
-// rights on an existing file are checked first.
-void refuseUnwritable(const QString &path, const QString &target)
-{
-    const QFileInfo info(target);
-    if (!info.exists())
-        return;
-    if (info.isDir())
-        cannotCreateErrno(path, EISDIR);
-    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        cannotCreateErrno(path, errno);
-}
-
-// ---- Writing in place ---------------------------------------------------------
-
-// Whether the folder of the file refuses to take a new file from this user,
-// which the temporary file of the atomic replace would be.
-bool folderRefusesNewFiles(const QString &target)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    return ::access(folder.constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// A writable file in a folder where the user may not create files (a shared
-// folder made by someone else) cannot be replaced atomically, yet must not
-// lose the run's changes: it is written over in place. The space for the new
-// table is reserved first, so a full disk or a size limit fails before a
-// byte of the former table is touched; then the new table goes over the old
-// one from the start, the file is cut to its length and flushed to disk. A
-// crash or power loss during these writes can still leave a damaged file;
-// signals cannot, as the program turns them into an orderly ending.
-void writeInPlace(const QString &path, const QString &target, QByteArrayView image)
-{
-    FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        cannotCreateErrno(path, errno);
-    struct stat before {};
-    if (::fstat(file.get(), &before) != 0)
-        cannotCreateErrno(path, errno);
-    if (image.size() > before.st_size) {
-        const int reserved = ::posix_fallocate(file.get(), 0, off_t(image.size()));
-        if (reserved != 0) {
-            // A failed reservation may leave the file longer; it is cut back.
-            const int cutBack = ::ftruncate(file.get(), before.st_size);
-            Q_UNUSED(cutBack);
-            cannotCreateErrno(path, reserved);
-        }
-    }
-    for (qsizetype done = 0; done < image.size();) {
-        const ssize_t written =
-            ::pwrite(file.get(), image.data() + done, std::size_t(image.size() - done), done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            cannotCreateErrno(path, written < 0 ? errno : ENOSPC);
-        done += written;
-    }
-    if (::ftruncate(file.get(), off_t(image.size())) != 0 || ::fdatasync(file.get()) != 0)
-        cannotCreateErrno(path, errno);
-}
-
 // INSERT of `rows` records a statement: "INSERT INTO t (a, b) VALUES (?1, ?2), (?3, ?4)".
 QString insertSql(const QString &tableName, const QList<FieldDef> &fields, int rows)
 {
@@ -421,6 +323,40 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
     db.exec(QStringLiteral("COMMIT"));
 }
 
+// The table as the bytes of an SQLite file, built in memory.
+class TableImage {
+public:
+    TableImage(const QString &tableName, const TableData &data)
+        : db_("file:velunor-save?vfs=memdb",
+              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX)
+    {
+        buildDatabase(db_, tableName, data);
+        sqlite3_int64 size = 0;
+        const unsigned char *bytes =
+            sqlite3_serialize(db_.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!bytes)
+            throw SqliteError{QStringLiteral("out of memory")};
+        bytes_ = QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    }
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    SqliteDb db_;
+    QByteArrayView bytes_;
+};
+
+// Runs a write of the file at path; any failure becomes "Cannot create file ...".
+template <class Write> auto writingTo(const QString &path, Write &&write)
+{
+    try {
+        return write();
+    } catch (const SqliteError &error) {
+        cannotCreate(path, error.message);
+    } catch (const FileWriteError &error) {
+        cannotCreate(path, error.reason());
+    }
+}
+
 } // namespace
 
 void TableData::reset(QList<FieldDef> defs)
@@ -491,31 +427,28 @@ QList<FieldDef> readTableFields(QByteArrayView bytes)
 
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
 {
-    const QString target = writeTarget(path);
-    refuseUnwritable(path, target);
-    try {
-        SqliteDb db("file:velunor-save?vfs=memdb", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                       SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
-        buildDatabase(db, tableName, data);
-        sqlite3_int64 size = 0;
-        const unsigned char *bytes =
-            sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
-        if (!bytes)
-            throw SqliteError{QStringLiteral("out of memory")};
-        const QByteArrayView image(reinterpret_cast<const char *>(bytes), qsizetype(size));
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly)) {
-            if (!folderRefusesNewFiles(target) || !QFileInfo::exists(target))
-                cannotCreate(path, file.errorString());
-            writeInPlace(path, target, image);
-            return;
-        }
-        // A small table stays in the write buffer until commit(), which (Qt 6.4)
-        // renames even when that last write fails on a full disk: flushed first.
-        if (file.write(image.data(), image.size()) != image.size() || !file.flush() ||
-            !file.commit())
-            cannotCreate(path, file.errorString());
-    } catch (const SqliteError &error) {
-        cannotCreate(path, error.message);
-    }
+    writingTo(path, [&] {
+        const TableImage image(tableName, data);
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace,
+                               image.bytes().size());
+        file.write(image.bytes());
+        file.commit();
+    });
+}
+
+bool createTableFile(const QString &path, const QString &tableName, const TableData &data,
+                     TableFileLock *lock)
+{
+    return writingTo(path, [&] {
+        const TableImage image(tableName, data);
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::CreateOnly);
+        file.write(image.bytes());
+        if (lock)
+            lock->holdOpenFile(file.descriptor());
+        if (file.commit())
+            return true;
+        if (lock)
+            lock->release();
+        return false;
+    });
 }

@@ -11,14 +11,16 @@
 // so a file holding one is refused.
 //
 // Reading takes the file's bytes (read whole beforehand) and hands them to
-// SQLite read-only; writing builds the database in memory and replaces the
-// file atomically. Only this code calls SQLite.
+// SQLite read-only; writing builds the database in memory and hands its bytes
+// to the checked file writer. Only this code calls SQLite.
 
 #include "platform/data/dataset.h"
 #include "platform/data/record_store.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+class TableFileLock;
 
 // An index, trigger or view that a user added to a table file.
 struct SchemaObject {
@@ -53,10 +55,18 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
 // Only the field list of a file's bytes; throws TableFileError.
 QList<FieldDef> readTableFields(QByteArrayView bytes);
 
-// Writes the whole table to path through a temporary file renamed over the
-// old one; a symbolic link is written through, the file's permissions are
-// kept. Throws EFCreateError "Cannot create file "<path>". <reason>" before
-// anything is written when the file is not writable; any failure leaves the
-// former file whole. Only a writable file in a folder that refuses new files
-// is written over in place instead (see writeInPlace).
+// Writes the whole table to path with the checked writer (see
+// CheckedFileWriter): a new file renamed over the old one, a symbolic link
+// written through, the file's rights kept (a new file is its owner's alone).
+// Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
+// the reason in the system's words, and leaves the former file whole. Only a
+// writable file in a folder that refuses new files is written over in place
+// instead, its room reserved first.
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data);
+
+// Writes the table to a new file at path only where no file has that name;
+// false, with nothing written, where one has. `lock`, when given, holds the
+// new file from before its name appears, so that no other writer can come
+// between its making and the lock. Throws as writeTableFile.
+bool createTableFile(const QString &path, const QString &tableName, const TableData &data,
+                     TableFileLock *lock);

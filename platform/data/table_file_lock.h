@@ -13,6 +13,14 @@
 
 #include <QString>
 
+#include <optional>
+
+// The process that holds the lock on a file, as the system shows it.
+struct LockHolder {
+    qint64 pid = 0;
+    QString command; // its name (/proc/PID/comm), "" when it cannot be read
+};
+
 class TableFileLock {
 public:
     enum class Result {
@@ -28,8 +36,16 @@ public:
 
     // Does not wait: a held lock answers HeldElsewhere at once.
     Result acquire(const QString &path);
+    // Takes the lock on a file that is open at `descriptor`: a new file,
+    // locked before it has its name so that nobody can lock it first.
+    // Does not wait; false when another holds it.
+    bool holdOpenFile(int descriptor);
     bool held() const { return fd_ >= 0; }
     void release();
+
+    // Who holds the lock on the file at path, where the system tells (Linux's
+    // /proc/locks); nothing when it is free or the holder cannot be told.
+    static std::optional<LockHolder> holderOf(const QString &path);
 
 private:
     int fd_ = -1;

@@ -8,9 +8,11 @@
 #include "tests/data/sqlite_query.h"
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,6 +38,7 @@ struct ChildSettings {
     QProcessEnvironment environment = offscreen();
     QString folder;            // the working folder; the current one when empty
     bool unprivileged = false; // run as uid 65534, as the tests run as root
+    std::function<void(QProcess &)> prepare; // readies the process (a size limit, say)
 };
 
 // One run of velunor_test_run.
@@ -43,6 +46,8 @@ class ChildRun {
 public:
     explicit ChildRun(const QStringList &steps, const ChildSettings &settings = {})
     {
+        if (settings.prepare)
+            settings.prepare(process_);
         process_.setProcessEnvironment(settings.environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         if (!settings.folder.isEmpty())
@@ -106,6 +111,12 @@ private:
 QStringList sortedNamesInFile()
 {
     return sqliteRows(QDir::current().filePath("data1.cds"), "SELECT ad FROM contacts ORDER BY ad");
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
 QStringList filesHere()
@@ -431,6 +442,51 @@ private slots:
             QCOMPARE(boxes, QStringList());
             QVERIFY2(errors.contains("velunor: " + failure), qPrintable(errors));
         }
+    }
+
+    // The disk is full when the run ends: the former table stays whole and the
+    // system's words go to standard error; also for a table small enough to
+    // sit in a writer's buffer.
+    void aFullDiskAtTheEndKeepsTheFormerTable_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("16 KiB table, disk full") << 1 << qint64(0);
+        QTest::newRow("16 KiB table, 8 KiB free") << 1 << qint64(8192);
+        QTest::newRow("larger table, disk full") << 300 << qint64(0);
+    }
+    void aFullDiskAtTheEndKeepsTheFormerTable()
+    {
+        QFETCH(int, stored);
+        QFETCH(qint64, free);
+        TempWorkDir dir;
+        SmallDisk disk(dir.filePath("disk"));
+        QVERIFY(QDir::setCurrent(disk.path()));
+        QStringList names;
+        for (int i = 0; i < stored; ++i)
+            names << QStringLiteral("KİŞİ %1").arg(i);
+        writeContactsNamed(names);
+        const QString path = disk.filePath("data1.cds");
+        const QByteArray before = bytesOf(path);
+        QCOMPARE(before.size() <= 16384, stored == 1);
+        disk.fill(free);
+        {
+            ChildSettings settings;
+            // The rescue copy goes beside the disk, not into the machine's folders.
+            settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+            settings.environment.insert(QStringLiteral("TMPDIR"), dir.path());
+            settings.prepare = [&](QProcess &process) { disk.prepare(process); };
+            ChildRun run({"store=yeni"}, settings);
+            QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+            run.signal(SIGTERM);
+            QCOMPARE(run.exitCode(), 0);
+            const QString errors = run.errors();
+            QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\". %2")
+                                         .arg(path, disk.fullText())),
+                     qPrintable(errors));
+        }
+        QVERIFY(bytesOf(path) == before);
+        QVERIFY(QDir::setCurrent(dir.path()));
     }
 
     // Signals that keep coming while the table is written cut nothing short.

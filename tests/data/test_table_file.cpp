@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QList<FieldDef> fields = {
@@ -284,6 +287,27 @@ private slots:
                  QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
                  2); // no temporary left
+    }
+
+    // Root writing a user's table (sudo in the user's folder) leaves it the
+    // user's: a new file of root's alone would lock the user out of it.
+    void aFileOfAnotherUserKeepsItsOwner()
+    {
+        if (::getuid() != 0)
+            QSKIP("only root can write a file of another user");
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        TClientDataSet table("ClientDataSet1");
+        fillTable(table, records);
+        table.saveToFile(path);
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
+        table.saveToFile(path);
+        struct stat info {};
+        QVERIFY(::stat(name.constData(), &info) == 0);
+        QCOMPARE(info.st_uid, uid_t(65534));
+        QCOMPARE(info.st_gid, gid_t(65534));
+        QCOMPARE(info.st_mode & 0777, 0600u);
     }
 };
 

@@ -8,10 +8,10 @@
 #include "build_config.h"
 #include "platform/data/table_file_lock.h"
 #include "tests/data/sqlite_query.h"
+#include "tests/exchange/aktar_run.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -20,25 +20,16 @@ namespace {
 
 using enum ContactField;
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run aktar(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELUNOR_AKTAR), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 const QByteArray twoCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nTEL:0532 111 22 33\r\n"
     "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Işık;Ali\r\nEND:VCARD\r\n";
+
+// This program's name as the system shows it (at most 15 characters).
+QString commandName()
+{
+    QFile comm("/proc/self/comm");
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+}
 
 const ContactValues existing = contactOf({{Ad, "ESKİ"}, {Soyad, "KİŞİ"}});
 
@@ -121,7 +112,7 @@ class TestAktarCommand : public QObject {
 private slots:
     void helpIsTurkish()
     {
-        const Run run = aktar({"--help"});
+        const AktarRun run = aktar({"--help"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith("Kullanım: velunor-aktar"));
         QVERIFY(run.out.contains("--dry-run") && run.out.contains("Çıkış durumu"));
@@ -130,7 +121,7 @@ private slots:
 
     void versionIsTheBuilds()
     {
-        const Run run = aktar({"--version"});
+        const AktarRun run = aktar({"--version"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
     }
@@ -156,7 +147,7 @@ private slots:
         TempWorkDir elsewhere;
         writeFile(elsewhere.filePath("rehber.vcf"), twoCards);
         const QString table = user.filePath(folder + "/data1.cds");
-        const Run imported = aktar({"import", "rehber.vcf"});
+        const AktarRun imported = aktar({"import", "rehber.vcf"});
         QCOMPARE(imported.status, 0);
         QVERIFY2(imported.out.startsWith(tableFileLine(table)), qPrintable(imported.out));
         QCOMPARE(tableLines(table).size(), 2);
@@ -164,7 +155,7 @@ private slots:
         struct stat made {};
         QCOMPARE(::stat(QFile::encodeName(user.filePath(folder)).constData(), &made), 0);
         QCOMPARE(made.st_mode & 07777, mode_t(0700)); // the user's contacts: private
-        const Run exported = aktar({"export", "kisiler.csv"});
+        const AktarRun exported = aktar({"export", "kisiler.csv"});
         QCOMPARE(exported.status, 0);
         QCOMPARE(exported.out, tableFileLine(table) + "Dışa aktarılan kişi: 2\n");
         QVERIFY(exported.err.isEmpty());
@@ -187,7 +178,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         InDataFolder dir;
-        const Run run = aktar(arguments);
+        const AktarRun run = aktar(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.startsWith("velunor-aktar: "));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
@@ -197,7 +188,7 @@ private slots:
     {
         InDataFolder dir;
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        const Run run = aktar({"import", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Aktarılan kişi: 2"));
         QCOMPARE(tableLines(dir.filePath("data1.cds")),
@@ -210,7 +201,7 @@ private slots:
         QDir().mkpath("baska");
         writeTable(dir.filePath("baska/tablo.cds"), {existing});
         writeFile(dir.filePath("rehber.txt"), twoCards);
-        const Run run =
+        const AktarRun run =
             aktar({"import", "--format", "vcard", "--file", "baska/tablo.cds", "rehber.txt"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith(tableFileLine(dir.filePath("baska/tablo.cds"))));
@@ -226,7 +217,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("bozuk.vcf"), twoCards + "BEGIN:VCARD\r\nN:Yarım;Kart\r\n");
-        const Run run = aktar({"import", "--strict", "bozuk.vcf"});
+        const AktarRun run = aktar({"import", "--strict", "bozuk.vcf"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.startsWith("velunor-aktar: bozuk.vcf, satır 10: "), qPrintable(run.err));
@@ -237,12 +228,12 @@ private slots:
     {
         InDataFolder dir;
         writeFile(dir.filePath("bozuk.csv"), "ad;soyad\r\nA;\"B\r\n");
-        const Run strict = aktar({"import", "--strict", "bozuk.csv"});
+        const AktarRun strict = aktar({"import", "--strict", "bozuk.csv"});
         QCOMPARE(strict.status, 1);
         QVERIFY(strict.err.contains("bozuk.csv, satır 2: "));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
         // Without --strict the one row is skipped: nothing to import is a failure too.
-        const Run run = aktar({"import", "bozuk.csv"});
+        const AktarRun run = aktar({"import", "bozuk.csv"});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 2: "),
                  qPrintable(run.out));
@@ -254,7 +245,7 @@ private slots:
     // the seventh named; --strict imports nothing.
     void brokenCardIsSkippedAndNamed()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         QByteArray vcf;
@@ -264,7 +255,7 @@ private slots:
         vcf += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=X-NO-SUCH-SET:Yılmaz;Ali\r\nEND:VCARD\r\n"
                "\x1A";
         writeFile(dir.filePath("rehber.vcf"), vcf);
-        const Run strict = aktar({"import", "--strict", "rehber.vcf"});
+        const AktarRun strict = aktar({"import", "--strict", "rehber.vcf"});
         QCOMPARE(strict.status, 1);
         QCOMPARE(strict.err.count(u'\n'), 1);
         QVERIFY2(strict.err.startsWith("velunor-aktar: rehber.vcf, satır 27: desteklenmeyen "
@@ -272,7 +263,7 @@ private slots:
                  qPrintable(strict.err));
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
 
-        const Run run = aktar({"import", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains("Aktarılan kişi: 6\n") &&
                      run.out.contains("Okunamayan kişi: 1 (atlandı)\n  satır 27: desteklenmeyen "
@@ -283,9 +274,9 @@ private slots:
 
     void encodingOption()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeFile(dir.filePath("rehber.vcf"), "BEGIN:VCARD\r\nN:Dupr\xE9;Ren\xE9\r\nEND:VCARD\r\n");
-        const Run run = aktar({"import", "--encoding", "windows-1252", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "--encoding", "windows-1252", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QCOMPARE(tableLines(dir.filePath("data1.cds")), (QStringList{"RENÉ|DUPRÉ||||||||||"}));
         QCOMPARE(aktar({"import", "--encoding", "klingon-1", "rehber.vcf"}).status, 2);
@@ -297,7 +288,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        const Run run = aktar({"import", "--dry-run", "rehber.vcf"});
+        const AktarRun run = aktar({"import", "--dry-run", "rehber.vcf"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
         QVERIFY(run.out.contains("hiçbir şey değiştirilmedi"));
@@ -310,7 +301,7 @@ private slots:
     // dry run as in the import, from a vCard as from a CSV row.
     void valuesAreCutAtTheSizesOfTheTableFile()
     {
-        TempWorkDir dir;
+        InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         QVERIFY(
             sqliteExec(dir.filePath("data1.cds"), "UPDATE fields SET size = 5 WHERE name = 'ad'"));
@@ -318,11 +309,11 @@ private slots:
                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Mehmetcan\r\nEND:VCARD\r\n");
         writeFile(dir.filePath("uzun.csv"), "ad;soyad\r\nMEHMETCAN;KAYA\r\n");
         const QString counted = "Nota taşınan değer: 1\nKısaltılan değer: 1\n";
-        const Run dryRun = aktar({"import", "--dry-run", "uzun.vcf"});
+        const AktarRun dryRun = aktar({"import", "--dry-run", "uzun.vcf"});
         QVERIFY2(dryRun.out.contains("  ad: MEHME\n") && dryRun.out.contains(counted),
                  qPrintable(dryRun.out));
         for (const char *file : {"uzun.vcf", "uzun.csv"}) {
-            const Run run = aktar({"import", file});
+            const AktarRun run = aktar({"import", file});
             QCOMPARE(run.status, 0);
             QVERIFY2(run.out.contains(counted), qPrintable(run.out));
         }
@@ -336,12 +327,17 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
         writeFile(dir.filePath("rehber.vcf"), twoCards);
-        TableFileLock run; // what a Velunor run holds on its table for the whole run
+        TableFileLock
+            run; // what a Velunor run holds on its table for the whole run (here: this test)
         QCOMPARE(run.acquire(dir.filePath("data1.cds")), TableFileLock::Result::Acquired);
-        const Run refused = aktar({"import", "rehber.vcf"});
+        const AktarRun refused = aktar({"import", "rehber.vcf"});
         QCOMPARE(refused.status, 1);
         QCOMPARE(refused.err.count(u'\n'), 1);
-        QVERIFY(refused.err.contains("açık bir Velunor tarafından kullanılıyor"));
+        QCOMPARE(refused.err, QStringLiteral("velunor-aktar: \"%1\" şu anda başka bir program "
+                                             "(%2, süreç %3) tarafından kullanılıyor; o bitince "
+                                             "yeniden deneyin. Hiçbir şey değiştirilmedi.\n")
+                                  .arg(dir.filePath("data1.cds"), commandName())
+                                  .arg(QCoreApplication::applicationPid()));
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
         run.release();
         QCOMPARE(aktar({"import", "rehber.vcf"}).status, 0);
@@ -352,7 +348,7 @@ private slots:
     {
         InDataFolder dir;
         writeTable(dir.filePath("data1.cds"), {existing, contactOf({{Memo1, "not"}})});
-        const Run run = aktar({"export", "--vcard-version", "4.0", "kisiler.vcard"});
+        const AktarRun run = aktar({"export", "--vcard-version", "4.0", "kisiler.vcard"});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("Dışa aktarılan kişi: 2"));
         const QByteArray vcf = fileBytes(dir.filePath("kisiler.vcard"));
@@ -370,7 +366,7 @@ private slots:
         writeTable(table, {existing});
         TableFileLock run; // what a Velunor run holds on its table for the whole run
         QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
-        const Run warned = aktar({"export", "kisiler.vcf"});
+        const AktarRun warned = aktar({"export", "kisiler.vcf"});
         QCOMPARE(warned.status, 0);
         QCOMPARE(warned.err.count(u'\n'), 1);
         QVERIFY2(warned.err.startsWith("velunor-aktar: uyarı: \"" + table + "\" şu anda açık"),
@@ -381,7 +377,7 @@ private slots:
         QVERIFY(warned.out.contains("pencere kapanınca dosyaya yazılırlar"));
         QCOMPARE(fileBytes(dir.filePath("kisiler.vcf")).count("BEGIN:VCARD"), 1);
         run.release();
-        const Run closed = aktar({"export", "kisiler.vcf"});
+        const AktarRun closed = aktar({"export", "kisiler.vcf"});
         QCOMPARE(closed.status, 0);
         QVERIFY(closed.err.isEmpty());
         QVERIFY(!closed.out.contains("Uyarı"));
@@ -396,7 +392,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
         writeTable(dir.filePath("data1.cds"), {existing});
         const QByteArray before = fileBytes(dir.filePath("data1.cds"));
-        const Run run = aktar({"export", "--format", "csv", "data1.cds"});
+        const AktarRun run = aktar({"export", "--format", "csv", "data1.cds"});
         QCOMPARE(run.status, 1);
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
     }

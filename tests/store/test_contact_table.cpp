@@ -122,6 +122,7 @@ private slots:
     {
         TempWorkDir dir;
         const QString path = dir.filePath("data1.cds");
+        const mode_t umaskBefore = ::umask(022);
         {
             Run run;
             QVERIFY(run.table.active());
@@ -131,6 +132,10 @@ private slots:
             QCOMPARE(run.table.fileName(), path);
             QVERIFY(QFileInfo(path).isFile());
         }
+        ::umask(umaskBefore);
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, 0600u); // the contacts are their owner's alone
         QCOMPARE(sqliteRows(path, "SELECT name || ' ' || type FROM pragma_table_info('contacts')"),
                  (QStringList{"ad TEXT", "soyad TEXT", "adres TEXT", "ilce TEXT", "sehir TEXT",
                               "ulke TEXT", "postakodu INTEGER", "telefonkod1 TEXT", "telefon1 TEXT",

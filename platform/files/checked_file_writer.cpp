@@ -1,0 +1,299 @@
+#include "platform/files/checked_file_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void fail(int code)
+{
+    throw FileWriteError{code};
+}
+
+[[noreturn]] void refuse(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        fail(EISDIR);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        throw FileWriteError{0, SpecialFile::Device};
+    throw FileWriteError{0, S_ISFIFO(mode) ? SpecialFile::Pipe : SpecialFile::Socket};
+}
+
+// The file that a write replaces: the one a symbolic link leads to.
+QString finalTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// Writes all of it: a write cut short by a signal or by the disk goes on
+// where it stopped; 0 or the errno.
+int writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        data += written;
+        size -= std::size_t(written);
+    }
+    return 0;
+}
+
+// A name beside the target that is not taken yet, as far as one can tell.
+QByteArray nameBeside(const QByteArray &target)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+int openUnnamed(const QByteArray &folder)
+{
+    int fd;
+    do
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Where the file system takes no unnamed file: a named one, made anew.
+int openNamed(const QByteArray &target, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = nameBeside(target);
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR)
+            break;
+    }
+    name.clear();
+    return -1;
+}
+
+// Gives the unnamed file at fd a free name beside the target; 0 or the errno.
+int giveName(int fd, const QByteArray &target, QByteArray &name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = nameBeside(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return 0;
+        if (errno != EEXIST) {
+            const int error = errno;
+            name.clear();
+            return error;
+        }
+    }
+    name.clear();
+    return EEXIST;
+}
+
+// Moves `from` to `to` unless a file has that name (EEXIST then); 0 or the errno.
+int placeNew(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A file system without that rename: a second link to an existing name is refused too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+} // namespace
+
+CheckedFileWriter::CheckedFileWriter(const QString &path, Placement placement, qint64 size)
+    : placement_(placement), target_(QFile::encodeName(finalTarget(path)))
+{
+    try {
+        const bool former = formerFile();
+        openNewFile();
+        if (fd_ >= 0)
+            return;
+        const int error = errno;
+        if (placement == Placement::ReplaceOrInPlace && former &&
+            (error == EACCES || error == EPERM)) {
+            openInPlace(size);
+            return;
+        }
+        fail(error);
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+CheckedFileWriter::CheckedFileWriter(StandardOutputTag)
+    : kind_(Kind::StandardOutput), fd_(STDOUT_FILENO)
+{
+}
+
+CheckedFileWriter CheckedFileWriter::toStandardOutput()
+{
+    return CheckedFileWriter(StandardOutputTag{});
+}
+
+CheckedFileWriter::~CheckedFileWriter()
+{
+    discard();
+}
+
+// Whether a file is there; its rights and owner are kept for the new one.
+bool CheckedFileWriter::formerFile()
+{
+    struct stat former {};
+    if (::stat(target_.constData(), &former) != 0) {
+        if (errno == ENOENT)
+            return false;
+        fail(errno);
+    }
+    if (!S_ISREG(former.st_mode))
+        refuse(former.st_mode);
+    if (placement_ != Placement::CreateOnly && ::access(target_.constData(), W_OK) != 0)
+        fail(errno);
+    mode_ = former.st_mode & 0777;
+    if (former.st_uid != ::geteuid() || former.st_gid != ::getegid())
+        owner_ = std::pair{former.st_uid, former.st_gid};
+    return true;
+}
+
+// fd_ stays -1 with errno set when the folder takes no new file.
+void CheckedFileWriter::openNewFile()
+{
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
+    fd_ = openUnnamed(folder);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd_ = openNamed(target_, temporaryName_);
+}
+
+void CheckedFileWriter::openInPlace(qint64 size)
+{
+    kind_ = Kind::InPlace;
+    inPlaceDeferral_ = std::make_unique<TerminationSignalDeferral>();
+    fd_ = ::open(target_.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0)
+        fail(errno);
+    struct stat before {};
+    if (::fstat(fd_, &before) != 0)
+        fail(errno);
+    if (!S_ISREG(before.st_mode))
+        refuse(before.st_mode);
+    if (size <= before.st_size)
+        return;
+    const int reserved = ::posix_fallocate(fd_, 0, off_t(size));
+    if (reserved == 0)
+        return;
+    // A failed reservation may leave the file longer; it is cut back.
+    [[maybe_unused]] const int cutBack = ::ftruncate(fd_, before.st_size);
+    fail(reserved);
+}
+
+void CheckedFileWriter::write(QByteArrayView bytes)
+{
+    if (const int error = writeAll(fd_, bytes.data(), std::size_t(bytes.size())))
+        fail(error);
+    written_ += bytes.size();
+}
+
+bool CheckedFileWriter::commit()
+{
+    switch (kind_) {
+    case Kind::NewFile:
+        return commitNewFile();
+    case Kind::InPlace:
+        commitInPlace();
+        return true;
+    case Kind::StandardOutput:
+        commitStandardOutput();
+        return true;
+    }
+    return false;
+}
+
+bool CheckedFileWriter::commitNewFile()
+{
+    const TerminationSignalDeferral deferral;
+    if (::fdatasync(fd_) != 0)
+        fail(errno);
+    if (owner_) { // kept where the system lets us (root, or a group of ours)
+        [[maybe_unused]] const int kept = ::fchown(fd_, owner_->first, owner_->second);
+    }
+    if (::fchmod(fd_, mode_) != 0)
+        fail(errno);
+    if (temporaryName_.isEmpty()) {
+        if (const int error = giveName(fd_, target_, temporaryName_))
+            fail(error);
+    }
+    closeFile();
+    if (placement_ != Placement::CreateOnly) {
+        if (::rename(temporaryName_.constData(), target_.constData()) != 0)
+            fail(errno);
+    } else if (const int error = placeNew(temporaryName_, target_)) {
+        if (error != EEXIST)
+            fail(error);
+        discard();
+        return false;
+    }
+    temporaryName_.clear();
+    return true;
+}
+
+void CheckedFileWriter::commitInPlace()
+{
+    if (::ftruncate(fd_, off_t(written_)) != 0 || ::fdatasync(fd_) != 0)
+        fail(errno);
+    closeFile();
+    inPlaceDeferral_.reset();
+}
+
+// A pipe holds nothing to flush; a file behind standard output is flushed,
+// which reports a write that failed late.
+void CheckedFileWriter::commitStandardOutput()
+{
+    struct stat output {};
+    if (::fstat(fd_, &output) == 0 && S_ISREG(output.st_mode) && ::fdatasync(fd_) != 0 &&
+        errno != EINVAL)
+        fail(errno);
+}
+
+// A late write error shows at close; the descriptor is gone either way.
+void CheckedFileWriter::closeFile()
+{
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        fail(errno);
+}
+
+void CheckedFileWriter::discard()
+{
+    if (fd_ >= 0 && kind_ != Kind::StandardOutput)
+        ::close(std::exchange(fd_, -1));
+    if (!temporaryName_.isEmpty())
+        ::unlink(std::exchange(temporaryName_, QByteArray()).constData());
+    inPlaceDeferral_.reset();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The one writer of every file the program writes (the table file, the
+// exports). A write either puts the whole new content under the file's name
+// or leaves the former file as it was, and a failure says why in the
+// system's words.
+//
+// The content goes to a new private file in the target's folder (unnamed
+// where the file system allows it, so that nothing is left behind even when
+// the process is killed), every write checked; commit() flushes it to disk,
+// gives it the former file's rights (0600 for a new file, whatever the
+// umask), closes it and only then puts it in the target's place. A symbolic
+// link is written through to the file it names. Only a regular file is
+// written over: anything else in its place (a folder, a device, a pipe, a
+// socket) is refused before a byte is written, as is a file that the user
+// may not write, which a renamed new file would replace all the same.
+//
+// SIGTERM, SIGHUP and SIGINT wait in the calling thread while the file is
+// put in place, and through the whole of a write in place, so that they act
+// only once the file is whole.
+
+#include "platform/files/file_write_error.h"
+#include "platform/files/termination_signal_deferral.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+
+class CheckedFileWriter {
+public:
+    enum class Placement {
+        // Renamed over the former file, or made where there is none.
+        Replace,
+        // The same; but where the target's folder refuses new files and the
+        // target itself may be written, the target is written over in place.
+        // Room for `size` bytes is reserved first, so a full disk fails before
+        // a byte of the former content is touched; a crash or power loss in
+        // the middle of such a write can still damage the file.
+        ReplaceOrInPlace,
+        // Made only where no file has the name; commit() says false otherwise.
+        CreateOnly,
+    };
+
+    // Each member throws FileWriteError.
+    explicit CheckedFileWriter(const QString &path, Placement placement = Placement::Replace,
+                               qint64 size = 0);
+    // Standard output (a pipe, say): written as it comes, every write checked.
+    static CheckedFileWriter toStandardOutput();
+    ~CheckedFileWriter(); // a new file that was not committed is removed
+    CheckedFileWriter(const CheckedFileWriter &) = delete;
+    CheckedFileWriter &operator=(const CheckedFileWriter &) = delete;
+
+    void write(QByteArrayView bytes);
+    // Puts the written file in place; false only for CreateOnly when a file
+    // has the name by then (the new file is dropped).
+    bool commit();
+    // The open file, for a lock taken before the new file has a name.
+    int descriptor() const { return fd_; }
+
+private:
+    enum class Kind { NewFile, InPlace, StandardOutput };
+    struct StandardOutputTag {};
+    explicit CheckedFileWriter(StandardOutputTag);
+
+    bool formerFile();
+    void openNewFile();
+    void openInPlace(qint64 size);
+    bool commitNewFile();
+    void commitInPlace();
+    void commitStandardOutput();
+    void closeFile();
+    void discard();
+
+    Kind kind_ = Kind::NewFile;
+    Placement placement_ = Placement::Replace;
+    QByteArray target_; // the file written, links followed
+    int fd_ = -1;
+    QByteArray temporaryName_; // the new file's own name while it has one
+    mode_t mode_ = 0600;
+    std::optional<std::pair<uid_t, gid_t>> owner_; // the former file's, where it is not ours
+    qint64 written_ = 0;
+    std::unique_ptr<TerminationSignalDeferral> inPlaceDeferral_;
+};
