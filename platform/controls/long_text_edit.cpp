@@ -1,5 +1,6 @@
 #include "platform/controls/long_text_edit.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -351,8 +352,8 @@ void LongTextEdit::followDocument(int from, int removed, int added)
         return;
     const int newLength = document()->characterCount() - 1;
     // Qt counts the closing paragraph break in some changes.
-    removed = std::clamp(removed, 0, window_.documentLength() - from);
-    added = std::clamp(added, 0, newLength - from);
+    removed = std::max(0, std::min(removed, window_.documentLength() - from));
+    added = std::max(0, std::min(added, newLength - from));
     qsizetype first = window_.toText(from);
     qsizetype last = window_.toText(from + removed);
     bool beyondWindow = false;
@@ -402,6 +403,26 @@ void LongTextEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     replaceSelection(withLineFeeds(source->text()));
+}
+
+// A long text dropped goes in where it falls as a long paste does. A
+// selection beyond the window is not moved by dragging it.
+void LongTextEdit::dropEvent(QDropEvent *event)
+{
+    const QMimeData *source = event->mimeData();
+    const bool longText = source && source->hasText() && source->text().size() > windowSize;
+    if (!detached_ && !longText) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (event->source() == this || !(textInteractionFlags() & Qt::TextEditable)) {
+        event->ignore();
+        return;
+    }
+    const qsizetype at = window_.toText(cursorForPosition(event->position().toPoint()).position());
+    showSelection({at, at});
+    replaceSelection(withLineFeeds(source->text()));
+    event->acceptProposedAction();
 }
 
 void LongTextEdit::replaceSelection(const QString &with)

@@ -5,6 +5,7 @@
 #include "tests/support/temp_workdir.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -145,6 +146,26 @@ private slots:
         QTest::keyClicks(notes.memo, "!");
         notes.table.post();
         VERIFY_SAME_TEXT(notes.stored(), QStringLiteral("baş") + pasted + QStringLiteral("!sonu"));
+    }
+
+    void droppingALongText()
+    {
+        Notes notes({QStringLiteral("başsonu")});
+        const QString dropped = longNote(200000, true);
+        const QPoint at =
+            notes.memo->cursorRect(notes.memo->textCursor()).center() +
+            QPoint(notes.memo->fontMetrics().horizontalAdvance(QStringLiteral("baş")), 0);
+        QMimeData data;
+        data.setText(dropped);
+        // Qt delivers a drop to the widget that took the drag's entry.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes.memo->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes.memo->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(notes.memo->selection().position, 3 + dropped.size());
+        notes.table.post();
+        VERIFY_SAME_TEXT(notes.stored(), QStringLiteral("baş") + dropped + QStringLiteral("sonu"));
     }
 
     // Line by line through a note several windows long: each line comes up
