@@ -57,6 +57,21 @@ void pageThroughLongNote(benchmark::State &state)
     }
 }
 
+// Letters typed one after another far into the long note, each painted.
+void typeInLongNote(benchmark::State &state)
+{
+    LongNoteTable notes(state);
+    notes.table.last();
+    notes.memo->setFocus();
+    for (int page = 0; page < 100; ++page)
+        pressKey(notes.memo, Qt::Key_PageDown);
+    for (auto _ : state) {
+        pressKey(notes.memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        notes.memo->viewport()->repaint();
+    }
+    notes.table.cancel();
+}
+
 // A letter typed at the start of the long note, and the whole note stored.
 void typeIntoLongNoteAndPost(benchmark::State &state)
 {
@@ -84,6 +99,7 @@ void noteSizes(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(moveToLongNote)->Apply(noteSizes);
 BENCHMARK(pageThroughLongNote)->Apply(noteSizes);
+BENCHMARK(typeInLongNote)->Apply(noteSizes);
 BENCHMARK(typeIntoLongNoteAndPost)->Apply(noteSizes);
 
 int main(int argc, char **argv)

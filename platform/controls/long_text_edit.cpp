@@ -406,7 +406,8 @@ void LongTextEdit::insertFromMimeData(const QMimeData *source)
 }
 
 // A long text dropped goes in where it falls as a long paste does. A
-// selection beyond the window is not moved by dragging it.
+// selection beyond the window is not moved by dragging it (a drag from this
+// memo starts on its viewport).
 void LongTextEdit::dropEvent(QDropEvent *event)
 {
     const QMimeData *source = event->mimeData();
@@ -415,7 +416,9 @@ void LongTextEdit::dropEvent(QDropEvent *event)
         QPlainTextEdit::dropEvent(event);
         return;
     }
-    if (event->source() == this || !(textInteractionFlags() & Qt::TextEditable)) {
+    QDragLeaveEvent leave; // takes away Qt's caret that showed where the drop would go
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    if (event->source() == viewport() || !(textInteractionFlags() & Qt::TextEditable)) {
         event->ignore();
         return;
     }
