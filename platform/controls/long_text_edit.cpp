@@ -19,8 +19,9 @@ namespace {
 constexpr qsizetype windowSize = 4096;
 // The view keeps this many characters of the window before and after it;
 // closer to an edge, the window moves. More than a page of the narrowest
-// letters, so Page Up and Page Down never reach an edge.
-constexpr int margin = int(windowSize / 8);
+// letters (about 520 in the address memo), so Page Up and Page Down never
+// reach an edge.
+constexpr int margin = int(windowSize / 4);
 // A window grown past this by typing or pasting is placed anew.
 constexpr int largestWindow = int(2 * windowSize);
 
@@ -117,7 +118,8 @@ void LongTextEdit::setSelection(Selection selection)
 }
 
 // The window for a view at `focus`: from a line start about half a window
-// before it, one window long, ending after a blank where there is one.
+// before it to half a window after it, ending after a blank where there is
+// one.
 std::pair<qsizetype, qsizetype> LongTextEdit::placeWindow(qsizetype focus, bool layoutCurrent)
 {
     const QString &all = text();
@@ -126,10 +128,8 @@ std::pair<qsizetype, qsizetype> LongTextEdit::placeWindow(qsizetype focus, bool 
     const qsizetype wanted =
         std::clamp(focus - windowSize / 2, qsizetype(0), all.size() - windowSize);
     const qsizetype start = wanted == 0 ? 0 : lineStartNear(wanted, layoutCurrent);
-    // The line start may lie a little before the place wanted: a window near
-    // the end takes in the rest, so that its end is the text's end.
-    const qsizetype end = start + windowSize;
-    if (end >= all.size() - windowSize / 8)
+    const qsizetype end = wanted + windowSize;
+    if (end >= all.size() - windowSize / 8) // the rest comes in: the window ends with the text
         return {start, all.size()};
     return {start, characterStart(
                        all, placeAfter(all, end - windowSize / 32, end, isBlank).value_or(end))};
@@ -183,11 +183,23 @@ void LongTextEdit::showWindow(std::pair<qsizetype, qsizetype> range)
     setPlainText(window_.show(range.first, range.second));
 }
 
+// The window moves on from the present one, whose line starts are kept for
+// placing a later window over this part of the text again.
+void LongTextEdit::moveWindow(std::pair<qsizetype, qsizetype> range)
+{
+    const qsizetype last = window_.end() - (window_.end() < text().size() ? margin : 0);
+    for (qsizetype at = window_.start(); at < last; at += windowSize / 16) {
+        if (const std::optional<qsizetype> start = laidOutLineStart(at))
+            window_.rememberLineStart(*start);
+    }
+    showWindow(range);
+}
+
 void LongTextEdit::showAround(qsizetype focus, Selection selection)
 {
     const std::pair<qsizetype, qsizetype> range = placeWindow(focus, true);
     if (range != std::pair(window_.start(), window_.end()))
-        showWindow(range);
+        moveWindow(range);
     showSelection(selection);
 }
 
@@ -248,7 +260,7 @@ void LongTextEdit::keepWindowAroundView()
     if (range == std::pair(window_.start(), window_.end()))
         return;
     const Selection kept = selection();
-    showWindow(range);
+    moveWindow(range);
     showSelection(kept);
     scrollToTop(focus);
 }

@@ -65,6 +65,7 @@ private:
     qsizetype lineStartNear(qsizetype position, bool layoutCurrent);
     std::optional<qsizetype> laidOutLineStart(qsizetype position);
     void showWindow(std::pair<qsizetype, qsizetype> range);
+    void moveWindow(std::pair<qsizetype, qsizetype> range);
     void showAround(qsizetype focus, Selection selection);
     void showSelection(Selection selection);
     void scrollToTop(qsizetype position);

@@ -25,11 +25,13 @@ struct Notes : TempWorkDir, NoteTable {
     }
 };
 
-// The text of the screen line `below` lines under the top of the memo's view.
+// The text of the screen line `below` lines under the top of the memo's view
+// (above it when negative).
 QString screenLine(const TDBMemo *memo, int below)
 {
     QTextCursor line = memo->cursorForPosition(QPoint(0, memo->fontMetrics().height() / 2));
-    line.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, below);
+    line.movePosition(below < 0 ? QTextCursor::Up : QTextCursor::Down, QTextCursor::MoveAnchor,
+                      std::abs(below));
     line.movePosition(QTextCursor::StartOfLine);
     line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
     return line.selectedText();
@@ -168,21 +170,25 @@ private slots:
         VERIFY_SAME_TEXT(notes.stored(), QStringLiteral("baş") + dropped + QStringLiteral("sonu"));
     }
 
-    // Line by line through a note several windows long: each line comes up
-    // exactly as it stood one line lower, also where the window moves on.
+    // Line by line down through a note several windows long and back up:
+    // each line comes up exactly as it stood next to the top, also where the
+    // window moves on.
     void scrollingKeepsTheLines_data() { tenMegabyteNotes_data(); }
     void scrollingKeepsTheLines()
     {
         QFETCH(bool, blanks);
-        Notes notes({longNote(30000, blanks)});
+        const QString note = longNote(30000, blanks);
+        Notes notes({note});
         QScrollBar *lines = notes.memo->verticalScrollBar();
-        for (int step = 0; step < 600; ++step) {
-            const QString second = screenLine(notes.memo, 1);
-            lines->setValue(lines->value() + 1);
-            QApplication::processEvents();
-            QCOMPARE(screenLine(notes.memo, 0), second);
+        for (const int step : {1, -1}) {
+            for (int times = 0; times < 600; ++times) {
+                const QString next = screenLine(notes.memo, step);
+                lines->setValue(lines->value() + step);
+                QApplication::processEvents();
+                QCOMPARE(screenLine(notes.memo, 0), next);
+            }
         }
-        VERIFY_SAME_TEXT(notes.memo->text(), longNote(30000, blanks));
+        VERIFY_SAME_TEXT(notes.memo->text(), note);
     }
 
     // CR LF pairs, no-break spaces and line separators where the user
