@@ -57,7 +57,8 @@ void pageThroughLongNote(benchmark::State &state)
     }
 }
 
-// Letters typed one after another far into the long note, each painted.
+// Letters typed one after another far into the long note, each painted;
+// the first letter, which starts editing the contact, is not timed.
 void typeInLongNote(benchmark::State &state)
 {
     LongNoteTable notes(state);
@@ -65,6 +66,7 @@ void typeInLongNote(benchmark::State &state)
     notes.memo->setFocus();
     for (int page = 0; page < 100; ++page)
         pressKey(notes.memo, Qt::Key_PageDown);
+    pressKey(notes.memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     for (auto _ : state) {
         pressKey(notes.memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         notes.memo->viewport()->repaint();
