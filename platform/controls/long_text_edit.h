@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/controls/text_window.h"
+
+#include <QPlainTextEdit>
+
+#include <optional>
+#include <utility>
+
+// A plain text editor for a text of any length. Qt lays out a paragraph
+// whole, in time and memory that grow with its length (with the square of a
+// word's length when the word has no blank to break at), so a text of some
+// megabytes would stop the program for minutes. This editor's document holds
+// only a window of a few thousand characters around the view, moved along as
+// the view scrolls or the caret goes further. A text that fits in one window
+// is held whole, exactly as QPlainTextEdit holds it. A window starts where a
+// line started on the screen, so lines break where they broke before.
+//
+// text() is the whole text; toPlainText() gives only the window. The
+// selection, copying, cutting, pasting and typing over a selection act on the
+// whole text, also where it reaches beyond the window.
+class LongTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // Positions in the whole text; the anchor is the selection's other end.
+    struct Selection {
+        qsizetype anchor = 0;
+        qsizetype position = 0;
+    };
+
+    explicit LongTextEdit(QWidget *parent = nullptr);
+
+    // Caret at the start, view at the top; not taken for a change of the user's.
+    void setText(const QString &text);
+    const QString &text() const { return window_.text(); }
+    Selection selection() const;
+    void setSelection(Selection selection); // the view follows the caret
+
+signals:
+    // The user changed the text (not setText).
+    void textEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // A selection with an end beyond the window: the document shows it cut
+    // at the window's edge.
+    struct Detached {
+        Selection whole;
+        int shownAnchor;
+        int shownPosition;
+    };
+
+    // layoutCurrent: the document holds the window as the text is now, so
+    // its layout may be asked where lines start.
+    std::pair<qsizetype, qsizetype> placeWindow(qsizetype focus, bool layoutCurrent);
+    qsizetype lineStartNear(qsizetype position, bool layoutCurrent);
+    std::optional<qsizetype> laidOutLineStart(qsizetype position);
+    void showWindow(std::pair<qsizetype, qsizetype> range);
+    void moveWindow(std::pair<qsizetype, qsizetype> range);
+    void showAround(qsizetype focus, Selection selection);
+    void showSelection(Selection selection);
+    void scrollToTop(qsizetype position);
+    void keepWindowAroundView();
+    void queueWindowCheck();
+    void bringCaretIntoWindow(const QKeyEvent *event);
+    void followCursor();
+    void followDocument(int from, int removed, int added);
+    QString documentText(int from, int length) const;
+    void replaceSelection(const QString &with);
+
+    TextWindow window_;
+    std::optional<Detached> detached_;
+    bool rebuilding_ = false; // the document is being filled from the text
+    bool adjusting_ = false;  // the caret is being set from the text
+    bool checkQueued_ = false;
+};
