@@ -19,12 +19,12 @@
 struct ImportOptions {
     ContactFormat format = ContactFormat::VCard;
     CsvOptions csv; // its encoding is also that of vCard values without CHARSET
-    // The field list of the table the contacts go to, whose text sizes the
-    // values are cut at: contactFileFields() of the table file.
-    QList<FieldDef> tableFields = contactFields();
     // The first card or row that cannot be read refuses the whole file; else
     // it is skipped and named in the summary.
     bool strict = false;
+    // The field list of the table the contacts go to, whose text sizes the
+    // values are cut at: contactFileFields() of the table file.
+    QList<FieldDef> tableFields = contactFields();
 };
 
 // The contacts of a file in the form the table takes them.
