@@ -166,19 +166,19 @@ private:
 
 // A 64 KiB tmpfs on a folder for one test, open to every user: a disk that
 // fills up.
-class SmallDisk {
+class MountedTmpfs {
 public:
-    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    explicit MountedTmpfs(const QString &folder) : folder_(QFile::encodeName(folder))
     {
         mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
     }
-    ~SmallDisk()
+    ~MountedTmpfs()
     {
         if (mounted_)
             ::umount2(folder_.constData(), MNT_DETACH);
     }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
+    MountedTmpfs(const MountedTmpfs &) = delete;
+    MountedTmpfs &operator=(const MountedTmpfs &) = delete;
     bool mounted() const { return mounted_; }
     // Takes the room that is left with one file.
     void fill() const
@@ -371,7 +371,7 @@ private slots:
         QFETCH(QString, place);
         TempWorkDir dir;
         const RescuePlaces places(dir, runtime, temp);
-        std::optional<SmallDisk> disk;
+        std::optional<MountedTmpfs> disk;
         if (refusal == "full") {
             disk.emplace(places.data);
             if (!disk->mounted())
