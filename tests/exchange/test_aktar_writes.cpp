@@ -307,7 +307,9 @@ private slots:
         const AktarRun vcard = aktarHere({"export", "-"});
         QCOMPARE(vcard.status, 0);
         QCOMPARE(vcard.out, QString::fromUtf8(fileBytes(dir.filePath("kisiler.vcf"))));
-        QCOMPARE(vcard.err, QStringLiteral("Dışa aktarılan kişi: 3\n"));
+        // The summary, table file first, goes to standard error.
+        QCOMPARE(vcard.err, QStringLiteral("Kişi dosyası: %1\nDışa aktarılan kişi: 3\n")
+                                .arg(dir.filePath("data1.cds")));
         const AktarRun csv = aktarHere({"export", "--format", "csv", "-"});
         QCOMPARE(csv.status, 0);
         QCOMPARE(csv.out, QString::fromUtf8(fileBytes(dir.filePath("kisiler.csv"))));
