@@ -20,9 +20,7 @@
 #include <QTest>
 
 #include <csignal>
-#include <fcntl.h>
 #include <optional>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -162,38 +160,6 @@ public:
 private:
     QProcess server_;
     QString name_;
-};
-
-// A 64 KiB tmpfs on a folder for one test, open to every user: a disk that
-// fills up.
-class MountedTmpfs {
-public:
-    explicit MountedTmpfs(const QString &folder) : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
-    }
-    ~MountedTmpfs()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    MountedTmpfs(const MountedTmpfs &) = delete;
-    MountedTmpfs &operator=(const MountedTmpfs &) = delete;
-    bool mounted() const { return mounted_; }
-    // Takes the room that is left with one file.
-    void fill() const
-    {
-        const int fd =
-            ::open((folder_ + "/fill").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), std::size_t(block.size())) > 0) {
-        }
-        ::close(fd);
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
 };
 
 void setMode(const QString &path, mode_t mode)
@@ -371,7 +337,7 @@ private slots:
         QFETCH(QString, place);
         TempWorkDir dir;
         const RescuePlaces places(dir, runtime, temp);
-        std::optional<MountedTmpfs> disk;
+        std::optional<SmallDisk> disk;
         if (refusal == "full") {
             disk.emplace(places.data);
             if (!disk->mounted())

@@ -22,7 +22,7 @@ SmallDisk::SmallDisk(const QString &folder) : folder_(QDir(folder).absolutePath(
 {
     QDir().mkpath(folder_);
     mounted_ = ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
-                       MS_NOSUID | MS_NODEV, "size=1m,mode=0755") == 0;
+                       MS_NOSUID | MS_NODEV, "size=1m,mode=0777") == 0;
 }
 
 SmallDisk::~SmallDisk()
