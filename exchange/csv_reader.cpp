@@ -5,6 +5,7 @@
 #include "exchange/value_limit.h"
 
 #include <csv.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,13 +105,20 @@ int onlyBlank(unsigned char c)
     return c == ' ';
 }
 
-// libcsv gathers a quoted cell in a buffer that it enlarges as it goes; it
-// may not grow much beyond the longest value, so that an endless cell fails
-// (as out of memory) while it is read.
+// libcsv gathers a quoted cell in a buffer that it enlarges as it goes, by
+// a small step each time; it may not grow much beyond the longest value, so
+// that an endless cell fails (as out of memory) while it is read. The buffer
+// is doubled rather than stepped, so a long cell is not copied over and over
+// (where realloc cannot grow in place, as under the sanitizers).
 void *reallocForOneValue(void *buffer, std::size_t size)
 {
     constexpr std::size_t room = std::size_t(maxValueBytes) + 4096;
-    return size > room ? nullptr : std::realloc(buffer, size);
+    if (size > room)
+        return nullptr;
+    const std::size_t held = buffer ? ::malloc_usable_size(buffer) : 0;
+    if (size <= held)
+        return buffer;
+    return std::realloc(buffer, std::min(room, std::max(size, 2 * held)));
 }
 
 struct ParserDeleter {
