@@ -3,6 +3,7 @@
 #include "app/error_box.h"
 #include "app/exit_write.h"
 #include "app/termination_signals.h"
+#include "app/wayland_loss_exit.h"
 #include "build_config.h"
 #include "platform/controls/svg_picture.h"
 #include "platform/data/table_file_lock.h"
@@ -73,6 +74,7 @@ int execute(const std::function<void()> &started)
         return 1;
     }
     ExitWrite::arm(Form1->ClientDataSet1.get());
+    WaylandLossExit::install();
     // A signal during start-up (under its error box) ends the run before the loop.
     if (!endRequested) {
         if (started)

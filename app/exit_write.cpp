@@ -4,6 +4,7 @@
 #include "platform/guard.h"
 #include "store/contact_table_close.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,13 +13,18 @@ namespace ExitWrite {
 
 namespace {
 
-TClientDataSet *armedTable = nullptr;
+// Read by the wayland plugin's threads too (app/wayland_loss_exit.h).
+std::atomic<TClientDataSet *> armedTable = nullptr;
+std::atomic<bool> ending = false;
 
-void writeBeforeExit()
+} // namespace
+
+void writeAndEnd()
 {
-    TClientDataSet *table = std::exchange(armedTable, nullptr);
+    TClientDataSet *table = armedTable.exchange(nullptr);
     if (!table)
         return;
+    ending = true;
     ErrorBox::setUnattended(true); // no display: every report goes to standard error
     guarded([table] { closeContactTable(*table); });
     std::fflush(nullptr);
@@ -26,11 +32,9 @@ void writeBeforeExit()
     ::_exit(0);
 }
 
-} // namespace
-
 void arm(TClientDataSet *table)
 {
-    static const bool registered = std::atexit(writeBeforeExit) == 0;
+    static const bool registered = std::atexit(writeAndEnd) == 0;
     if (registered)
         armedTable = table;
 }
@@ -38,6 +42,11 @@ void arm(TClientDataSet *table)
 void disarm()
 {
     armedTable = nullptr;
+}
+
+bool armedOrEnding()
+{
+    return armedTable != nullptr || ending;
 }
 
 } // namespace ExitWrite

@@ -15,5 +15,14 @@ namespace ExitWrite {
 
 void arm(TClientDataSet *table);
 void disarm();
+// Whether the ending below is still to come or under way.
+bool armedOrEnding();
+
+// The same ending, now, for a display plugin that leaves with _exit() and so
+// runs no atexit() handler (app/wayland_loss_exit.h): while armed, closes the
+// table, reports on standard error and ends the process with exit code 0;
+// returns at once when not armed. Only on the user-interface thread, which
+// owns the table and its windows.
+void writeAndEnd();
 
 } // namespace ExitWrite

@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELUNOR_WEB_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts that stand in for the window's "MS Sans Serif" and "Times New Roman".
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core")
+# The fonts that stand in for the window's "MS Sans Serif" and "Times New Roman";
+# Qt's wayland plugin, for a window of its own in a Wayland session.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, qt6-wayland")
 # Qt's translations of its own texts (context menus, the file chooser), which
 # both programs load for the desktop's language.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")

@@ -17,6 +17,12 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb
   dpkg-dev lintian desktop-file-utils appstream
+  # --- Test-only: the endings of a run under real desktops (tests/app) ---
+  # qt6-wayland and weston: the Wayland plugin under a real compositor (weston's
+  # x11 backend inside Xvfb); openbox, xdotool and x11-utils (xprop): a second
+  # start raising the open window under a window manager.
+  qt6-wayland weston openbox xdotool x11-utils xauth
+  # --- end of the run-ending test block ---
 )
 
 missing=()

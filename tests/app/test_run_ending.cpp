@@ -1,6 +1,7 @@
 // The ways a run of the program ends besides KAPAT and the close button, on a
 // real child process: termination signals (also under a modal box, also
-// repeated during the final write), a display that goes away, and a second
+// repeated during the final write), a display that goes away (X11 and
+// Wayland), and a second
 // start on the same file. Every ending keeps the stored contacts, in a rescue
 // copy when data1.cds cannot take them; the files are checked with SQLite
 // after the process ended.
@@ -160,6 +161,60 @@ public:
 private:
     QProcess server_;
     QString name_;
+};
+
+// A Wayland compositor of its own for one test: weston on its x11 backend
+// inside an X server of its own, which gives its clients a seat with a
+// keyboard (with the headless backend, Qt's wayland plugin crashes on
+// synthetic key events).
+class WaylandCompositor {
+public:
+    // Empty when the compositor runs; else why it did not start.
+    QString start(const QString &runtimeFolder)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+            return QStringLiteral("weston is not installed (scripts/install-deps.sh installs it)");
+        if (!display_.start())
+            return QStringLiteral("Xvfb did not start under weston");
+        runtime_ = runtimeFolder;
+        socket_ = QStringLiteral("velunor-test-%1").arg(QCoreApplication::applicationPid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display_.name());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        server_.setProcessEnvironment(environment);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=x11-backend.so"), "--socket=" + socket_,
+                       QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+                       QStringLiteral("--width=1024"), QStringLiteral("--height=768")});
+        const QString socket = QDir(runtime_).filePath(socket_);
+        for (int wait = 0; wait < 100 && server_.state() != QProcess::NotRunning; ++wait) {
+            if (QFile::exists(socket))
+                return {};
+            server_.waitForFinished(100);
+        }
+        return "weston did not start: " + QString::fromLocal8Bit(server_.readAll()).trimmed();
+    }
+    // Where a client finds it.
+    void addTo(QProcessEnvironment &environment) const
+    {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        environment.remove(QStringLiteral("DISPLAY")); // no way round the compositor
+    }
+    // As when it crashes.
+    void vanish()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+    ~WaylandCompositor() { vanish(); }
+
+private:
+    VirtualDisplay display_;
+    QProcess server_;
+    QString runtime_;
+    QString socket_;
 };
 
 void setMode(const QString &path, mode_t mode)
@@ -514,42 +569,63 @@ private slots:
         QCOMPARE(filesHere(), QStringList{"data1.cds"});
     }
 
-    // The X server goes away under a run: Qt ends the process, and the
-    // stored contacts reach the file first, or a rescue copy beside it when
-    // the file cannot take them (its path on standard error).
+    // The display goes away under a run: the X server, or the Wayland
+    // compositor (whose Qt plugin leaves with _exit(), bypassing atexit()).
+    // The stored contacts reach the file first, or a rescue copy beside it
+    // when the file cannot take them (its path on standard error), and the
+    // run ends with exit code 0.
     void aLostDisplayKeepsTheStoredContacts_data()
     {
+        QTest::addColumn<QString>("platform");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("file takes them") << false;
-        QTest::newRow("file refuses them") << true;
+        for (const QString platform : {"xcb", "wayland"}) {
+            QTest::addRow("%s, file takes them", qPrintable(platform)) << platform << false;
+            QTest::addRow("%s, file refuses them", qPrintable(platform)) << platform << true;
+        }
     }
     void aLostDisplayKeepsTheStoredContacts()
     {
+        QFETCH(QString, platform);
         QFETCH(bool, refused);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it)");
         TempWorkDir dir;
-        VirtualDisplay display;
-        QVERIFY2(display.start(), "Xvfb did not start");
         ChildSettings settings;
-        settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        settings.environment.insert(QStringLiteral("DISPLAY"), display.name());
-        ChildRun run({"store=ali", "pending=yarim"}, settings);
+        settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        VirtualDisplay display;
+        WaylandCompositor compositor;
+        if (platform == QLatin1String("xcb")) {
+            QVERIFY2(display.start(), "Xvfb did not start");
+            settings.environment.insert(QStringLiteral("DISPLAY"), display.name());
+        } else {
+            const QString runtime = dir.filePath("runtime");
+            QVERIFY(QDir().mkdir(runtime));
+            setMode(runtime, 0700);
+            const QString notStarted = compositor.start(runtime);
+            if (!notStarted.isEmpty())
+                QSKIP(qPrintable(notStarted));
+            compositor.addTo(settings.environment);
+        }
+        ChildRun run({"store=ali", "store=veli", "pending=yarim"}, settings);
         QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
         if (refused) {
             QVERIFY(QFile::remove("data1.cds"));
             QVERIFY(QDir::current().mkdir("data1.cds"));
         }
         display.vanish();
+        compositor.vanish();
         QCOMPARE(run.exitCode(), 0);
+        const QStringList stored{"ALİ", "VELİ"};
         if (!refused) {
-            QCOMPARE(sortedNamesInFile(), QStringList{"ALİ"});
+            QCOMPARE(sortedNamesInFile(), stored);
             QCOMPARE(filesHere(), QStringList{"data1.cds"});
             return;
         }
         const QStringList rescues = rescuesIn(QDir::currentPath());
         QCOMPARE(rescues.size(), 1);
-        QCOMPARE(namesReadBack(rescues.first()), QStringList{"ALİ"});
+        QStringList names = namesReadBack(rescues.first());
+        names.sort();
+        QCOMPARE(names, stored);
         const QString errors = run.errors();
         QVERIFY2(errors.contains(QStringLiteral("velunor: Kişiler \"%1\" dosyasına kurtarıldı.")
                                      .arg(rescues.first())),
