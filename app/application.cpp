@@ -2,6 +2,7 @@
 
 #include "app/error_box.h"
 #include "app/exit_write.h"
+#include "app/raise_channel.h"
 #include "app/termination_signals.h"
 #include "app/wayland_loss_exit.h"
 #include "build_config.h"
@@ -16,19 +17,50 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 namespace Application {
 
 namespace {
 
 // Two runs on one file would each write their own copy at the end, and the
-// later would silently drop the contacts stored in the other: the second
-// start says so and ends.
-void refuseSecondRun(const QString &path)
+// later would silently drop the contacts stored in the other: a second start
+// brings the run's window to the front instead, as desktop programs do, and
+// ends (0). When no window answers (the file is held by an import, or by a
+// run that is ending), it says the file is open elsewhere and ends (1).
+int raiseOrRefuse(const QString &path)
 {
+    if (askToRaise(path))
+        return 0;
     ErrorBox::show(std::make_exception_ptr(Exception(
         QStringLiteral("\"%1\" başka bir Velunor penceresinde açık. Kişilerin kaybolmaması "
                        "için bu dosya aynı anda yalnız bir pencerede açılabilir.")
             .arg(path))));
+    return 1;
+}
+
+// The main window, or a box open over it, comes to the front and takes the
+// focus. On Wayland the compositor decides: the second start's activation
+// token, when it has one, goes to Qt's xdg-activation request.
+void bringToFront(const QByteArray &activationToken)
+{
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken); // used once, by the next activation
+    if (Form1) {
+        Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
+        Form1->show();
+        Form1->raise();
+        Form1->activateWindow();
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+std::unique_ptr<RaiseListener> listenForSecondStarts(const QString &path)
+{
+    return std::make_unique<RaiseListener>(path, bringToFront);
 }
 
 bool heldElsewhere(TableFileLock &lock, const QString &path)
@@ -55,10 +87,11 @@ int execute(const std::function<void()> &started)
 {
     const QString path = contactFilePath();
     TableFileLock lock;
-    if (firstLockHeldElsewhere(lock, path)) {
-        refuseSecondRun(path);
-        return 1;
-    }
+    if (firstLockHeldElsewhere(lock, path))
+        return raiseOrRefuse(path);
+    std::unique_ptr<RaiseListener> listener;
+    if (lock.held())
+        listener = listenForSecondStarts(path);
     bool endRequested = false;
     const TerminationSignals endOnSignal([&endRequested] {
         endRequested = true;
@@ -68,10 +101,13 @@ int execute(const std::function<void()> &started)
     createWindows();
     // A file that could not be made before may have been made by the opening
     // now, or by another start.
-    if (!lock.held() && heldElsewhere(lock, path)) {
-        refuseSecondRun(path);
-        destroyWindows(); // nothing was stored, so nothing is written
-        return 1;
+    if (!lock.held()) {
+        if (heldElsewhere(lock, path)) {
+            destroyWindows(); // nothing was stored, so nothing is written
+            return raiseOrRefuse(path);
+        }
+        if (lock.held())
+            listener = listenForSecondStarts(path);
     }
     ExitWrite::arm(Form1->ClientDataSet1.get());
     WaylandLossExit::install();
@@ -81,6 +117,7 @@ int execute(const std::function<void()> &started)
             QTimer::singleShot(0, Form1, started);
         run();
     }
+    listener.reset(); // a second start from now on finds nobody to raise
     ExitWrite::disarm();
     destroyWindows();
     return 0;

@@ -11,7 +11,9 @@ namespace Application {
 // table file, the windows, the loop, and the one ending that every way of
 // ending reaches (KAPAT, the close button, a termination signal, a lost
 // display). `started` runs as the loop starts (tests act in the run through
-// it). Returns the exit code: 0, or 1 when another run holds the table file.
+// it). A second start on the same table file brings the first run's window
+// to the front and returns 0; it returns 1 when the file is held by another
+// program, or by a run that does not answer. Otherwise returns 0.
 int execute(const std::function<void()> &started = {});
 
 // Creates Form1 (which opens the table), Form2 and Form3, in this order.

@@ -1,11 +1,13 @@
 // The ways a run of the program ends besides KAPAT and the close button, on a
 // real child process: termination signals (also under a modal box, also
 // repeated during the final write), a display that goes away (X11 and
-// Wayland), and a second
-// start on the same file. Every ending keeps the stored contacts, in a rescue
-// copy when data1.cds cannot take them; the files are checked with SQLite
-// after the process ended.
+// Wayland), a second start on the same file (which brings the open window to
+// the front) and a start after a killed run. Every ending keeps the stored
+// contacts, in a rescue copy when data1.cds cannot take them; the files are
+// checked with SQLite after the process ended.
 
+#include "app/raise_channel.h"
+#include "platform/data/table_file_lock.h"
 #include "tests/data/sqlite_query.h"
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
@@ -79,6 +81,7 @@ public:
         return output_.contains("ready\n");
     }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
+    qint64 pid() const { return process_.processId(); }
     // Chooses KAPAT in the run's pop-up menu.
     void kapat() { process_.write("kapat\n"); }
     bool finished(int msecs) { return process_.waitForFinished(msecs); }
@@ -123,32 +126,25 @@ QStringList filesHere()
     return QDir::current().entryList(QDir::Files | QDir::System | QDir::Hidden);
 }
 
-// An X server of its own for one test, on a free display number.
+// An X server of its own for one test, on a display number that the server
+// itself finds free (-displayfd): other tests may start servers meanwhile.
 class VirtualDisplay {
 public:
     bool start()
     {
-        for (int number = 90 + int(QCoreApplication::applicationPid() % 100); number < 400;
-             ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            name_ = QStringLiteral(":%1").arg(number);
-            server_.start(QStringLiteral("Xvfb"),
-                          {name_, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                           QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24")});
-            if (!server_.waitForStarted(5000))
-                return false;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            for (int wait = 0; wait < 100 && server_.state() == QProcess::Running; ++wait) {
-                if (QFile::exists(socket))
-                    return true;
-                QTest::qWait(100);
-            }
-            vanish(); // the number was taken meanwhile: try the next
-        }
-        return false;
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1024x24")});
+        // The number comes once the server takes connections.
+        QByteArray number;
+        while (!number.endsWith('\n') && server_.state() != QProcess::NotRunning &&
+               server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (!number.endsWith('\n'))
+            return false;
+        name_ = ':' + QString::fromLatin1(number.trimmed());
+        return true;
     }
     void vanish()
     {
@@ -216,6 +212,95 @@ private:
     QString runtime_;
     QString socket_;
 };
+
+// The output of a short X client run on a display, trimmed.
+QString xOutput(const QString &display, const QString &program, const QStringList &arguments)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    client.setProcessEnvironment(environment);
+    client.start(program, arguments);
+    client.waitForFinished(5000);
+    return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
+}
+
+// A window manager (openbox) on an X server of its own, which decides, as on
+// a desktop, which window is active.
+class WindowManager {
+public:
+    // Why the test cannot have one here: a program that is not installed.
+    static QString missing()
+    {
+        for (const char *program : {"Xvfb", "openbox", "xdotool", "xprop"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)")
+                    .arg(QString::fromLatin1(program));
+        return {};
+    }
+    // Empty when it runs; else why it did not start.
+    QString start()
+    {
+        if (!display_.start())
+            return QStringLiteral("Xvfb did not start");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display_.name());
+        manager_.setProcessEnvironment(environment);
+        manager_.setProcessChannelMode(QProcess::MergedChannels);
+        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        for (int wait = 0; wait < 100 && manager_.state() != QProcess::NotRunning; ++wait) {
+            if (xOutput(display_.name(), QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id")))
+                return {};
+            manager_.waitForFinished(50);
+        }
+        return "openbox did not start: " + QString::fromLocal8Bit(manager_.readAll()).trimmed();
+    }
+    ~WindowManager()
+    {
+        manager_.kill();
+        manager_.waitForFinished(5000);
+    }
+    QString display() const { return display_.name(); }
+    // The process whose window is active, or 0.
+    qint64 activeWindowPid() const
+    {
+        return xOutput(display_.name(), QStringLiteral("xdotool"),
+                       {QStringLiteral("getactivewindow"), QStringLiteral("getwindowpid")})
+            .toLongLong();
+    }
+    bool becomesActive(qint64 pid) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (activeWindowPid() != pid) {
+            if (clock.elapsed() > 5000)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+    void minimizeWindowsOf(qint64 pid) const
+    {
+        xOutput(display_.name(), QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
+                 QStringLiteral("windowminimize"), QStringLiteral("%@")});
+    }
+
+private:
+    VirtualDisplay display_;
+    QProcess manager_;
+};
+
+// Whether a process listens on the abstract socket of second starts for the
+// table file (Linux lists them in /proc/net/unix, with '@' for the NUL).
+bool raiseChannelListed(const QString &tablePath)
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    return sockets.open(QIODevice::ReadOnly) &&
+           sockets.readAll().contains(" @" + raiseChannelName(tablePath) + '\n');
+}
 
 void setMode(const QString &path, mode_t mode)
 {
@@ -533,39 +618,113 @@ private slots:
                  QStringList{"1"});
     }
 
-    // A second start on a file that a run holds says so, ends and changes
-    // nothing; the first run goes on and keeps its contacts; once it ended,
-    // a new start works as ever.
-    void aSecondRunIsRefused()
+    // A second start on a file that a run holds brings that run's window to
+    // the front, also from behind another window or minimized, and ends with
+    // exit code 0 without a box or a change to the file; the run goes on and
+    // keeps its contacts. A start on another data folder opens a window of
+    // its own. Offscreen, only the ending is checked.
+    void aSecondStartBringsTheOpenWindowToTheFront_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("offscreen") << "";
+        QTest::newRow("openbox, behind another window") << "behind";
+        QTest::newRow("openbox, minimized") << "minimized";
+    }
+    void aSecondStartBringsTheOpenWindowToTheFront()
+    {
+        QFETCH(QString, window);
+        TempWorkDir dir;
+        ChildSettings settings;
+        WindowManager manager;
+        if (!window.isEmpty()) {
+            if (!WindowManager::missing().isEmpty())
+                QSKIP(qPrintable(WindowManager::missing()));
+            const QString notStarted = manager.start();
+            QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
+            settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            settings.environment.insert(QStringLiteral("DISPLAY"), manager.display());
+        }
+        ChildRun first({"store=ilk"}, settings);
+        QVERIFY2(first.waitForReady(), qPrintable(first.errors()));
+        QVERIFY(QDir::current().mkdir("other"));
+        ChildSettings elsewhere = settings;
+        elsewhere.folder = QDir::current().filePath("other");
+        ChildRun other({"store=baska"}, elsewhere);
+        QVERIFY2(other.waitForReady(), qPrintable(other.errors()));
+        if (!window.isEmpty()) {
+            QVERIFY(manager.becomesActive(other.pid()));
+            if (window == QLatin1String("minimized"))
+                manager.minimizeWindowsOf(first.pid());
+        }
+        const QByteArray before = bytesOf("data1.cds");
+        {
+            ChildRun second({"store=ikinci", "answer"}, settings);
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(second.output(), QString());
+        }
+        if (!window.isEmpty())
+            QVERIFY(manager.becomesActive(first.pid()));
+        QVERIFY(bytesOf("data1.cds") == before);
+        for (ChildRun *run : {&first, &other}) {
+            run->signal(SIGTERM);
+            QCOMPARE(run->exitCode(), 0);
+        }
+        QCOMPARE(sortedNamesInFile(), QStringList{"İLK"});
+        QCOMPARE(sqliteRows(QDir::current().filePath("other/data1.cds"), "SELECT ad FROM contacts"),
+                 QStringList{"BASKA"});
+        QCOMPARE(filesHere(), QStringList{"data1.cds"});
+    }
+
+    // When the file is held but no window answers (an import holds it), a
+    // start says the file is open elsewhere, ends with exit code 1 and
+    // changes nothing.
+    void aStartWithoutAWindowToRaiseIsRefused()
     {
         TempWorkDir dir;
-        ChildRun first({"store=ilk"});
-        QVERIFY2(first.waitForReady(), qPrintable(first.errors()));
-        const QByteArray before = [] {
-            QFile file("data1.cds");
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        {
-            ChildRun second({"store=ikinci", "answer"});
-            QCOMPARE(second.exitCode(), 1);
-            QCOMPARE(second.output(),
-                     QStringLiteral("box: \"%1\" başka bir Velunor penceresinde açık. Kişilerin "
-                                    "kaybolmaması için bu dosya aynı anda yalnız bir pencerede "
-                                    "açılabilir.\n")
-                         .arg(QDir::current().filePath("data1.cds")));
-        }
-        QFile file("data1.cds");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
-        first.signal(SIGTERM);
-        QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(sortedNamesInFile(), QStringList{"İLK"});
+        writeContactsNamed({QStringLiteral("ESKİ")});
+        const QString path = QDir::current().filePath("data1.cds");
+        TableFileLock import;
+        QCOMPARE(import.acquire(path), TableFileLock::Result::Acquired);
+        const QByteArray before = bytesOf(path);
+        ChildRun second({"store=ikinci", "answer"});
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.output(),
+                 QStringLiteral("box: \"%1\" başka bir Velunor penceresinde açık. Kişilerin "
+                                "kaybolmaması için bu dosya aynı anda yalnız bir pencerede "
+                                "açılabilir.\n")
+                     .arg(path));
+        QVERIFY(bytesOf(path) == before);
+        QCOMPARE(filesHere(), QStringList{"data1.cds"});
+    }
 
-        ChildRun later({"store=sonra", "answer"});
-        QVERIFY2(later.waitForReady(), qPrintable(later.output()));
+    // A run killed with SIGKILL leaves nothing behind: no file besides
+    // data1.cds, no socket listening for second starts, no lock; the next
+    // start works as ever and is the one that a second start raises.
+    void aStartAfterAKilledRunWorks()
+    {
+        TempWorkDir dir;
+        const QString path = QDir::current().filePath("data1.cds");
+        {
+            ChildRun killed({"store=kayip"});
+            QVERIFY2(killed.waitForReady(), qPrintable(killed.errors()));
+            QVERIFY(raiseChannelListed(path));
+            killed.signal(SIGKILL);
+            QVERIFY(killed.finished(10000));
+        }
+        QVERIFY(!raiseChannelListed(path));
+        QCOMPARE(filesHere(), QStringList{"data1.cds"});
+        QVERIFY(!TableFileLock::holderOf(path));
+
+        ChildRun later({"store=sonra"});
+        QVERIFY2(later.waitForReady(), qPrintable(later.errors()));
+        {
+            ChildRun second({"answer"});
+            QCOMPARE(second.exitCode(), 0);
+        }
         later.signal(SIGTERM);
         QCOMPARE(later.exitCode(), 0);
-        QCOMPARE(sortedNamesInFile(), (QStringList{"SONRA", "İLK"}));
+        QCOMPARE(sortedNamesInFile(), QStringList{"SONRA"});
+        QVERIFY(!raiseChannelListed(path));
         QCOMPARE(filesHere(), QStringList{"data1.cds"});
     }
 
