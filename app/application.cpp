@@ -5,6 +5,7 @@
 #include "app/raise_channel.h"
 #include "app/termination_signals.h"
 #include "app/wayland_loss_exit.h"
+#include "app/x11_activation.h"
 #include "build_config.h"
 #include "platform/controls/svg_picture.h"
 #include "platform/data/table_file_lock.h"
@@ -30,7 +31,7 @@ namespace {
 // run that is ending), it says the file is open elsewhere and ends (1).
 int raiseOrRefuse(const QString &path)
 {
-    if (askToRaise(path))
+    if (askToRaise(path, {qgetenv("XDG_ACTIVATION_TOKEN"), X11Activation::startupIdOfThisStart()}))
         return 0;
     ErrorBox::show(std::make_exception_ptr(Exception(
         QStringLiteral("\"%1\" başka bir Velunor penceresinde açık. Kişilerin kaybolmaması "
@@ -40,22 +41,26 @@ int raiseOrRefuse(const QString &path)
 }
 
 // The main window, or a box open over it, comes to the front and takes the
-// focus. On Wayland the compositor decides: the second start's activation
-// token, when it has one, goes to Qt's xdg-activation request.
-void bringToFront(const QByteArray &activationToken)
+// focus, as far as the window manager or compositor lets it. On Wayland the
+// second start's activation token, when it has one, goes to Qt's
+// xdg-activation request; on X11 the request carries the launch's time.
+void bringToFront(const RaiseRequest &request)
 {
-    if (!activationToken.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken); // used once, by the next activation
+    if (!request.activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", request.activationToken); // used by the next activation
+    QWidget *front = QApplication::activeModalWidget();
     if (Form1) {
         Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
         Form1->show();
         Form1->raise();
-        Form1->activateWindow();
+        if (!front)
+            front = Form1;
     }
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    if (!front)
+        return;
+    front->raise();
+    front->activateWindow();
+    X11Activation::activate(front, request.startupId);
 }
 
 std::unique_ptr<RaiseListener> listenForSecondStarts(const QString &path)

@@ -98,7 +98,7 @@ QByteArray raiseChannelName(const QString &tablePath)
 }
 
 RaiseListener::RaiseListener(const QString &tablePath,
-                             std::function<void(const QByteArray &token)> raise)
+                             std::function<void(const RaiseRequest &)> raise)
     : raise_(std::move(raise))
 {
     const Address address = abstractAddress(tablePath);
@@ -129,16 +129,17 @@ void RaiseListener::answer()
         return;
     if (peerIsThisUser(client)) {
         setTimeout(client, SO_RCVTIMEO, 1000); // a second start writes its line at once
-        const QByteArray line = readLine(client);
-        if (!line.isEmpty()) {
-            raise_(line.chopped(1));
+        const QByteArray token = readLine(client);
+        const QByteArray startupId = token.isEmpty() ? QByteArray() : readLine(client);
+        if (!startupId.isEmpty()) {
+            raise_({token.chopped(1), startupId.chopped(1)});
             writeAll(client, raisedAnswer);
         }
     }
     ::close(client);
 }
 
-bool askToRaise(const QString &tablePath)
+bool askToRaise(const QString &tablePath, const RaiseRequest &request)
 {
     const Address address = abstractAddress(tablePath);
     QElapsedTimer clock;
@@ -161,7 +162,8 @@ bool askToRaise(const QString &tablePath)
         if (peerIsThisUser(fd)) {
             setTimeout(fd, SO_RCVTIMEO, 5000);
             setTimeout(fd, SO_SNDTIMEO, 5000);
-            raised = writeAll(fd, qgetenv("XDG_ACTIVATION_TOKEN").replace('\n', "") + '\n') &&
+            const auto line = [](QByteArray field) { return field.replace('\n', "") + '\n'; };
+            raised = writeAll(fd, line(request.activationToken) + line(request.startupId)) &&
                      readLine(fd) == raisedAnswer;
         }
         ::close(fd);

@@ -17,12 +17,15 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb
   dpkg-dev lintian desktop-file-utils appstream
-  # --- Test-only: the endings of a run under real desktops (tests/app) ---
-  # qt6-wayland and weston: the Wayland plugin under a real compositor (weston's
-  # x11 backend inside Xvfb); openbox, xdotool and x11-utils (xprop): a second
-  # start raising the open window under a window manager.
+  # --- Run endings and second starts on real desktops (app/, tests/app) ---
+  # libxcb1-dev: a second start's request to raise the open window on X11.
+  libxcb1-dev
+  # Test-only: qt6-wayland and weston, the Wayland plugin under a real
+  # compositor (weston's x11 backend inside Xvfb); openbox, xdotool and
+  # x11-utils (xprop), a second start raising the open window under a window
+  # manager. qt6-wayland is also recommended by the package.
   qt6-wayland weston openbox xdotool x11-utils xauth
-  # --- end of the run-ending test block ---
+  # --- end of the run-ending block ---
 )
 
 missing=()

@@ -165,7 +165,8 @@ private:
 // synthetic key events).
 class WaylandCompositor {
 public:
-    // Empty when the compositor runs; else why it did not start.
+    // Makes the runtime folder (private, as Wayland wants it) and starts the
+    // compositor: empty when it runs; else why it did not start.
     QString start(const QString &runtimeFolder)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
@@ -173,6 +174,8 @@ public:
         if (!display_.start())
             return QStringLiteral("Xvfb did not start under weston");
         runtime_ = runtimeFolder;
+        if (::mkdir(QFile::encodeName(runtime_).constData(), 0700) != 0)
+            return "cannot make " + runtime_;
         socket_ = QStringLiteral("velunor-test-%1").arg(QCoreApplication::applicationPid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display_.name());
@@ -622,21 +625,41 @@ private slots:
     // the front, also from behind another window or minimized, and ends with
     // exit code 0 without a box or a change to the file; the run goes on and
     // keeps its contacts. A start on another data folder opens a window of
-    // its own. Offscreen, only the ending is checked.
+    // its own. Offscreen and under weston (which grants activation to nobody
+    // but itself), only the ending is checked. A box open in the run
+    // does not keep it from answering; a start from a menu passes its launch
+    // (DESKTOP_STARTUP_ID) on.
     void aSecondStartBringsTheOpenWindowToTheFront_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("offscreen") << "";
-        QTest::newRow("openbox, behind another window") << "behind";
-        QTest::newRow("openbox, minimized") << "minimized";
+        QTest::addColumn<QString>("modal");
+        QTest::addColumn<QString>("startupId");
+        QTest::newRow("offscreen") << "" << "" << "";
+        QTest::newRow("offscreen, about box open") << "" << "about" << "";
+        QTest::newRow("openbox, behind another window") << "behind" << "" << "";
+        QTest::newRow("openbox, minimized") << "minimized" << "" << "";
+        QTest::newRow("openbox, about box open") << "behind" << "about" << "";
+        QTest::newRow("openbox, started from a menu")
+            << "behind" << "" << "velunor-test-1_TIME1000";
+        QTest::newRow("weston") << "weston" << "" << "";
     }
     void aSecondStartBringsTheOpenWindowToTheFront()
     {
         QFETCH(QString, window);
+        QFETCH(QString, modal);
+        QFETCH(QString, startupId);
         TempWorkDir dir;
         ChildSettings settings;
         WindowManager manager;
-        if (!window.isEmpty()) {
+        WaylandCompositor compositor;
+        if (window == QLatin1String("weston")) {
+            const QString notStarted = compositor.start(dir.filePath("runtime"));
+            if (!notStarted.isEmpty())
+                QSKIP(qPrintable(notStarted));
+            settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            compositor.addTo(settings.environment);
+            window.clear();
+        } else if (!window.isEmpty()) {
             if (!WindowManager::missing().isEmpty())
                 QSKIP(qPrintable(WindowManager::missing()));
             const QString notStarted = manager.start();
@@ -644,7 +667,10 @@ private slots:
             settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             settings.environment.insert(QStringLiteral("DISPLAY"), manager.display());
         }
-        ChildRun first({"store=ilk"}, settings);
+        QStringList steps{"store=ilk"};
+        if (!modal.isEmpty())
+            steps << "modal=" + modal;
+        ChildRun first(steps, settings);
         QVERIFY2(first.waitForReady(), qPrintable(first.errors()));
         QVERIFY(QDir::current().mkdir("other"));
         ChildSettings elsewhere = settings;
@@ -658,7 +684,10 @@ private slots:
         }
         const QByteArray before = bytesOf("data1.cds");
         {
-            ChildRun second({"store=ikinci", "answer"}, settings);
+            ChildSettings launch = settings;
+            if (!startupId.isEmpty())
+                launch.environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), startupId);
+            ChildRun second({"store=ikinci", "answer"}, launch);
             QCOMPARE(second.exitCode(), 0);
             QCOMPARE(second.output(), QString());
         }
@@ -757,10 +786,7 @@ private slots:
             QVERIFY2(display.start(), "Xvfb did not start");
             settings.environment.insert(QStringLiteral("DISPLAY"), display.name());
         } else {
-            const QString runtime = dir.filePath("runtime");
-            QVERIFY(QDir().mkdir(runtime));
-            setMode(runtime, 0700);
-            const QString notStarted = compositor.start(runtime);
+            const QString notStarted = compositor.start(dir.filePath("runtime"));
             if (!notStarted.isEmpty())
                 QSKIP(qPrintable(notStarted));
             compositor.addTo(settings.environment);
