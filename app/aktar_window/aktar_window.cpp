@@ -15,10 +15,10 @@
 
 AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QString &fileLabel,
                          const QString &actionText)
-    : line_(line), tablePath_(tablePathOf(line)), rows_(new QFormLayout),
-      fileEdit_(new QLineEdit), report_(new QPlainTextEdit),
-      actionButton_(new QPushButton(actionText)), progress_(new QProgressBar),
-      status_(new QLabel), chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
+    : line_(line), tablePath_(tablePathOf(line)), rows_(new QFormLayout), fileEdit_(new QLineEdit),
+      report_(new QPlainTextEdit), actionButton_(new QPushButton(actionText)),
+      progress_(new QProgressBar), status_(new QLabel),
+      chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
       closeButton_(new QPushButton(QStringLiteral("Kapat")))
 {
     setWindowTitle(title);
@@ -66,12 +66,18 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QS
     });
 }
 
+void AktarWindow::reject()
+{
+    if (!working())
+        QDialog::reject();
+}
+
 void AktarWindow::closeEvent(QCloseEvent *event)
 {
     if (working())
         event->ignore(); // the step ends with a write, which is not cut short
     else
-        event->accept();
+        QDialog::closeEvent(event);
 }
 
 void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,
@@ -82,6 +88,7 @@ void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,
     progress_->setRange(0, 0); // busy until the step tells how far it is
     progress_->setVisible(true);
     actionButton_->setEnabled(false);
+    actionButton_->setDefault(true);
     chooseButton_->setEnabled(false);
     fileEdit_->setEnabled(false);
     closeButton_->setEnabled(false);
@@ -109,6 +116,12 @@ void AktarWindow::showFailure(const QString &message)
 {
     status_->setStyleSheet(QStringLiteral("color: #b00000"));
     status_->setText(message);
+}
+
+void AktarWindow::offerClose()
+{
+    closeButton_->setDefault(true);
+    closeButton_->setFocus();
 }
 
 QStringList AktarWindow::fileFilters()

@@ -3,13 +3,14 @@
 // What the import and the export window share: a row for the vCard or CSV
 // file with its chooser, a report (the command's own summaries), a progress
 // bar and a status line for the step that runs, and the buttons to start the
-// step and to close the window. The step runs on a thread of its own; the
-// window cannot be closed while it runs, since it ends with a write.
+// step (the default button, Enter) and to close the window (Esc). The step
+// runs on a thread of its own; the window cannot be closed while it runs,
+// since it ends with a write.
 
 #include "app/aktar/command_line.h"
 #include "app/aktar_window/background_step.h"
 
-#include <QWidget>
+#include <QDialog>
 
 class QFormLayout;
 class QLabel;
@@ -18,7 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-class AktarWindow : public QWidget {
+class AktarWindow : public QDialog {
     Q_OBJECT
 public:
     // The file row's label, and the text of the button that starts the step.
@@ -26,6 +27,9 @@ public:
                 const QString &actionText);
 
     bool working() const { return step_.running(); }
+
+    // Esc: as "Kapat", refused while the step runs.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -41,6 +45,8 @@ protected:
                  std::function<void(const QString &failure)> done);
     void showStatus(const QString &text);
     void showFailure(const QString &message);
+    // The step is done: Enter now closes the window.
+    void offerClose();
 
     // File filters of the chooser, vCard first.
     static QStringList fileFilters();

@@ -20,6 +20,6 @@ int runAktarWindow(const CommandLine &line)
         window = std::make_unique<ImportWindow>(line);
     else
         window = std::make_unique<ExportWindow>(line);
-    window->show();
-    return QApplication::exec();
+    window->exec();
+    return 0;
 }

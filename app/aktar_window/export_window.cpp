@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -25,8 +24,8 @@ QString withExtension(const QString &path, const QString &extension)
     if (path.isEmpty())
         return path;
     const QFileInfo info(path);
-    const QString base = formatOfPath(path) ? path.left(path.size() - info.suffix().size() - 1)
-                                            : path;
+    const QString base =
+        formatOfPath(path) ? path.left(path.size() - info.suffix().size() - 1) : path;
     return base + extension;
 }
 
@@ -38,14 +37,11 @@ ExportWindow::ExportWindow(const CommandLine &line)
       format_(new QComboBox)
 {
     format_->setObjectName(QStringLiteral("format"));
-    format_->addItems({QStringLiteral("vCard 3.0"), QStringLiteral("vCard 4.0"),
-                       QStringLiteral("CSV")});
+    format_->addItems(
+        {QStringLiteral("vCard 3.0"), QStringLiteral("vCard 4.0"), QStringLiteral("CSV")});
     rows_->addRow(QStringLiteral("Biçim:"), format_);
-    auto *table = new QLabel(QDir::toNativeSeparators(tablePath_));
-    table->setTextFormat(Qt::PlainText);
-    table->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rows_->insertRow(0, QStringLiteral("Kişi dosyası:"), table);
     report_->setPlainText(tableFileLine(tablePath_));
+    resize(640, 320); // the report holds a few lines only
 
     if (line.format == ContactFormat::Csv)
         format_->setCurrentIndex(Csv);
@@ -83,10 +79,10 @@ void ExportWindow::chooseFile()
 {
     const QStringList filters = fileFilters();
     QString filter = choice() == Csv ? filters[2] : filters[1];
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Kişilerin yazılacağı dosyayı seçin"),
-        QDir::fromNativeSeparators(fileEdit_->text()), filters.mid(1, 2).join(QStringLiteral(";;")),
-        &filter);
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Kişilerin yazılacağı dosyayı seçin"),
+                                     QDir::fromNativeSeparators(fileEdit_->text()),
+                                     filters.mid(1, 2).join(QStringLiteral(";;")), &filter);
     if (file.isEmpty())
         return;
     // The format follows the extension chosen; a name without one takes the format's.
@@ -110,8 +106,8 @@ bool ExportWindow::mayWrite(const QString &target)
 
 void ExportWindow::act()
 {
-    const QString target = QDir::current().absoluteFilePath(
-        QDir::fromNativeSeparators(fileEdit_->text().trimmed()));
+    const QString target =
+        QDir::current().absoluteFilePath(QDir::fromNativeSeparators(fileEdit_->text().trimmed()));
     if (fileEdit_->text().trimmed().isEmpty()) {
         showFailure(QStringLiteral("Kişilerin yazılacağı dosyayı seçin."));
         return;
@@ -140,6 +136,7 @@ void ExportWindow::act()
             }
             confirmed_ = true; // written once: again is no surprise
             report_->setPlainText(*summary);
+            offerClose();
             if (*windowOpen)
                 showFailure(openWindowWarning(tablePath_));
             else

@@ -68,8 +68,10 @@ void ImportWindow::chooseFile()
     }
 }
 
-void ImportWindow::load(const QString &file)
+void ImportWindow::load(const QString &given)
 {
+    // Messages name the file in full, wherever the window was started.
+    const QString file = QFileInfo(given).absoluteFilePath();
     line_.file = file;
     fileEdit_->setText(QDir::toNativeSeparators(file));
     actionButton_->setEnabled(false);
@@ -122,7 +124,8 @@ void ImportWindow::showPreview()
         showStatus(QStringLiteral("Dosyada eklenecek kişi yok."));
         return;
     }
-    showStatus(QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.").arg(count));
+    showStatus(
+        QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.").arg(count));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }
@@ -144,7 +147,8 @@ void ImportWindow::act()
                 return;
             }
             report_->setPlainText(tableFileLine(tablePath_) + imported_.summary.text());
-            showStatus(QStringLiteral("İçe aktarıldı: %1 kişi eklendi.")
-                           .arg(imported_.summary.imported));
+            showStatus(
+                QStringLiteral("İçe aktarıldı: %1 kişi eklendi.").arg(imported_.summary.imported));
+            offerClose();
         });
 }

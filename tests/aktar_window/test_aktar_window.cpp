@@ -138,7 +138,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
         const QString preview = report(window);
-        QVERIFY2(preview.startsWith("Kişi dosyası: " + table + "\nOkunan kişi: 4\n"
+        QVERIFY2(preview.startsWith("Kişi dosyası: " + table +
+                                    "\nOkunan kişi: 4\n"
                                     "Aktarılan kişi: 3\nNota taşınan değer: 1\n"),
                  qPrintable(preview));
         QVERIFY(preview.contains("Atlanan ikili veri: 1 "));
@@ -152,12 +153,14 @@ private slots:
         QCOMPARE(status(window), "3 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
         QCOMPARE(namesIn(table), QStringList{"ESKİ"});
 
-        click(window, "İçe aktar");
+        QTest::keyClick(&window, Qt::Key_Return); // "İçe aktar" is the default button
         QVERIFY(settled(window));
         QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
         QVERIFY(report(window).startsWith("Kişi dosyası: " + table + "\nOkunan kişi: 4\n"));
         QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "CAN"}));
         QVERIFY(!button(window, "İçe aktar")->isEnabled()); // not twice by a second click
+        QTest::keyClick(&window, Qt::Key_Return);           // now "Kapat"
+        QVERIFY(!window.isVisible());
     }
 
     // Started from the menu, without a file: the chooser opens at once.
@@ -187,13 +190,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no row can be read")
             << "bozuk.csv" << QByteArray("ad;soyad\r\nA;\"B\r\n")
-            << "bozuk.csv: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.";
+            << "%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.";
         QTest::newRow("neither vCard nor CSV")
             << "kisiler.txt" << QByteArray("ad soyad\n")
-            << "\"kisiler.txt\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da CSV (.csv) "
+            << "\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da CSV (.csv) "
                "dosyası seçin.";
         QTest::newRow("missing") << "yok.vcf" << QByteArray()
-                                 << "\"yok.vcf\" okunamadı: No such file or directory";
+                                 << "\"%1\" okunamadı: No such file or directory";
     }
     void unreadableFilesAreNamed()
     {
@@ -205,6 +208,7 @@ private slots:
             writeFile(dir.filePath(file), bytes);
         ImportWindow window(windowLine({"import", file}));
         window.show();
+        message = message.arg(dir.filePath(file)); // named in full
         QVERIFY(QTest::qWaitFor([&] { return status(window) == message; }, 60000));
         QVERIFY(settled(window));
         QVERIFY(!button(window, "İçe aktar")->isEnabled());
@@ -289,9 +293,13 @@ private slots:
         QTest::addColumn<int>("format"); // the format box's row
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("begins");
-        QTest::newRow("vCard 3.0") << 0 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0");
-        QTest::newRow("vCard 4.0") << 1 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0");
-        QTest::newRow("CSV") << 2 << "kisiler.csv" << QByteArray("\xEF\xBB\xBF" "ad;soyad;");
+        QTest::newRow("vCard 3.0")
+            << 0 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0");
+        QTest::newRow("vCard 4.0")
+            << 1 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0");
+        QTest::newRow("CSV") << 2 << "kisiler.csv"
+                             << QByteArray("\xEF\xBB\xBF"
+                                           "ad;soyad;");
     }
     void exportWritesTheChosenFormat()
     {
@@ -379,13 +387,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("command");
         const QString main = QStringLiteral(VELUNOR_APP_ID ".desktop");
-        QTest::newRow("import action") << main << "Desktop Action import"
-                                       << "Kişileri içe aktar…" << int(CommandLine::Command::Import);
-        QTest::newRow("export action") << main << "Desktop Action export"
-                                       << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
-        QTest::newRow("file manager") << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop")
-                                      << "Desktop Entry"
-                                      << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);
+        QTest::newRow("import action")
+            << main << "Desktop Action import"
+            << "Kişileri içe aktar…" << int(CommandLine::Command::Import);
+        QTest::newRow("export action")
+            << main << "Desktop Action export"
+            << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
+        QTest::newRow("file manager")
+            << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop") << "Desktop Entry"
+            << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);
     }
     void desktopEntriesOpenTheWindows()
     {
