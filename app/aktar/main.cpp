@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -29,12 +30,27 @@ std::optional<CommandLine> windowLine(int argc, char **argv)
     return std::nullopt;
 }
 
+// Whether there is a display to show the window on (the rule velunor's
+// start uses); without one Qt would abort.
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // Only the window needs a display.
     if (const std::optional<CommandLine> line = windowLine(argc, argv)) {
+        if (!displayAvailable()) {
+            std::fputs("velunor-aktar: pencereyi gösterecek ekran yok (ne DISPLAY ne "
+                       "WAYLAND_DISPLAY tanımlı); --pencere olmadan kullanın\n",
+                       stderr);
+            return 1;
+        }
         QApplication app(argc, argv);
         installQtTranslations();
         return runAktarWindow(*line);

@@ -190,6 +190,23 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
+    // The window needs a display: without one, a message instead of Qt's abort.
+    void aWindowWithoutADisplayIsRefused()
+    {
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        const AktarRun run = aktar({"--pencere", "import", "rehber.vcf"}, [](QProcess &process) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+            process.setProcessEnvironment(environment);
+        });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith("velunor-aktar: pencereyi gösterecek ekran yok"),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
     void importCreatesTheTableWhenMissing()
     {
         InDataFolder dir;
