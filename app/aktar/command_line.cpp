@@ -207,6 +207,6 @@ QString helpText()
         "\n"
         "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
-        "değişmez), 2 kullanım hatası. --pencere ile pencere kapanınca 0: ters gideni\n"
-        "pencere söyler.\n");
+        "değişmez), 2 kullanım hatası. --pencere ile: pencere kapanınca 0 (ters gideni\n"
+        "pencere söyler), pencereyi gösterecek ekran yoksa 1.\n");
 }
