@@ -124,8 +124,13 @@ void ImportWindow::showPreview()
         showStatus(QStringLiteral("Dosyada eklenecek kişi yok."));
         return;
     }
-    showStatus(
-        QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.").arg(count));
+    // Said now rather than after the confirmation: who holds the table, so
+    // that it can be closed first.
+    if (openInAWindow(tablePath_))
+        showFailure(heldElsewhere(tablePath_));
+    else
+        showStatus(
+            QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.").arg(count));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }

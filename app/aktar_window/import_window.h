@@ -5,8 +5,9 @@
 // summary: counts, values moved to the note, what is skipped and why; then
 // the first contacts with their fields and notes); "İçe aktar" adds them to
 // the table, with progress, and shows the command's summary. A table that a
-// Velunor window or another import holds is refused with the command's
-// message, and the import can be tried again once it is free.
+// Velunor window or another import holds is named with the command's message
+// already in the preview, the import is refused with it, and can be tried
+// again once the table is free.
 
 #include "app/aktar_window/aktar_window.h"
 #include "exchange/contact_import.h"

@@ -226,8 +226,9 @@ private slots:
         QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
     }
 
-    // While a Velunor run holds the table the import is refused with the
-    // command's message and nothing changes; once it is free, it goes in.
+    // While a Velunor run holds the table the preview says so, the import is
+    // refused with the command's message and nothing changes; once the table
+    // is free, it goes in.
     void importRefusedWhileTheTableIsHeld()
     {
         TempWorkDir dir;
@@ -235,11 +236,12 @@ private slots:
         writeTable(table, {existing});
         const QByteArray before = fileBytes(table);
         writeFile(dir.filePath("rehber.vcf"), twoCards);
+        TableFileLock run; // what a Velunor run holds on its table for the whole run
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
         ImportWindow window(windowLine({"import", "rehber.vcf"}));
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
-        TableFileLock run; // what a Velunor run holds on its table for the whole run
-        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+        QCOMPARE(status(window), heldElsewhere(table)); // said before the confirmation
         click(window, "İçe aktar");
         QVERIFY(settled(window));
         QCOMPARE(status(window), QStringLiteral("\"%1\" şu anda başka bir program (%2, süreç %3) "
