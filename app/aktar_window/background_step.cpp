@@ -11,10 +11,8 @@ BackgroundStep::BackgroundStep(QObject *parent) : QObject(parent) {}
 
 BackgroundStep::~BackgroundStep()
 {
-    if (!thread_)
-        return;
-    thread_->wait();
-    delete thread_;
+    if (thread_)
+        thread_->wait();
 }
 
 void BackgroundStep::start(Work work)
@@ -25,7 +23,7 @@ void BackgroundStep::start(Work work)
     const ProgressCallback progress = [this](long long done, long long total) {
         emit progressed(done, total);
     };
-    thread_ = QThread::create([this, work = std::move(work), progress] {
+    thread_.reset(QThread::create([this, work = std::move(work), progress] {
         try {
             failure_ = work(progress);
         } catch (const Exception &error) {
@@ -35,10 +33,10 @@ void BackgroundStep::start(Work work)
         } catch (const std::exception &error) {
             failure_ = QString::fromLocal8Bit(error.what());
         }
-    });
-    connect(thread_, &QThread::finished, this, [this] {
-        thread_->deleteLater();
-        thread_ = nullptr;
+    }));
+    connect(thread_.get(), &QThread::finished, this, [this] {
+        thread_->wait(); // finished() comes just before the thread's very end
+        thread_.reset();
         emit finished(failure_);
     });
     thread_->start();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QThread;
 
@@ -33,6 +34,6 @@ signals:
     void finished(const QString &failure);
 
 private:
-    QThread *thread_ = nullptr;
+    std::unique_ptr<QThread> thread_;
     QString failure_;
 };
