@@ -110,6 +110,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             line.dryRun = true;
         else if (option == u"--strict" && equals < 0)
             line.strict = true;
+        else if (option == u"--pencere" && equals < 0)
+            line.window = true;
         else
             usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
     }
@@ -122,21 +124,28 @@ CommandLine parseCommandLine(const QStringList &arguments)
         line.command = CommandLine::Command::Import;
     else
         usage(QStringLiteral("bilinmeyen komut \"%1\" (export ya da import)").arg(command));
-    if (positional.size() != 1)
-        usage(positional.isEmpty()
-                  ? QStringLiteral("dosya adı eksik")
-                  : QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
-    line.file = positional.first();
+    if (positional.size() > 1)
+        usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
+    if (positional.isEmpty() && !line.window)
+        usage(QStringLiteral("dosya adı eksik"));
+    line.file = positional.value(0);
     if (line.dryRun && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
     if (line.strict && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
+    if (line.window && line.dryRun)
+        usage(QStringLiteral("--pencere ile --dry-run birlikte kullanılmaz; pencere içe "
+                             "aktarmadan önce zaten ne yapılacağını gösterir"));
+    if (line.window && line.file == standardOutputName)
+        usage(QStringLiteral("--pencere ile standart çıkışa (-) aktarılmaz; bir dosya adı verin"));
+    if (line.window && line.file.isEmpty())
+        return line; // the file, and by it the format, is chosen in the window
     if (!line.format)
         line.format =
             line.command == CommandLine::Command::Export && line.file == standardOutputName
                 ? ContactFormat::VCard
                 : formatOfPath(line.file);
-    if (!line.format)
+    if (!line.format && !line.window) // the window asks for the format itself
         usage(QStringLiteral("\"%1\" dosyasının biçimi uzantısından anlaşılmıyor; "
                              "--format vcard ya da --format csv verin")
                   .arg(line.file));
@@ -148,6 +157,7 @@ QString helpText()
     return QStringLiteral(
         "Kullanım: velunor-aktar [SEÇENEKLER] export DOSYA\n"
         "          velunor-aktar [SEÇENEKLER] import DOSYA\n"
+        "          velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]\n"
         "\n"
         "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
         "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"
@@ -182,6 +192,11 @@ QString helpText()
         "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
         "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
         "                               sayılır, okunabilenler aktarılır.\n"
+        "  --pencere                    Aktarmayı bir pencerede yapar: DOSYA verilmezse\n"
+        "                               pencerede seçilir; içe aktarmada önce ne\n"
+        "                               yapılacağı gösterilir, onaylanınca aktarılır.\n"
+        "                               Masaüstündeki \"Kişileri içe aktar…\" ve \"Kişileri\n"
+        "                               dışa aktar…\" bunu açar.\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
@@ -192,5 +207,6 @@ QString helpText()
         "\n"
         "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
-        "değişmez), 2 kullanım hatası.\n");
+        "değişmez), 2 kullanım hatası. --pencere ile: pencere kapanınca 0 (ters gideni\n"
+        "pencere söyler), pencereyi gösterecek ekran yoksa 1.\n");
 }

@@ -23,6 +23,7 @@ struct CommandLine {
     std::optional<TextEncoding> encoding;         // --encoding
     bool dryRun = false;                          // --dry-run
     bool strict = false;                          // --strict
+    bool window = false; // --pencere: in a window; the file may be chosen there
 };
 
 struct UsageError {

@@ -117,6 +117,7 @@ private slots:
         QVERIFY(run.out.startsWith("Kullanım: velunor-aktar"));
         QVERIFY(run.out.contains("--dry-run") && run.out.contains("Çıkış durumu"));
         QVERIFY(run.out.contains("--version") && run.out.contains("~/.local/share/velunor"));
+        QVERIFY(run.out.contains("velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]"));
     }
 
     void versionIsTheBuilds()
@@ -173,6 +174,11 @@ private slots:
             << QStringList{"export", "--vcard-version", "5", "a.vcf"};
         QTest::newRow("dry run of an export") << QStringList{"export", "--dry-run", "a.vcf"};
         QTest::newRow("strict export") << QStringList{"export", "--strict", "a.vcf"};
+        // The window shows what an import would do anyway, and writes files only.
+        QTest::newRow("window and dry run")
+            << QStringList{"--pencere", "--dry-run", "import", "a.vcf"};
+        QTest::newRow("window to standard output") << QStringList{"--pencere", "export", "-"};
+        QTest::newRow("window without a command") << QStringList{"--pencere"};
     }
     void usageErrors()
     {
@@ -181,6 +187,23 @@ private slots:
         const AktarRun run = aktar(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.err.startsWith("velunor-aktar: "));
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // The window needs a display: without one, a message instead of Qt's abort.
+    void aWindowWithoutADisplayIsRefused()
+    {
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        const AktarRun run = aktar({"--pencere", "import", "rehber.vcf"}, [](QProcess &process) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+            process.setProcessEnvironment(environment);
+        });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith("velunor-aktar: pencereyi gösterecek ekran yok"),
+                 qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 

@@ -1,7 +1,8 @@
 // An installation of the build into a folder of its own (DESTDIR): every file
-// in its place, the desktop entry, the AppStream metadata and the manual pages
-// valid, the launcher starting the program in the right folder, and the
-// installed velunor and velunor-aktar sharing one address book.
+// in its place, the desktop entries (the menu's, and the file manager's for
+// vCard and CSV files), the AppStream metadata and the manual pages valid,
+// the launcher starting the program in the right folder, and the installed
+// velunor and velunor-aktar sharing one address book.
 
 #include "build_config.h"
 
@@ -106,6 +107,7 @@ private slots:
         file(QStringLiteral("usr/libexec/velunor/velunor"), true);
         file(QStringLiteral("usr/share/velunor/yardim.htm"));
         file(QStringLiteral("usr/share/applications/%1.desktop").arg(appId));
+        file(QStringLiteral("usr/share/applications/%1.Aktar.desktop").arg(appId));
         file(QStringLiteral("usr/share/metainfo/%1.metainfo.xml").arg(appId));
         file(QStringLiteral("usr/share/icons/hicolor/scalable/apps/velunor.svg"));
         for (const int size : iconSizes)
@@ -144,6 +146,9 @@ private slots:
         QTest::newRow("desktop entry")
             << "desktop-file-validate" << QStringList()
             << QStringLiteral("usr/share/applications/%1.desktop").arg(appId);
+        QTest::newRow("file manager's desktop entry")
+            << "desktop-file-validate" << QStringList()
+            << QStringLiteral("usr/share/applications/%1.Aktar.desktop").arg(appId);
         QTest::newRow("AppStream metadata")
             << "appstreamcli" << QStringList{"validate", "--no-net"}
             << QStringLiteral("usr/share/metainfo/%1.metainfo.xml").arg(appId);

@@ -1,0 +1,139 @@
+#include "app/aktar/aktar_steps.h"
+
+#include "app/aktar/data_folder.h"
+#include "app/aktar/file_bytes.h"
+#include "exchange/csv_writer.h"
+#include "exchange/exchange_error.h"
+#include "platform/data/table_file_lock.h"
+#include "store/contact_table.h"
+
+#include <QDir>
+#include <QFile>
+
+QString tablePathOf(const CommandLine &line)
+{
+    return line.tableFile.isEmpty() ? DataFolder::tableFile()
+                                    : QDir::current().absoluteFilePath(line.tableFile);
+}
+
+QString tableFileLine(const QString &tablePath)
+{
+    return QStringLiteral("Kişi dosyası: %1\n").arg(tablePath);
+}
+
+ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
+{
+    QFile file(line.file);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportFailure{
+            QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
+    // The values are cut at the sizes the table's own file gives.
+    ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
+    options.tableFields = contactFileFields(tablePath);
+    options.strict = line.strict;
+    ImportedRows imported;
+    try {
+        // Mapped rather than copied: the file's pages are let go once its
+        // contacts are read, before the table is built.
+        const FileBytes bytes(file);
+        if (!bytes.ok())
+            throw ImportFailure{
+                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
+        imported = readContactRows(bytes.view(), options);
+    } catch (const ExchangeError &error) {
+        throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")
+                                                 .arg(line.file)
+                                                 .arg(error.line)
+                                                 .arg(error.message)
+                                           : QStringLiteral("%1: %2").arg(line.file, error.message),
+                            {}};
+    }
+    if (imported.rows.size() == 0 && !imported.summary.skipped.empty())
+        throw ImportFailure{
+            QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file),
+            imported.summary.text()};
+    return imported;
+}
+
+QString describeContact(const ContactValues &contact, int number)
+{
+    static const QList<FieldDef> fields = contactFields();
+    QString text = QStringLiteral("Kişi %1 (satır %2)\n").arg(number).arg(contact.sourceLine);
+    for (int i = 0; i < contactFieldCount; ++i) {
+        const QString &value = contact.texts[std::size_t(i)];
+        if (!value.isEmpty())
+            text +=
+                QStringLiteral("  %1: %2\n")
+                    .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
+    }
+    return text;
+}
+
+QString dryRunSummary(const QString &tablePath, const ImportSummary &summary)
+{
+    return tableFileLine(tablePath) + summary.text() +
+           QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n");
+}
+
+AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
+                           const ContactRows &contacts, const ProgressCallback &progress)
+{
+    if (line.tableFile.isEmpty())
+        DataFolder::make(); // the table is made there when missing
+    return appendToTableFile(tablePath, contacts, progress);
+}
+
+QString heldElsewhere(const QString &tablePath)
+{
+    const auto holder = TableFileLock::holderOf(tablePath);
+    QString who;
+    if (!holder)
+        who = QStringLiteral("başka bir program (açık bir Velunor ya da süren bir içe aktarma) "
+                             "tarafından kullanılıyor; o bitince yeniden deneyin.");
+    else if (holder->command == u"velunor")
+        who = QStringLiteral("açık bir Velunor tarafından kullanılıyor; Velunor'u kapatıp yeniden "
+                             "deneyin.");
+    else if (holder->command == u"velunor-aktar")
+        who = QStringLiteral("süren başka bir içe aktarma (velunor-aktar, süreç %1) tarafından "
+                             "kullanılıyor; o bitince yeniden deneyin.")
+                  .arg(holder->pid);
+    else
+        who = QStringLiteral("başka bir program (%1, süreç %2) tarafından kullanılıyor; o bitince "
+                             "yeniden deneyin.")
+                  .arg(holder->command)
+                  .arg(holder->pid);
+    return QStringLiteral("\"%1\" şu anda %2 Hiçbir şey değiştirilmedi.").arg(tablePath, who);
+}
+
+bool openInAWindow(const QString &tablePath)
+{
+    // The lock is let go at once: an export only reads.
+    TableFileLock lock;
+    return lock.acquire(tablePath) == TableFileLock::Result::HeldElsewhere;
+}
+
+QString openWindowWarning(const QString &tablePath)
+{
+    return QStringLiteral("\"%1\" şu anda açık bir Velunor penceresinde. O pencere açıldığından "
+                          "beri kaydedilen kişiler dosyaya pencere kapanınca yazılır; bu dışa "
+                          "aktarmada yoklar. Hepsi için Velunor'u kapatıp yeniden dışa aktarın.")
+        .arg(tablePath);
+}
+
+std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
+{
+    if (*line.format == ContactFormat::Csv)
+        return std::make_unique<CsvWriter>(line.separator.value_or(';'));
+    return std::make_unique<VCardWriter>(line.vcardVersion);
+}
+
+QString exportSummary(const QString &tablePath, long long count, bool windowOpen)
+{
+    QString summary =
+        tableFileLine(tablePath) + QStringLiteral("Dışa aktarılan kişi: %1\n").arg(count);
+    if (windowOpen)
+        summary += QStringLiteral("Uyarı: açık Velunor penceresinde, açıldığından beri kaydedilen "
+                                  "kişiler bu dışa aktarmada yok (pencere kapanınca dosyaya "
+                                  "yazılırlar).\n");
+    return summary;
+}

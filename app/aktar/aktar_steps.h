@@ -1,0 +1,58 @@
+#pragma once
+
+// The steps of an import and an export with their Turkish texts, shared by
+// the command and its window: which table file, reading the file to import,
+// what a dry run shows, adding the contacts, the export's writer and
+// summary, and the message of a table that another holds.
+
+#include "app/aktar/command_line.h"
+#include "exchange/contact_import.h"
+#include "exchange/contact_writer.h"
+
+#include <QString>
+
+#include <memory>
+
+// The table file the command works on: --file, else the data folder's.
+QString tablePathOf(const CommandLine &line);
+
+// The summaries' first line: which address book was used.
+QString tableFileLine(const QString &tablePath);
+
+// A file that could not be imported: the message naming it (and the line),
+// and the summary of what was read, when something was.
+struct ImportFailure {
+    QString message;
+    QString summary;
+};
+
+// The contacts of line.file, as the import adds them to the table at
+// tablePath (cut at that table's field sizes). Throws ImportFailure when the
+// file cannot be read or holds no contact that could be read.
+ImportedRows readImportFile(const CommandLine &line, const QString &tablePath);
+
+// One contact of a dry run: its filled fields, the note's lines indented.
+QString describeContact(const ContactValues &contact, int number);
+
+// What a dry run shows after its contacts: the table file, the summary and
+// that nothing changed.
+QString dryRunSummary(const QString &tablePath, const ImportSummary &summary);
+
+// Adds the contacts at the end of the table (made when missing, the data
+// folder too), telling progress. Throws what appendToTableFile() throws.
+AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
+                           const ContactRows &contacts, const ProgressCallback &progress);
+
+// Who holds the table, as far as the system tells, and that nothing changed.
+QString heldElsewhere(const QString &tablePath);
+
+// Whether a Velunor window has the table open now: its contacts stored since
+// it started reach the file only when it closes, so an export now misses them.
+bool openInAWindow(const QString &tablePath);
+// The warning an export gives then, before it starts.
+QString openWindowWarning(const QString &tablePath);
+
+std::unique_ptr<ContactWriter> writerFor(const CommandLine &line);
+
+// The summary at the end of an export.
+QString exportSummary(const QString &tablePath, long long count, bool windowOpen);

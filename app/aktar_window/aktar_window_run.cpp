@@ -1,0 +1,25 @@
+#include "app/aktar_window/aktar_window_run.h"
+
+#include "app/aktar_window/export_window.h"
+#include "app/aktar_window/import_window.h"
+#include "build_config.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <memory>
+
+int runAktarWindow(const CommandLine &line)
+{
+    QApplication::setApplicationName(QStringLiteral("velunor-aktar"));
+    // The installed icon of the address book; on Wayland the desktop entry names it.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velunor")));
+    QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID ".Aktar"));
+    std::unique_ptr<AktarWindow> window;
+    if (line.command == CommandLine::Command::Import)
+        window = std::make_unique<ImportWindow>(line);
+    else
+        window = std::make_unique<ExportWindow>(line);
+    window->exec();
+    return 0;
+}

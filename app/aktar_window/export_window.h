@@ -1,0 +1,34 @@
+#pragma once
+
+// The export in a window: the target file (given, chosen or typed) and its
+// format (vCard 3.0, vCard 4.0 or CSV), then "Dışa aktar" writes every
+// contact of the table there, with progress, and shows the command's
+// summary; while a Velunor window holds the table it gives the command's
+// warning too.
+
+#include "app/aktar_window/aktar_window.h"
+
+class QComboBox;
+
+class ExportWindow : public AktarWindow {
+    Q_OBJECT
+public:
+    explicit ExportWindow(const CommandLine &line);
+
+protected:
+    void chooseFile() override;
+    void act() override;
+
+private:
+    enum Choice { VCard3, VCard4, Csv };
+    Choice choice() const;
+    void setTarget(const QString &path, bool confirmed);
+    // A new format gives the target the format's extension.
+    void formatChosen();
+    bool mayWrite(const QString &target);
+
+    QComboBox *format_;
+    // Whether the person already agreed to write over the target: it was
+    // given on the command line, or the chooser asked.
+    bool confirmed_ = false;
+};

@@ -1,0 +1,434 @@
+// velunor-aktar's import and export windows driven as a person drives them,
+// each test in a folder of its own with its own data1.cds: the file given or
+// chosen, the dry run read, the import confirmed and the table checked with
+// SQLite; the refusal while another holds the table; progress on a large
+// file; the export in each format, its warning and its question before
+// writing over a file; the desktop entries that open the windows.
+
+#include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/export_window.h"
+#include "app/aktar_window/import_window.h"
+#include "build_config.h"
+#include "platform/data/table_file_lock.h"
+#include "tests/data/sqlite_query.h"
+#include "tests/exchange/exchange_fixtures.h"
+#include "tests/support/modal_box.h"
+#include "tests/support/temp_workdir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using enum ContactField;
+
+const QByteArray twoCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nTEL:0532 111 22 33\r\n"
+    "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Işık;Ali\r\nEND:VCARD\r\n";
+
+// Two contacts, a value for the note, a photo and a card that cannot be read.
+const QByteArray mixedCards =
+    twoCards + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Demir;Can\r\nEMAIL:can@ornek.com\r\n"
+               "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=X-NO-SUCH-SET:Yılmaz;Ali\r\nEND:VCARD\r\n";
+
+const ContactValues existing = contactOf({{Ad, "ESKİ"}, {Soyad, "KİŞİ"}});
+
+// The window's command line, on data1.cds of the test's folder.
+CommandLine windowLine(const QStringList &arguments)
+{
+    return parseCommandLine(QStringList{"--pencere", "--file=data1.cds"} + arguments);
+}
+
+QStringList namesIn(const QString &table)
+{
+    return sqliteRows(table, "SELECT ad FROM contacts ORDER BY rowid");
+}
+
+template <typename Widget> Widget *part(const QWidget &window, const char *name)
+{
+    auto *widget = window.findChild<Widget *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no %s in the window", name);
+    return widget;
+}
+
+QPushButton *button(const QWidget &window, const QString &text)
+{
+    for (QPushButton *candidate : window.findChildren<QPushButton *>())
+        if (candidate->text() == text)
+            return candidate;
+    qFatal("no button %s", qPrintable(text));
+}
+
+QString report(const QWidget &window)
+{
+    return part<QPlainTextEdit>(window, "report")->toPlainText();
+}
+
+QString status(const QWidget &window)
+{
+    return part<QLabel>(window, "status")->text();
+}
+
+// This program's name as the system shows it (at most 15 characters).
+QString commandName()
+{
+    QFile comm("/proc/self/comm");
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+}
+
+// Picks a file in the file chooser that opens next, as a person clicks it.
+class ChooserAnswer : public QObject {
+public:
+    explicit ChooserAnswer(QString path) : path_(std::move(path))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            title_ = dialog->windowTitle();
+            dialog->selectFile(path_);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept(), as "Open" does
+        });
+        timer_.start(5);
+    }
+    const QString &title() const { return title_; }
+
+private:
+    QString path_;
+    QString title_;
+    QTimer timer_;
+};
+
+// Settles the window: its step (reading, writing) is over.
+bool settled(const AktarWindow &window)
+{
+    return QTest::qWaitFor([&] { return !window.working(); }, 60000);
+}
+
+void click(const AktarWindow &window, const QString &text)
+{
+    QTest::mouseClick(button(window, text), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestAktarWindow : public QObject {
+    Q_OBJECT
+private slots:
+    // The file from the file manager: what the import would do is shown and
+    // nothing changes until "İçe aktar"; then the contacts are in the table.
+    void importShowsTheDryRunThenImports()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        writeFile(dir.filePath("rehber.vcf"), mixedCards);
+        ImportWindow window(windowLine({"import", "rehber.vcf"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        const QString preview = report(window);
+        QVERIFY2(preview.startsWith("Kişi dosyası: " + table +
+                                    "\nOkunan kişi: 4\n"
+                                    "Aktarılan kişi: 3\nNota taşınan değer: 1\n"),
+                 qPrintable(preview));
+        QVERIFY(preview.contains("Atlanan ikili veri: 1 "));
+        QVERIFY2(preview.contains("Okunamayan kişi: 1 (atlandı)\n  satır 18: desteklenmeyen "
+                                  "karakter kümesi \"X-NO-SUCH-SET\"\n"),
+                 qPrintable(preview));
+        QVERIFY(preview.contains("Deneme: hiçbir şey değiştirilmedi.\n"));
+        QVERIFY(preview.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
+        QVERIFY(preview.contains("Kişi 3 (satır 10)\n  ad: CAN\n  soyad: DEMİR\n"
+                                 "  memo1: E-posta: can@ornek.com\n"));
+        QCOMPARE(status(window), "3 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        QCOMPARE(namesIn(table), QStringList{"ESKİ"});
+
+        QTest::keyClick(&window, Qt::Key_Return); // "İçe aktar" is the default button
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
+        QVERIFY(report(window).startsWith("Kişi dosyası: " + table + "\nOkunan kişi: 4\n"));
+        QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "CAN"}));
+        QVERIFY(!button(window, "İçe aktar")->isEnabled()); // not twice by a second click
+        QTest::keyClick(&window, Qt::Key_Return);           // now "Kapat"
+        QVERIFY(!window.isVisible());
+    }
+
+    // Started from the menu, without a file: the chooser opens at once.
+    void importWithTheFileChosen()
+    {
+        TempWorkDir dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        ChooserAnswer chooser(dir.filePath("rehber.vcf"));
+        ImportWindow window(windowLine({"import"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(chooser.title(), "İçe aktarılacak dosyayı seçin");
+        QCOMPARE(part<QLineEdit>(window, "file")->text(), dir.filePath("rehber.vcf"));
+        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds"))); // a dry run makes no table
+        click(window, "İçe aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(namesIn(dir.filePath("data1.cds")), (QStringList{"ECE", "ALİ"}));
+    }
+
+    // A file that gives no contact is named with the command's message, and
+    // nothing can be imported from it.
+    void unreadableFilesAreNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no row can be read")
+            << "bozuk.csv" << QByteArray("ad;soyad\r\nA;\"B\r\n")
+            << "%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.";
+        QTest::newRow("neither vCard nor CSV")
+            << "kisiler.txt" << QByteArray("ad soyad\n")
+            << "\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da CSV (.csv) "
+               "dosyası seçin.";
+        QTest::newRow("missing") << "yok.vcf" << QByteArray()
+                                 << "\"%1\" okunamadı: No such file or directory";
+    }
+    void unreadableFilesAreNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        TempWorkDir dir;
+        if (!bytes.isEmpty())
+            writeFile(dir.filePath(file), bytes);
+        ImportWindow window(windowLine({"import", file}));
+        window.show();
+        message = message.arg(dir.filePath(file)); // named in full
+        QVERIFY(QTest::qWaitFor([&] { return status(window) == message; }, 60000));
+        QVERIFY(settled(window));
+        QVERIFY(!button(window, "İçe aktar")->isEnabled());
+        QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // A vCard without a telling name, as the file manager hands it over.
+    void aVCardIsKnownByItsContent()
+    {
+        TempWorkDir dir;
+        writeFile(dir.filePath("rehber"), "\xEF\xBB\xBF" + twoCards);
+        ImportWindow window(windowLine({"import", "rehber"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+    }
+
+    // While a Velunor run holds the table the preview says so, the import is
+    // refused with the command's message and nothing changes; once the table
+    // is free, it goes in.
+    void importRefusedWhileTheTableIsHeld()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        const QByteArray before = fileBytes(table);
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        TableFileLock run; // what a Velunor run holds on its table for the whole run
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+        ImportWindow window(windowLine({"import", "rehber.vcf"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(status(window), heldElsewhere(table)); // said before the confirmation
+        click(window, "İçe aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), QStringLiteral("\"%1\" şu anda başka bir program (%2, süreç %3) "
+                                                "tarafından kullanılıyor; o bitince yeniden "
+                                                "deneyin. Hiçbir şey değiştirilmedi.")
+                                     .arg(table, commandName())
+                                     .arg(QCoreApplication::applicationPid()));
+        QCOMPARE(status(window), heldElsewhere(table)); // the command's own words
+        QCOMPARE(fileBytes(table), before);
+        run.release();
+        QVERIFY(button(window, "İçe aktar")->isEnabled());
+        click(window, "İçe aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ"}));
+    }
+
+    // A large file: the bar moves while the window keeps answering, and it
+    // cannot be closed before the table is written.
+    void aLargeImportShowsProgress()
+    {
+        TempWorkDir dir;
+        const int count = 20000;
+        QByteArray cards;
+        for (int i = 0; i < count; ++i)
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece" + QByteArray::number(i) +
+                     "\r\nEND:VCARD\r\n";
+        writeFile(dir.filePath("buyuk.vcf"), cards);
+        ImportWindow window(windowLine({"import", "buyuk.vcf"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QList<int> shown;
+        auto *bar = part<QProgressBar>(window, "progress");
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+        click(window, "İçe aktar");
+        QVERIFY(bar->isVisible());
+        window.close();
+        QVERIFY(window.isVisible()); // refused while the step runs
+        QVERIFY(settled(window));
+        QVERIFY(!bar->isVisible());
+        QVERIFY2(std::ranges::any_of(shown, [](int value) { return value > 0 && value < 1000; }),
+                 qPrintable(QString::number(shown.size())));
+        QCOMPARE(sqliteRows(dir.filePath("data1.cds"), "SELECT count(*) FROM contacts"),
+                 QStringList{QString::number(count)});
+        window.close();
+        QVERIFY(!window.isVisible());
+    }
+
+    // The export writes the format chosen to the file typed.
+    void exportWritesTheChosenFormat_data()
+    {
+        QTest::addColumn<int>("format"); // the format box's row
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("vCard 3.0")
+            << 0 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0");
+        QTest::newRow("vCard 4.0")
+            << 1 << "kisiler.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:4.0");
+        QTest::newRow("CSV") << 2 << "kisiler.csv"
+                             << QByteArray("\xEF\xBB\xBF"
+                                           "ad;soyad;");
+    }
+    void exportWritesTheChosenFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, begins);
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing, contactOf({{Ad, "İKİNCİ"}})});
+        ExportWindow window(windowLine({"export"}));
+        window.show();
+        part<QComboBox>(window, "format")->setCurrentIndex(format);
+        QVERIFY(part<QLineEdit>(window, "file")->text().endsWith(file)); // the format's extension
+        auto *target = part<QLineEdit>(window, "file");
+        target->selectAll();
+        QTest::keyClicks(target, dir.filePath(file));
+        click(window, "Dışa aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(report(window), "Kişi dosyası: " + table + "\nDışa aktarılan kişi: 2\n");
+        QCOMPARE(status(window), "Dışa aktarıldı: " + dir.filePath(file));
+        const QByteArray written = fileBytes(dir.filePath(file));
+        QVERIFY2(written.startsWith(begins), written.left(40).constData());
+        QVERIFY(written.contains("İKİNCİ"));
+    }
+
+    // The file given on the command line is the target; while a Velunor
+    // window holds the table, the command's warning is shown before and after.
+    void exportWhileARunHoldsTheTableWarns()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        TableFileLock run;
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+        ExportWindow window(windowLine({"export", "kisiler.csv"}));
+        window.show();
+        QCOMPARE(part<QComboBox>(window, "format")->currentText(), "CSV");
+        QCOMPARE(status(window), openWindowWarning(table));
+        click(window, "Dışa aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), openWindowWarning(table));
+        QCOMPARE(report(window), exportSummary(table, 1, true));
+        QVERIFY(fileBytes(dir.filePath("kisiler.csv")).contains("ESKİ;KİŞİ"));
+    }
+
+    // A file typed in that is there already is written over only when the
+    // person says so.
+    void exportAsksBeforeWritingOverAFile()
+    {
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        const QString target = dir.filePath("eski.vcf");
+        writeFile(target, "önceki");
+        ExportWindow window(windowLine({"export"}));
+        window.show();
+        auto *edit = part<QLineEdit>(window, "file");
+        edit->selectAll();
+        QTest::keyClicks(edit, target);
+        {
+            ModalBoxAnswerer boxes;
+            boxes.setAnswer(ModalBoxAnswerer::Answer::Enter); // the default button: No
+            click(window, "Dışa aktar");
+            QCOMPARE(boxes.texts(),
+                     QStringList{"\"" + target + "\" zaten var. Üzerine yazılsın mı?"});
+        }
+        QVERIFY(!window.working());
+        QCOMPARE(fileBytes(target), QByteArray("önceki"));
+        QTimer yes; // the person says "Yes" this time
+        connect(&yes, &QTimer::timeout, this, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        yes.start(5);
+        click(window, "Dışa aktar");
+        QVERIFY(settled(window));
+        QVERIFY(fileBytes(target).startsWith("BEGIN:VCARD"));
+    }
+
+    // The menu's actions and the file manager's entry start the windows
+    // that the command line names.
+    void desktopEntriesOpenTheWindows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("command");
+        const QString main = QStringLiteral(VELUNOR_APP_ID ".desktop");
+        QTest::newRow("import action")
+            << main << "Desktop Action import"
+            << "Kişileri içe aktar…" << int(CommandLine::Command::Import);
+        QTest::newRow("export action")
+            << main << "Desktop Action export"
+            << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
+        QTest::newRow("file manager")
+            << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop") << "Desktop Entry"
+            << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);
+    }
+    void desktopEntriesOpenTheWindows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(int, command);
+        QFile file(QStringLiteral(VELUNOR_PACKAGING_DIR "/") + entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QString> keys;
+        QString current;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.startsWith(u'['))
+                current = line.mid(1, line.size() - 2);
+            else if (current == group && line.contains(u'='))
+                keys.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        }
+        QCOMPARE(keys.value("Name[tr]"), name);
+        QStringList exec = keys.value("Exec").split(u' ');
+        QCOMPARE(exec.takeFirst(), "velunor-aktar");
+        exec.replaceInStrings("%f", "rehber.vcf");
+        const CommandLine line = parseCommandLine(exec);
+        QVERIFY(line.window);
+        QCOMPARE(int(line.command), command);
+        if (group == "Desktop Entry") {
+            QCOMPARE(line.file, "rehber.vcf");
+            QCOMPARE(keys.value("NoDisplay"), "true");
+            QCOMPARE(keys.value("MimeType"), "text/vcard;text/x-vcard;text/directory;text/csv;");
+        }
+    }
+};
+
+QTEST_MAIN(TestAktarWindow)
+#include "test_aktar_window.moc"
