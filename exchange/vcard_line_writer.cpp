@@ -1,15 +1,11 @@
 #include "exchange/vcard_line_writer.h"
 
+#include "platform/data/utf8_text.h"
 #include "platform/invariant.h"
 
 #include <cstring>
 
 namespace {
-
-bool isContinuationByte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 bool needsEscape(char c)
 {
@@ -77,7 +73,7 @@ void VCardLineWriter::text(QByteArrayView bytes)
 {
     while (bytes.size() > room_) {
         qsizetype cut = room_;
-        while (cut > 0 && isContinuationByte(bytes[cut]))
+        while (cut > 0 && isUtf8ContinuationByte(bytes[cut]))
             --cut;
         copy(bytes.first(cut));
         bytes = bytes.sliced(cut);
