@@ -1,6 +1,7 @@
 #include "exchange/contact_rows.h"
 
 #include "platform/data/varint.h"
+#include "platform/invariant.h"
 
 #include <QStringEncoder>
 
@@ -49,11 +50,16 @@ void ContactRows::append(const ContactRows &other, int lineOffset)
 
 ContactUtf8 ContactRows::at(std::size_t index) const
 {
+    VELUNOR_INVARIANT(index < starts_.size());
     ContactUtf8 contact;
     auto in = reinterpret_cast<const std::uint8_t *>(bytes_.data() + starts_[index]);
+    const auto end = reinterpret_cast<const std::uint8_t *>(bytes_.data() + bytes_.size());
     for (QByteArrayView &field : contact.fields) {
+        // The lengths were written by append(): each field lies inside the buffer.
+        VELUNOR_INVARIANT(in < end);
         std::uint64_t length = 0;
         in = getVarint(in, length);
+        VELUNOR_INVARIANT(in <= end && length <= std::uint64_t(end - in));
         field = QByteArrayView(reinterpret_cast<const char *>(in), qsizetype(length));
         in += length;
     }

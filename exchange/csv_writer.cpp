@@ -1,6 +1,7 @@
 #include "exchange/csv_writer.h"
 
 #include "exchange/text_encoding.h"
+#include "platform/invariant.h"
 #include "store/contact_table.h"
 
 #include <csv.h>
@@ -37,8 +38,9 @@ void CsvWriter::appendCell(QByteArray &out, QByteArrayView cell) const
     }
     // csv_write needs at most twice the bytes plus the two quotes.
     const qsizetype at = out.size();
-    out.resize(at + 2 * cell.size() + 2);
-    const std::size_t written = csv_write(out.data() + at, std::size_t(out.size() - at),
-                                          cell.data(), std::size_t(cell.size()));
+    const std::size_t room = std::size_t(2 * cell.size() + 2);
+    out.resize(at + qsizetype(room));
+    const std::size_t written = csv_write(out.data() + at, room, cell.data(), std::size_t(cell.size()));
+    VELUNOR_INVARIANT(written <= room); // else csv_write cut the cell short
     out.resize(at + qsizetype(written));
 }

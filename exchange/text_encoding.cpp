@@ -23,51 +23,6 @@ CharsetDecoder &decoderFor(const QByteArray &name)
 const TextEncoding TextEncoding::Utf8{QByteArrayLiteral("UTF-8")};
 const TextEncoding TextEncoding::Windows1254{QByteArrayLiteral("WINDOWS-1254")};
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    while (p < end) {
-        // Eight ASCII bytes at a time: most of a contact file.
-        std::uint64_t word;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
-            p += 8;
-        if (p == end)
-            break;
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        char32_t code;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < extra + 1)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false; // overlong, a surrogate, or beyond Unicode
-        p += extra + 1;
-    }
-    return true;
-}
-
 QString decodeText(QByteArrayView bytes, const TextEncoding &encoding)
 {
     if (encoding == TextEncoding::Utf8)

@@ -4,6 +4,8 @@
 // page Windows-1254, and any other character set the system's iconv knows
 // (see CharsetDecoder), by its name.
 
+#include "platform/data/utf8_text.h" // isValidUtf8
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -26,7 +28,6 @@ private:
     QByteArray name_; // as iconv knows it, in capitals
 };
 
-bool isValidUtf8(QByteArrayView bytes);
 // Bytes that are not valid in the encoding become U+FFFD.
 QString decodeText(QByteArrayView bytes, const TextEncoding &encoding);
 // UTF-8 when the bytes are valid UTF-8, else Windows-1254.

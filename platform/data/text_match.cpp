@@ -1,13 +1,13 @@
 #include "platform/data/text_match.h"
 
+#include "platform/data/utf8_text.h"
+
 #include <QChar>
 #include <QList>
 
 #include <array>
 
 namespace {
-
-constexpr char32_t replacement = 0xfffd;
 
 bool isBlank(char32_t c)
 {
@@ -26,26 +26,6 @@ const std::array<char32_t, 0x180> &latinFolds()
         return folds;
     }();
     return table;
-}
-
-// Decodes one code point; bad or cut sequences count as one replacement
-// character per byte, so no byte outside [data, end) is ever read.
-char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
-{
-    const unsigned char lead = *p++;
-    if (lead < 0x80)
-        return lead;
-    int extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : -1;
-    if (extra < 0 || lead > 0xf4 || end - p < extra)
-        return replacement;
-    char32_t c = lead & (0x3f >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xc0) != 0x80)
-            return replacement;
-        c = (c << 6) | (p[i] & 0x3f);
-    }
-    p += extra;
-    return c;
 }
 
 } // namespace
@@ -73,7 +53,10 @@ bool FoldedText::matchesUtf8(const char *data, std::size_t size) const
     const auto end = p + size;
     std::size_t i = 0;
     while (p < end) {
-        const char32_t c = decodeUtf8(p, end);
+        // Read as strictly as the file: a byte of no valid character is U+FFFD.
+        const DecodedUtf8 decoded = decodeUtf8(p, end);
+        const char32_t c = decoded.value;
+        p += decoded.size;
         if (i == folded_.size()) {
             if (!isBlank(c))
                 return false;

@@ -5,11 +5,6 @@
 
 namespace {
 
-bool isContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // A lead byte of four bytes: a character outside the BMP, two UTF-16 units.
 bool isFourByteLead(char byte)
 {
@@ -23,6 +18,25 @@ int sequenceSize(unsigned char lead)
 
 } // namespace
 
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time: most of a contact file.
+        std::uint64_t word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+            p += 8;
+        if (p == end)
+            break;
+        const DecodedUtf8 decoded = decodeUtf8(p, end);
+        if (!decoded.valid)
+            return false;
+        p += decoded.size;
+    }
+    return true;
+}
+
 qsizetype utf16Length(QByteArrayView utf8)
 {
     const char *p = utf8.data();
@@ -35,7 +49,7 @@ qsizetype utf16Length(QByteArrayView utf8)
         p += 8;
     }
     for (; p < end; ++p)
-        units += isContinuation(*p) ? 0 : isFourByteLead(*p) ? 2 : 1;
+        units += isUtf8ContinuationByte(*p) ? 0 : isFourByteLead(*p) ? 2 : 1;
     return units;
 }
 
@@ -55,20 +69,15 @@ QByteArrayView utf16Prefix(QByteArrayView utf8, qsizetype units)
 
 CodePoint codePointAt(QByteArrayView utf8, qsizetype at)
 {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const int size = sequenceSize(lead);
-    if (size == 1)
-        return {lead, 1};
-    char32_t value = lead & (0x7F >> size);
-    for (int i = 1; i < size; ++i)
-        value = (value << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
-    return {value, size};
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const DecodedUtf8 decoded = decodeUtf8(p + at, p + utf8.size());
+    return {decoded.value, decoded.size};
 }
 
 char32_t lastCodePoint(QByteArrayView utf8)
 {
     qsizetype at = utf8.size() - 1;
-    while (at > 0 && isContinuation(utf8[at]))
+    while (at > 0 && isUtf8ContinuationByte(utf8[at]))
         --at;
     return codePointAt(utf8, at).value;
 }

@@ -4,12 +4,20 @@
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
 #include "exchange/csv_writer.h"
+#include "exchange/vcard_line_writer.h"
 #include "exchange/vcard_writer.h"
 #include "platform/exceptions.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -40,6 +48,43 @@ const QList<ContactValues> fixture = {
     contactOf({{Soyad, "YALNIZ SOYAD"}, {Postakodu, "-5"}}),
     contactOf({{Memo1, QString(300, QChar(u'ğ'))}}),
 };
+
+// The whole fixture in one format, as an export writes it.
+QByteArray writtenBy(const ContactWriter &writer)
+{
+    QByteArray out;
+    writer.writeStart(out);
+    for (const ContactValues &contact : fixture)
+        writer.write(ContactUtf8Copy(contact).view(), out);
+    return out;
+}
+
+// Runs `step` in a child process; true when it ended by abort() with a
+// line on standard error that contains `message`.
+template <class Step>
+bool abortsSaying(Step step, const QByteArray &message)
+{
+    int errors[2];
+    if (::pipe(errors) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(errors[1], STDERR_FILENO);
+        step();
+        ::_exit(0);
+    }
+    ::close(errors[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT && said.contains(message);
+}
 
 } // namespace
 
@@ -91,6 +136,44 @@ private slots:
         QByteArray comma;
         CsvWriter(',').write(ContactUtf8Copy(fixture[1]).view(), comma);
         QCOMPARE(comma, QByteArray("IŞIL,,,,İZMİR,,,,+12025550123,,,\r\n"));
+    }
+
+    // The exact bytes of each format, kept beside the test; a change of
+    // output shows as a difference to review. VELUNOR_UPDATE_GOLDEN=1
+    // writes the files anew.
+    void writersMatchTheirGoldenFiles_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("vCard 3.0") << "contacts-3.0.vcf" << writtenBy(VCardWriter(VCardVersion::V3));
+        QTest::newRow("vCard 4.0") << "contacts-4.0.vcf" << writtenBy(VCardWriter(VCardVersion::V4));
+        QTest::newRow("CSV") << "contacts.csv" << writtenBy(CsvWriter());
+    }
+    void writersMatchTheirGoldenFiles()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, written);
+        QFile golden(qEnvironmentVariable("VELUNOR_SOURCE_DIR") + "/tests/exchange/golden/" + fileName);
+        if (qEnvironmentVariableIsSet("VELUNOR_UPDATE_GOLDEN")) {
+            QVERIFY(golden.open(QIODevice::WriteOnly));
+            golden.write(written);
+            return;
+        }
+        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(golden.fileName()));
+        QCOMPARE(written, golden.readAll());
+    }
+
+    // A line writer given too little room stops the program at the first
+    // byte that would not fit, instead of writing past its memory.
+    void aLineWriterNeverWritesPastItsEnd()
+    {
+        QVERIFY(abortsSaying(
+            [] {
+                char room[8];
+                VCardLineWriter line(room, room + sizeof room);
+                line.line("BEGIN:VCARD");
+            },
+            "internal fault"));
     }
 
     void roundTrip_data()
