@@ -33,10 +33,12 @@ test: build
 
 # The whole test suite built with g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in its own build folder; any finding fails its test.
-# Leak checking stays on: the suite, Qt included, leaves no leak behind.
+# Leak checking stays on: the suite, Qt included, leaves no leak behind; only
+# leaks inside the system libraries named in tests/lsan.supp are let pass.
 SANITIZER_OPTIONS = \
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-  UBSAN_OPTIONS=print_stacktrace=1
+  UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DVELUNOR_SANITIZE=ON \

@@ -96,6 +96,8 @@ public:
                      int(process_.exitStatus()), process_.exitCode());
             return -1;
         }
+        if (process_.exitCode() != 0) // said where a test fails on it
+            qWarning("child %d: %s", process_.exitCode(), qPrintable(errors().right(4000)));
         return process_.exitCode();
     }
     QString output()
