@@ -128,8 +128,7 @@ private slots:
             << "Uzun bir not: toplantı saatleri, adresler; ve ayrıca birkaç satır\nikinci satır "
                "burada\n"
                "üçüncü satır katlanmış olarak devam ediyor.\nTelefon(1) etiketi: cep\nTelefon: "
-               "0216 "
-               "5550506\nE-posta: "
+               "0216 555 05 06\nE-posta: "
                "gokhan@example.org";
         QTest::newRow("Outlook 2.1, Windows-1254")
             << "vcard/turkish-outlook-2.1-qp-windows1254.vcf" << 0
@@ -156,12 +155,12 @@ private slots:
         QTest::newRow("RFC 2426, FN only, folded ADR")
             << "vcard/rfc2426-example.vcf" << 1
             << "TİM|HOWES|501 E. Middlefield Rd.|MOUNTAİN "
-               "VİEW|CA|U.S.A.|94043||+14159373419||+1-415-528-4164"
+               "VİEW|CA|U.S.A.|94043|+1 415|9373419|+1 415|5284164"
             << "Kurum: Netscape Communications Corp.";
         QTest::newRow("RFC 6350, vCard 4.0")
             << "vcard/rfc6350-example.vcf" << 0
             << "SİMON|PERREAULT|2875 Laurier\nSuite "
-               "D2-630|QUEBEC|QC|CANADA|||+14186569254||+1-418-262-6501"
+               "D2-630|QUEBEC|QC|CANADA||+1 418|6569254|+1 418|2626501"
             << "Son ek: ing. jr,M.Sc.";
     }
     void fieldsWhereTheyBelong()
