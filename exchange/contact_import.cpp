@@ -19,7 +19,7 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
         csv.onSkippedRow = [&result](int line, const QString &reason) {
             result.summary.skipped.push_back({line, reason});
         };
-    result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields);
+    result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields, options.columns);
     return result;
 }
 
@@ -52,10 +52,10 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
 {
-    ImportedRows result = options.format == ContactFormat::VCard
-                              ? readVCardRows(bytes, {options.csv.encoding, options.strict},
-                                              options.tableFields)
-                              : readCsvContacts(bytes, options);
+    ImportedRows result =
+        options.format == ContactFormat::VCard
+            ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)
+            : readCsvContacts(bytes, options);
     ImportSummary &summary = result.summary;
     summary.imported = int(result.rows.size());
     summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());

@@ -7,6 +7,7 @@
 #include "exchange/contact_format.h"
 #include "exchange/contact_rows.h"
 #include "exchange/contact_values.h"
+#include "exchange/csv_mapping.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
 #include "exchange/progress.h"
@@ -25,6 +26,8 @@ struct ImportOptions {
     // The field list of the table the contacts go to, whose text sizes the
     // values are cut at: contactFileFields() of the table file.
     QList<FieldDef> tableFields = contactFields();
+    // CSV columns mapped by hand, before the names the mapping knows.
+    ColumnAssignments columns = {};
 };
 
 // The contacts of a file in the form the table takes them.

@@ -138,6 +138,7 @@ int runImport(const CommandLine &line)
     ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
     options.tableFields = contactFileFields(tablePath);
     options.strict = line.strict;
+    options.columns = line.columns;
     ImportedRows imported;
     try {
         // Mapped rather than copied: the file's pages are let go once its
@@ -159,6 +160,9 @@ int runImport(const CommandLine &line)
             QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file));
     }
     if (line.dryRun) {
+        if (!imported.summary.columns.isEmpty())
+            print(stdout, QStringLiteral("Sütunlar:\n  %1\n")
+                              .arg(imported.summary.columns.join(QStringLiteral("\n  "))));
         for (std::size_t i = 0; i < imported.rows.size(); ++i)
             print(stdout, describe(imported.rows.values(i), int(i) + 1));
         print(stdout, tableFileLine(tablePath) + imported.summary.text() +

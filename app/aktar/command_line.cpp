@@ -47,6 +47,28 @@ TextEncoding encodingOption(const QString &name)
     return *encoding;
 }
 
+// "Adı=ad,GSM=telefon1": each header of the file and what it holds, named
+// as a field or as any header the mapping knows.
+ColumnAssignments columnsOption(const QString &text)
+{
+    ColumnAssignments columns;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.lastIndexOf(u'=');
+        const QString column = item.left(equals).trimmed();
+        const QString target = item.mid(equals + 1).trimmed();
+        if (equals <= 0 || column.isEmpty() || target.isEmpty())
+            usage(QStringLiteral("--columns \"Sütun=alan,...\" bekliyor, \"%1\" anlaşılmadı")
+                      .arg(item));
+        if (!isKnownColumnName(target))
+            usage(QStringLiteral("--columns: bilinmeyen alan \"%1\" (alanlar: %2)")
+                      .arg(target, fieldNameList()));
+        columns.emplace_back(column, target);
+    }
+    if (columns.empty())
+        usage(QStringLiteral("--columns \"Sütun=alan,...\" bekliyor"));
+    return columns;
+}
+
 // Takes "--name value" and "--name=value" alike.
 class ArgumentReader {
 public:
@@ -110,6 +132,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             line.dryRun = true;
         else if (option == u"--strict" && equals < 0)
             line.strict = true;
+        else if (option == u"--keep-duplicates" && equals < 0)
+            line.keepDuplicates = true;
+        else if (option == u"--columns")
+            line.columns = columnsOption(value());
         else
             usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
     }
@@ -131,6 +157,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
     if (line.strict && line.command == CommandLine::Command::Export)
         usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
+    if (line.keepDuplicates && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--keep-duplicates yalnızca import ile kullanılır"));
+    if (!line.columns.empty() && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--columns yalnızca import ile kullanılır"));
     if (!line.format)
         line.format =
             line.command == CommandLine::Command::Export && line.file == standardOutputName
@@ -182,6 +212,16 @@ QString helpText()
         "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
         "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
         "                               sayılır, okunabilenler aktarılır.\n"
+        "  --columns \"SÜTUN=ALAN,...\"   İçe aktarılan CSV'nin sütunlarını elle eşler:\n"
+        "                               --columns \"Adı=ad,GSM=telefon1,Mahalle=adres\".\n"
+        "                               ALAN tablonun bir alanı (ad, soyad, adres, ilce,\n"
+        "                               sehir, ulke, postakodu, telefonkod1, telefon1,\n"
+        "                               telefonkod2, telefon2, memo1) ya da bilinen bir\n"
+        "                               sütun adıdır (Cep Telefonu, Mobile Phone, ...).\n"
+        "                               Bilinen sütun adları kendiliğinden eşlenir;\n"
+        "                               --dry-run hangi sütunun nereye gittiğini gösterir.\n"
+        "  --keep-duplicates            Tabloda ya da dosyada daha önce geçen bir kişinin\n"
+        "                               aynısını da ekler (varsayılan: eklemez, sayar).\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"

@@ -434,7 +434,7 @@ private slots:
         QTest::newRow("quote inside an unquoted cell")
             << QByteArray("ad;soyad\r\nA;B\r\nC;D\"E\r\n") << 3;
         QTest::newRow("quote never closed") << QByteArray("ad;soyad\r\nA;B\r\nC;\"D\r\nE\r\n") << 3;
-        QTest::newRow("no known column") << QByteArray("isim;telefon no\r\nA;1\r\n") << 1;
+        QTest::newRow("no known column") << QByteArray("kod;hesap no\r\nA;1\r\n") << 1;
         QTest::newRow("more filled cells than columns")
             << QByteArray("ad;soyad\r\nA;B\r\nC;D;E\r\n") << 3;
         QTest::newRow("binary") << QByteArray("ad;soyad\r\nA;\0B\r\n", 16) << 2;

@@ -19,7 +19,9 @@ QString corpusDir()
 ImportedContacts importCorpusFile(const QString &relative)
 {
     const QString path = corpusDir() + u'/' + relative;
-    return readContacts(fileBytes(path), {*formatOfPath(path), {}});
+    ImportOptions options;
+    options.format = *formatOfPath(path);
+    return readContacts(fileBytes(path), options);
 }
 
 } // namespace
