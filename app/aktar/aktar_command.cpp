@@ -138,7 +138,6 @@ int runImport(const CommandLine &line)
     ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
     options.tableFields = contactFileFields(tablePath);
     options.strict = line.strict;
-    options.columns = line.columns;
     ImportedRows imported;
     try {
         // Mapped rather than copied: the file's pages are let go once its
@@ -146,7 +145,7 @@ int runImport(const CommandLine &line)
         const FileBytes bytes(file);
         if (!bytes.ok())
             return fail(QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()));
-        imported = readContactRows(bytes.view(), options);
+        imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
         return fail(error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                          .arg(line.file)
@@ -174,10 +173,13 @@ int runImport(const CommandLine &line)
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
-        result = appendToTableFile(tablePath, imported.rows, progress.callback());
+        result = appendToTableFile(tablePath, imported.rows, progress.callback(),
+                                   line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip,
+                                   &imported.summary.duplicates);
     }
     if (result == AppendResult::HeldElsewhere)
         return fail(heldElsewhere(tablePath));
+    imported.summary.imported -= imported.summary.duplicates;
     print(stdout, tableFileLine(tablePath) + imported.summary.text());
     return Success;
 }

@@ -317,8 +317,9 @@ private slots:
             QCOMPARE(run.status, 0);
             QVERIFY2(run.out.contains(counted), qPrintable(run.out));
         }
+        // The CSV row made the same contact as the card: a repeat, not added.
         QCOMPARE(tableLines(dir.filePath("data1.cds")).mid(1),
-                 QStringList(2, "MEHME|KAYA||||||||||Ad (devamı): TCAN"));
+                 QStringList(1, "MEHME|KAYA||||||||||Ad (devamı): TCAN"));
     }
 
     void refusedWhileARunHoldsTheFile()
