@@ -39,8 +39,8 @@ private slots:
     {
         QDir dir(corpusDir());
         int files = 0;
-        for (const QString &folder :
-             {QStringLiteral("vcard"), QStringLiteral("phones"), QStringLiteral("csv")})
+        for (const QString &folder : {QStringLiteral("vcard"), QStringLiteral("phones"),
+                                      QStringLiteral("csv"), QStringLiteral("exports")})
             for (const QString &name : QDir(dir.filePath(folder)).entryList({"*.vcf", "*.csv"})) {
                 const ImportedContacts imported = importCorpusFile(folder + u'/' + name);
                 QVERIFY2(!imported.contacts.empty(), qPrintable(name));
@@ -49,9 +49,16 @@ private slots:
                          qPrintable(name + u' ' + imported.summary.text()));
                 QCOMPARE(imported.summary.read,
                          imported.summary.imported + imported.summary.skippedEmpty);
+                // A number is never cut: it fills a pair whole or goes to the note.
+                for (const ContactValues &contact : imported.contacts)
+                    QVERIFY2(!contact[ContactField::Memo1].contains(
+                                 QStringLiteral("Telefon(1) (devamı)")) &&
+                                 !contact[ContactField::Memo1].contains(
+                                     QStringLiteral("Telefon(2) (devamı)")),
+                             qPrintable(name + u' ' + contact[ContactField::Memo1]));
                 ++files;
             }
-        QVERIFY(files >= 26);
+        QVERIFY(files >= 34);
     }
 
     // The names of the phones' cards (Android's own test cards), in the list's two columns.
@@ -88,6 +95,28 @@ private slots:
              importCorpusFile(QStringLiteral("phones/") + file).contacts)
             read << contact[ContactField::Ad] + u'|' + contact[ContactField::Soyad];
         QCOMPARE(read, names);
+    }
+
+    // The exports of Google (both forms, the older in UTF-16), Outlook and
+    // Thunderbird: the same three people, with their numbers whole.
+    void exportsOfMailPrograms_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"google-contacts.csv", "google-contacts-legacy-utf16le.csv",
+                                 "outlook.csv", "thunderbird.csv"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void exportsOfMailPrograms()
+    {
+        QFETCH(QString, file);
+        QStringList read;
+        for (const ContactValues &contact :
+             importCorpusFile(QStringLiteral("exports/") + file).contacts)
+            read << lineOf(contact).section(u'|', 0, 1) + u'|' +
+                        lineOf(contact).section(u'|', 7, 10);
+        QCOMPARE(read,
+                 (QStringList{"GÜLŞEN|YILDIRIM|0533|9876543|0232|4451020",
+                              "OĞUZ|IŞIKLI|0542|5550102||", "MARİA|SCHMİDT|+49 1512|3456789||"}));
     }
 
     void phoneValuesKept()
