@@ -192,7 +192,8 @@ ColumnMeaning addressMeaning(int group, AddressPart part)
 // Google's numbered columns: "Phone 2 - Value", "Address 1 - City", ...
 std::optional<ColumnMeaning> googleMeaning(const QString &key)
 {
-    static const QRegularExpression numbered(QStringLiteral("^(phone|address)(\\d{1,2})(.+)$"));
+    thread_local const QRegularExpression numbered(
+        QStringLiteral("^(phone|address)(\\d{1,2})(.+)$"));
     const QRegularExpressionMatch match = numbered.match(key);
     if (!match.hasMatch())
         return std::nullopt;

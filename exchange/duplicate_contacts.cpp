@@ -1,9 +1,9 @@
 #include "exchange/duplicate_contacts.h"
 
-#include <QHash>
-
 #include <array>
 #include <charconv>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -37,7 +37,8 @@ std::size_t hashOf(const Fields &fields)
 {
     std::size_t hash = 0;
     for (const QByteArrayView field : fields)
-        hash = qHash(field, hash * 31 + 7);
+        hash = hash * 1000003 ^ std::hash<std::string_view>()(
+                                    std::string_view(field.data(), std::size_t(field.size())));
     return hash;
 }
 

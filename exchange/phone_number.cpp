@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -61,36 +64,73 @@ std::string turkishNationalDigits(const QString &text)
 
 struct NumberFacts {
     bool valid = false;
+    bool possible = false;  // of a length the country's numbers have
     int areaCodeLength = 0; // of the national destination code; 0: none known
 };
 
-// What the library says of a number. Its checks run regular expressions
-// over the numbering plan (some ten microseconds a number), so an import
-// of many numbers asks once for each start of a number.
-NumberFacts factsOf(const PhoneNumber &number, const std::string &national, PhoneReading reading)
+struct ReadNumber {
+    int country = 0;
+    std::string national; // the national significant number, leading zeros kept
+    std::string extension;
+    std::optional<PhoneNumber> parsed; // as the library's parser read it
+};
+
+NumberFacts askLibrary(const ReadNumber &read)
 {
+    PhoneNumber number;
+    if (read.parsed) {
+        number = *read.parsed;
+    } else {
+        number.set_country_code(read.country);
+        number.set_national_number(std::stoull(read.national));
+    }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    const auto ask = [&] {
-        return NumberFacts{util.IsValidNumber(number),
-                           util.GetLengthOfNationalDestinationCode(number)};
-    };
-    if (reading == PhoneReading::LibraryOnly)
-        return ask();
-    thread_local std::unordered_map<std::string, NumberFacts> known;
-    const std::string key = std::to_string(number.country_code()) + ':' +
-                            std::to_string(national.size()) + ':' + national.substr(0, 6);
-    const auto found = known.find(key);
-    if (found != known.end())
-        return found->second;
-    if (known.size() > 100000)
-        known.clear(); // a bound for files of numbers from everywhere
-    return known.emplace(key, ask()).first->second;
+    return {util.IsValidNumber(number), util.IsPossibleNumber(number),
+            util.GetLengthOfNationalDestinationCode(number)};
 }
 
-struct ReadNumber {
-    PhoneNumber number;
-    std::string national; // the national significant number, leading zeros kept
-};
+// A number's country, length and first `digits` digits, in one key.
+std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
+{
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < std::min(digits, read.national.size()); ++i)
+        start = start * 11 + std::uint64_t(read.national[i] - '0' + 1);
+    return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
+}
+
+// What the library says of a number. Its checks run regular expressions
+// over the numbering plan (some ten microseconds a number), so what it says
+// is taken for the next numbers of the same country and length that start
+// alike: the numbering plans give area codes and number ranges by their
+// leading digits. A valid number speaks for those with its first five
+// digits, an invalid one only for those with its first six (in Türkiye's
+// plan, a few ranges are valid only in part beyond five digits, none beyond
+// six). Where a plan went deeper, a number would be split or kept whole
+// against the library's word, never cut.
+NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
+{
+    if (reading == PhoneReading::LibraryOnly)
+        return askLibrary(read);
+    // Shared by the threads that read a large file in parts.
+    static std::mutex mutex;
+    static std::unordered_map<std::uint64_t, NumberFacts> valid;   // by five digits
+    static std::unordered_map<std::uint64_t, NumberFacts> invalid; // by six
+    const std::uint64_t five = startKey(read, 5);
+    const std::uint64_t six = startKey(read, 6);
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = valid.find(five); found != valid.end())
+            return found->second;
+        if (const auto found = invalid.find(six); found != invalid.end())
+            return found->second;
+    }
+    const NumberFacts facts = askLibrary(read);
+    const std::lock_guard lock(mutex);
+    auto &known = facts.valid ? valid : invalid;
+    if (known.size() < 100000) // a bound for files of numbers from everywhere
+        known.emplace(facts.valid ? five : six, facts);
+    return facts;
+}
 
 std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)
 {
@@ -98,16 +138,18 @@ std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)
     if (reading == PhoneReading::Quick) {
         read.national = turkishNationalDigits(text);
         if (!read.national.empty()) {
-            read.number.set_country_code(turkey);
-            read.number.set_national_number(std::stoull(read.national));
+            read.country = turkey;
             return read;
         }
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    if (util.Parse(text.toStdString(), defaultRegion, &read.number) !=
-        PhoneNumberUtil::NO_PARSING_ERROR)
+    PhoneNumber number;
+    if (util.Parse(text.toStdString(), defaultRegion, &number) != PhoneNumberUtil::NO_PARSING_ERROR)
         return std::nullopt;
-    util.GetNationalSignificantNumber(read.number, &read.national);
+    util.GetNationalSignificantNumber(number, &read.national);
+    read.country = number.country_code();
+    read.extension = number.extension();
+    read.parsed = number;
     return read;
 }
 
@@ -119,7 +161,7 @@ struct WrittenExtension {
 };
 std::optional<WrittenExtension> writtenExtension(const QString &text)
 {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral(R"(^(.*\d)\s*(?:-|/|\bdahili\b|\bdah\.)\s*(\d{1,6})$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text);
@@ -133,17 +175,17 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
 {
     const QString national = QString::fromStdString(read.national);
     const int area = facts.areaCodeLength;
-    const QString extension = QString::fromStdString(read.number.extension());
+    const QString extension = QString::fromStdString(read.extension);
     const auto fits = [&](const QString &code, const QString &number) {
         return code.size() <= codeSize && number.size() <= numberSize;
     };
-    if (read.number.country_code() == turkey) {
+    if (read.country == turkey) {
         const QString code = area > 0 ? u'0' + national.left(area) : QString();
         if (fits(code, national.mid(area)))
             return PhoneParts{code, national.mid(area), extension};
         return std::nullopt;
     }
-    const QString country = u'+' + QString::number(read.number.country_code());
+    const QString country = u'+' + QString::number(read.country);
     if (area > 0) {
         for (const QString &code :
              {country + u' ' + national.left(area), country + national.left(area)})
@@ -163,12 +205,11 @@ std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading,
     const auto read = readNumber(text, reading);
     if (!read)
         return std::nullopt;
-    facts = factsOf(read->number, read->national, reading);
-    const bool possible = PhoneNumberUtil::GetInstance()->IsPossibleNumber(read->number);
+    facts = factsOf(*read, reading);
     // A number of Türkiye is written so only by those who mean it; ten
     // digits without a country code may be a local number of elsewhere.
-    const bool abroad = read->number.country_code() != turkey;
-    if (facts.valid || (abroad && possible && facts.areaCodeLength > 0))
+    const bool abroad = read->country != turkey;
+    if (facts.valid || (abroad && facts.possible && facts.areaCodeLength > 0))
         return read;
     return std::nullopt;
 }
@@ -189,7 +230,7 @@ std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize,
         if (const auto split = writtenExtension(text)) {
             known = knownNumber(split->number, reading, facts);
             if (known && facts.valid)
-                known->number.set_extension(split->extension.toStdString());
+                known->extension = split->extension.toStdString();
             else
                 known.reset();
         }

@@ -28,8 +28,8 @@ struct PhoneParts {
 enum class PhoneReading {
     // The common Turkish forms (+90, 0090 or 0 and ten digits) are read
     // without the library's parser, and what the library says of a number
-    // (valid, area code length) is remembered by its country code, length
-    // and first six digits, which decide it in the numbering plans.
+    // is remembered by its country code, length and first digits, which
+    // decide it in the numbering plans (see factsOf()).
     Quick,
     // Every number through the library's parser and checks (for tests).
     LibraryOnly,

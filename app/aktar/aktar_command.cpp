@@ -8,6 +8,7 @@
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
 #include "exchange/csv_writer.h"
+#include "exchange/duplicate_contacts.h"
 #include "exchange/exchange_error.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -15,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -90,10 +93,13 @@ int runExport(const CommandLine &line)
 }
 
 // One contact of a dry run: its filled fields, the note's lines indented.
-QString describe(const ContactValues &contact, int number)
+QString describe(const ContactValues &contact, int number, bool repeated)
 {
     static const QList<FieldDef> fields = contactFields();
-    QString text = QStringLiteral("Kişi %1 (satır %2)\n").arg(number).arg(contact.sourceLine);
+    QString text = QStringLiteral("Kişi %1 (satır %2)%3\n")
+                       .arg(number)
+                       .arg(contact.sourceLine)
+                       .arg(repeated ? QStringLiteral(": zaten kayıtlı, eklenmez") : QString());
     for (int i = 0; i < contactFieldCount; ++i) {
         const QString &value = contact.texts[std::size_t(i)];
         if (!value.isEmpty())
@@ -102,6 +108,19 @@ QString describe(const ContactValues &contact, int number)
                     .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
+}
+
+// The contacts a dry run would leave out as repeats: of the table, when
+// there is one, or of earlier ones in the file. The table is only read.
+std::vector<bool> repeatsOf(const QString &tablePath, const ContactRows &rows)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    if (QFileInfo(tablePath).isFile())
+        openContactTable(table, tablePath);
+    else
+        table.createDataSet();
+    return findDuplicates(table, rows);
 }
 
 // Who holds the table, as far as the system tells: a Velunor window, another
@@ -162,8 +181,13 @@ int runImport(const CommandLine &line)
         if (!imported.summary.columns.isEmpty())
             print(stdout, QStringLiteral("Sütunlar:\n  %1\n")
                               .arg(imported.summary.columns.join(QStringLiteral("\n  "))));
+        const std::vector<bool> repeated = line.keepDuplicates
+                                               ? std::vector<bool>(imported.rows.size())
+                                               : repeatsOf(tablePath, imported.rows);
+        imported.summary.duplicates = int(std::count(repeated.begin(), repeated.end(), true));
+        imported.summary.imported -= imported.summary.duplicates;
         for (std::size_t i = 0; i < imported.rows.size(); ++i)
-            print(stdout, describe(imported.rows.values(i), int(i) + 1));
+            print(stdout, describe(imported.rows.values(i), int(i) + 1, repeated[i]));
         print(stdout, tableFileLine(tablePath) + imported.summary.text() +
                           QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
         return Success;

@@ -159,7 +159,7 @@ private slots:
         writeFile(dir.filePath("rehber.vcf"), twoCards);
         disk.fill(free);
         const AktarRun run = aktarHere({"import", "--file", table, "rehber.vcf"},
-                                   [&](QProcess &process) { disk.prepare(process); });
+                                       [&](QProcess &process) { disk.prepare(process); });
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QStringLiteral("velunor-aktar: Cannot create file \"%1\". %2\n")
                               .arg(table, disk.fullText()));
