@@ -45,17 +45,6 @@ QString oneLine(const QString &value)
     return line;
 }
 
-// A number too long for its field loses its blanks, dashes, dots, slashes
-// and brackets before anything is cut: "(905) 555-1234" fits as 9055551234.
-QString withoutSeparators(const QString &number)
-{
-    QString compact = number;
-    compact.removeIf([](QChar c) {
-        return c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')';
-    });
-    return compact;
-}
-
 // Whether QString::trimmed() would take something off the (valid UTF-8) text.
 bool startsOrEndsBlank(QByteArrayView utf8)
 {
@@ -180,27 +169,60 @@ void ContactBuilder::setPostalCode(const QString &value)
         addExtra(fieldLabel(ContactField::Postakodu), text);
 }
 
-void ContactBuilder::addPhone(const QString &number)
+namespace {
+
+ContactField codeFieldOf(int pair)
 {
-    const PhoneParts parts = splitPhoneNumber(number);
-    if (parts.number.isEmpty() && parts.areaCode.isEmpty())
-        return;
-    addPhonePair(parts.areaCode, parts.number);
+    return pair == 1 ? ContactField::Telefonkod1 : ContactField::Telefonkod2;
 }
 
-void ContactBuilder::addPhonePair(const QString &areaCode, const QString &number)
+ContactField numberFieldOf(int pair)
 {
-    if (phones_ >= 2) {
-        addExtra(QStringLiteral("Telefon"),
-                 (areaCode.trimmed() + u' ' + number.trimmed()).trimmed());
+    return pair == 1 ? ContactField::Telefon1 : ContactField::Telefon2;
+}
+
+} // namespace
+
+int ContactBuilder::addPhone(const QString &number, const QString &label)
+{
+    if (number.trimmed().isEmpty())
+        return 0;
+    for (const int pair : {1, 2})
+        if (values_[codeFieldOf(pair)].isEmpty() && values_[numberFieldOf(pair)].isEmpty())
+            return placePhone(pair, number, label) ? pair : 0;
+    addExtra(label, number);
+    return 0;
+}
+
+void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QString &number)
+{
+    const ContactField codeField = codeFieldOf(pair);
+    const ContactField numberField = numberFieldOf(pair);
+    if (fits(codeField, areaCode) && fits(numberField, number)) {
+        setText(codeField, areaCode);
+        setText(numberField, number);
         return;
     }
-    const bool first = phones_++ == 0;
-    const ContactField numberField = first ? ContactField::Telefon1 : ContactField::Telefon2;
-    setText(first ? ContactField::Telefonkod1 : ContactField::Telefonkod2, areaCode);
-    const QString trimmed = number.trimmed();
-    setText(numberField,
-            trimmed.size() > fieldSize(numberField) ? withoutSeparators(trimmed) : trimmed);
+    const QString whole = (areaCode.trimmed() + u' ' + number.trimmed()).trimmed();
+    if (values_[codeField].isEmpty() && values_[numberField].isEmpty())
+        placePhone(pair, whole, fieldLabel(numberField));
+    else
+        addExtra(fieldLabel(numberField), whole);
+}
+
+bool ContactBuilder::placePhone(int pair, const QString &number, const QString &label)
+{
+    const ContactField codeField = codeFieldOf(pair);
+    const ContactField numberField = numberFieldOf(pair);
+    const auto parts = splitPhoneNumber(number, fieldSize(codeField), fieldSize(numberField));
+    if (!parts) {
+        addExtra(label, number);
+        return false;
+    }
+    setText(codeField, parts->areaCode);
+    setText(numberField, parts->number);
+    addExtra(fieldLabel(numberField) + QStringLiteral(" dahili"), parts->extension);
+    return true;
 }
 
 void ContactBuilder::addNote(const QString &note)
@@ -235,6 +257,5 @@ ContactValues ContactBuilder::take(int sourceLine)
     values_ = {};
     notes_.clear();
     extras_.clear();
-    phones_ = 0;
     return result;
 }

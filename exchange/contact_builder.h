@@ -30,9 +30,16 @@ public:
     // can go into the table without this builder.
     bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
     void setPostalCode(const QString &value);
-    void addPhone(const QString &number);
-    // Written as they are, `area code` and `number` of the next free pair.
-    void addPhonePair(const QString &areaCode, const QString &number);
+    // A whole telephone number into the first pair whose two fields are
+    // empty, split by splitPhoneNumber(). A number that does not fit the
+    // pair, or is not a number, and any number once both pairs are filled,
+    // goes whole, as written, into the note under `label`. Returns the pair
+    // it went into (1 or 2), or 0.
+    int addPhone(const QString &number, const QString &label = QStringLiteral("Telefon"));
+    // The pair `pair` (1 or 2) as two columns gave it: each part stays as it
+    // is when both fit their fields; otherwise the two are read as one
+    // number, as addPhone() reads it, into this pair or the note.
+    void setPhonePair(int pair, const QString &areaCode, const QString &number);
     void addNote(const QString &note);
     // A value without a field: "<label>: <value>" in the note.
     void addExtra(const QString &label, const QString &value);
@@ -43,6 +50,12 @@ public:
 
 private:
     void store(ContactField field, const QString &value);
+    bool fits(ContactField field, const QString &value) const
+    {
+        return value.trimmed().size() <= fieldSize(field);
+    }
+    // Puts a number into `pair`, or the note; returns whether it went into the pair.
+    bool placePhone(int pair, const QString &number, const QString &label);
     int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
 
     ImportSummary &summary_;
@@ -50,7 +63,6 @@ private:
     ContactValues values_;
     QStringList notes_;
     QStringList extras_;
-    int phones_ = 0;
 };
 
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).

@@ -1,5 +1,7 @@
 #include "exchange/contact_export.h"
 
+#include "exchange/csv_header_names.h"
+
 #include "platform/exceptions.h"
 #include "platform/files/checked_file_writer.h"
 #include "store/contact_table.h"
@@ -58,6 +60,35 @@ bool sameFile(const QString &a, const QString &b)
            first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// Whether an address is in Türkiye: no country given, or "Türkiye",
+// "Turkey" or "TR" in any case and with or without Turkish letters.
+bool isTurkishCountry(QByteArrayView utf8)
+{
+    if (utf8.isEmpty() || utf8 == QByteArrayView("TÜRKİYE"))
+        return true; // the usual cases, without decoding
+    if (utf8.size() > 16 || (utf8[0] != 'T' && utf8[0] != 't'))
+        return false;
+    const QString key = headerKey(QString::fromUtf8(utf8));
+    return key == u"turkiye" || key == u"turkey" || key == u"tr";
+}
+
+// The postal code as the export writes it: a Turkish one with its five
+// digits (06690, not 6690: the field keeps a number).
+QByteArrayView postalCodeText(const QVariant &code, QByteArrayView country, char (&digits)[16])
+{
+    if (code.isNull())
+        return {};
+    const int number = code.toInt();
+    if (number >= 0 && number <= 99999 && isTurkishCountry(country)) {
+        char *out = digits;
+        for (int unit = 10000; unit > 0; unit /= 10)
+            *out++ = char('0' + number / unit % 10);
+        return QByteArrayView(digits, 5);
+    }
+    return QByteArrayView(digits,
+                          std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+}
+
 // The bytes of rows [first, end) of the open table.
 QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, int first, int end)
 {
@@ -67,11 +98,8 @@ QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, 
     char digits[16];
     for (int row = first; row < end; ++row) {
         table.utf8Texts(row, contact.fields.data());
-        const QVariant code = table.value(row, postalCode);
-        const char *digitsEnd =
-            code.isNull() ? digits
-                          : std::to_chars(digits, digits + sizeof digits, code.toInt()).ptr;
-        contact.fields[std::size_t(postalCode)] = QByteArrayView(digits, digitsEnd - digits);
+        contact.fields[std::size_t(postalCode)] =
+            postalCodeText(table.value(row, postalCode), contact[ContactField::Ulke], digits);
         writer.write(contact, bytes);
     }
     return bytes;

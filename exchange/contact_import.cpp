@@ -1,6 +1,7 @@
 #include "exchange/contact_import.h"
 
 #include "exchange/csv_mapping.h"
+#include "exchange/duplicate_contacts.h"
 #include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
+ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
+                             const ColumnAssignments &columns)
 {
     ImportedRows result;
     CsvOptions csv = options.csv;
@@ -19,7 +21,7 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options)
         csv.onSkippedRow = [&result](int line, const QString &reason) {
             result.summary.skipped.push_back({line, reason});
         };
-    result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields);
+    result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields, columns);
     return result;
 }
 
@@ -37,34 +39,45 @@ TableFileLock::Result lockWithin(TableFileLock &lock, const QString &path)
 }
 
 void appendContacts(TClientDataSet &table, const ContactRows &contacts,
-                    const ProgressCallback &progress)
+                    const ProgressCallback &progress, Duplicates duplicates, int *skipped)
 {
+    const std::vector<bool> repeated = duplicates == Duplicates::Skip
+                                           ? findDuplicates(table, contacts)
+                                           : std::vector<bool>(contacts.size());
     const long long total = static_cast<long long>(contacts.size());
+    int left = 0;
     for (std::size_t i = 0; i < contacts.size(); ++i) {
-        table.appendRecord(contacts.at(i).fields.data());
+        if (repeated[i])
+            ++left;
+        else
+            table.appendRecord(contacts.at(i).fields.data());
         const long long done = static_cast<long long>(i) + 1;
         if (progress && (done % 4096 == 0 || done == total))
             progress(done, total);
     }
+    if (skipped)
+        *skipped = left;
 }
 
 } // namespace
 
-ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options)
+ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
+                             const ColumnAssignments &columns)
 {
-    ImportedRows result = options.format == ContactFormat::VCard
-                              ? readVCardRows(bytes, {options.csv.encoding, options.strict},
-                                              options.tableFields)
-                              : readCsvContacts(bytes, options);
+    ImportedRows result =
+        options.format == ContactFormat::VCard
+            ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)
+            : readCsvContacts(bytes, options, columns);
     ImportSummary &summary = result.summary;
     summary.imported = int(result.rows.size());
     summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
     return result;
 }
 
-ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options)
+ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,
+                              const ColumnAssignments &columns)
 {
-    const ImportedRows imported = readContactRows(bytes, options);
+    const ImportedRows imported = readContactRows(bytes, options, columns);
     ImportedContacts result{{}, imported.summary};
     result.contacts.reserve(imported.rows.size());
     for (std::size_t i = 0; i < imported.rows.size(); ++i)
@@ -73,16 +86,18 @@ ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options
 }
 
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
-                               const ProgressCallback &progress)
+                               const ProgressCallback &progress, Duplicates duplicates,
+                               int *skipped)
 {
     ContactRows rows;
     for (const ContactValues &contact : contacts)
         rows.append(contact);
-    return appendToTableFile(tablePath, rows, progress);
+    return appendToTableFile(tablePath, rows, progress, duplicates, skipped);
 }
 
 AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
-                               const ProgressCallback &progress)
+                               const ProgressCallback &progress, Duplicates duplicates,
+                               int *skipped)
 {
     TableFileLock lock;
     switch (lockWithin(lock, tablePath)) {
@@ -97,7 +112,7 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
     configureContactTable(table);
     openContactTable(table, tablePath);
     try {
-        appendContacts(table, contacts, progress);
+        appendContacts(table, contacts, progress, duplicates, skipped);
     } catch (...) {
         table.setFileName(QString()); // closing now must not write a half import
         throw;

@@ -7,6 +7,7 @@
 #include "exchange/contact_format.h"
 #include "exchange/contact_rows.h"
 #include "exchange/contact_values.h"
+#include "exchange/csv_mapping.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
 #include "exchange/progress.h"
@@ -41,10 +42,17 @@ struct ImportedContacts {
 
 // Both throw ExchangeError for a file that is not of the format at all, and
 // in strict mode for the first card or row that cannot be read.
-ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options);
-ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options);
+// columns: CSV columns mapped by hand, before the names the mapping knows.
+ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
+                             const ColumnAssignments &columns = {});
+ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,
+                              const ColumnAssignments &columns = {});
 
 enum class AppendResult { Appended, HeldElsewhere };
+
+// What becomes of a contact equal, in every field, to one in the table or
+// earlier among those added (see findDuplicates()).
+enum class Duplicates { Skip, Keep };
 
 // How long an import waits for the file that another holds.
 constexpr int lockPatienceMs = 3000;
@@ -53,8 +61,11 @@ constexpr int lockPatienceMs = 3000;
 // creating the table file when it is missing (as the first start does, in the
 // same step), and adds the contacts at the end. HeldElsewhere: another held
 // the file for lockPatienceMs; nothing was read or written. Throws Exception
-// when the table cannot be read or written.
+// when the table cannot be read or written. Repeats of contacts are left out
+// unless `duplicates` keeps them; *skipped (when given) counts them.
 AppendResult appendToTableFile(const QString &tablePath, const ContactRows &contacts,
-                               const ProgressCallback &progress = {});
+                               const ProgressCallback &progress = {},
+                               Duplicates duplicates = Duplicates::Skip, int *skipped = nullptr);
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
-                               const ProgressCallback &progress = {});
+                               const ProgressCallback &progress = {},
+                               Duplicates duplicates = Duplicates::Skip, int *skipped = nullptr);

@@ -1,33 +1,109 @@
 #include "exchange/csv_mapping.h"
 
 #include "exchange/contact_builder.h"
-#include "platform/data/turkish_case.h"
+#include "exchange/csv_header_names.h"
 #include "store/contact_table.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
-std::optional<ContactField> fieldOfHeader(const QString &header)
+constexpr std::size_t partCount = std::size_t(AddressPart::Formatted) + 1;
+
+bool isPhoneField(ContactField field)
 {
-    const QString key = turkishUpper(header.trimmed());
-    const QList<FieldDef> fields = contactFields();
-    for (int i = 0; i < contactFieldCount; ++i)
-        if (key == turkishUpper(fields[i].name) || key == fields[i].name.toUpper())
-            return ContactField(i);
-    using enum ContactField;
-    for (const ContactField field : {Ad, Soyad, Adres, Ilce, Sehir, Ulke, Postakodu, Memo1})
-        if (key == turkishUpper(fieldLabel(field)))
-            return field;
-    return std::nullopt;
+    return field == ContactField::Telefonkod1 || field == ContactField::Telefon1 ||
+           field == ContactField::Telefonkod2 || field == ContactField::Telefon2;
 }
+
+bool isAddressField(ContactField field)
+{
+    return field == ContactField::Adres || field == ContactField::Ilce ||
+           field == ContactField::Sehir || field == ContactField::Ulke ||
+           field == ContactField::Postakodu;
+}
+
+QString groupLabel(int group, const QString &label)
+{
+    const QString own = label.trimmed().remove(QLatin1String("* "));
+    if (!own.isEmpty())
+        return QStringLiteral("Adres (%1)").arg(own);
+    if (group < 20)
+        return QStringLiteral("Ev adresi");
+    if (group < 30)
+        return QStringLiteral("Adres");
+    if (group < 40)
+        return QStringLiteral("İş adresi");
+    return QStringLiteral("Diğer adres");
+}
+
+// What a dry run shows of a column.
+QString describe(const std::optional<ColumnMeaning> &meaning, const QList<FieldDef> &fields)
+{
+    if (!meaning)
+        return QStringLiteral("not satırı (memo1)");
+    switch (meaning->kind) {
+    case ColumnKind::Field:
+        return fields[qsizetype(meaning->field)].name;
+    case ColumnKind::FullName:
+        return QStringLiteral("ad ve soyad (ikisi de boşsa)");
+    case ColumnKind::AddressPart:
+    case ColumnKind::AddressLabel:
+        return QStringLiteral("adres alanları (%1; ilk dolu adres, diğerleri nota)")
+            .arg(groupLabel(meaning->group, {}));
+    case ColumnKind::Phone:
+    case ColumnKind::PhoneLabel:
+        return meaning->rank == PhoneRank::Mobile
+                   ? QStringLiteral("telefon (cep, önce)")
+                   : QStringLiteral("telefon (sırası gelince; çift dolunca nota)");
+    }
+    return {};
+}
+
+// One address of a row: its parts, by AddressPart.
+struct RowAddress {
+    std::array<QString, partCount> parts;
+    QString label;
+
+    const QString &operator[](AddressPart part) const { return parts[std::size_t(part)]; }
+    bool hasParts() const
+    {
+        return std::any_of(parts.begin(), parts.end(),
+                           [](const QString &p) { return !p.isEmpty(); });
+    }
+    // Its parts in one line, for the note.
+    QString oneLine() const
+    {
+        QStringList filled;
+        for (const AddressPart part :
+             {AddressPart::Street, AddressPart::Street2, AddressPart::POBox, AddressPart::District,
+              AddressPart::Locality, AddressPart::Region, AddressPart::Province,
+              AddressPart::PostalCode, AddressPart::Country})
+            if (!(*this)[part].isEmpty())
+                filled << QString((*this)[part]).replace(u'\n', QLatin1String(", "));
+        return filled.isEmpty() ? (*this)[AddressPart::Formatted]
+                                : filled.join(QLatin1String(", "));
+    }
+};
+
+struct RowPhone {
+    QString text;
+    PhoneRank rank = PhoneRank::General;
+    qsizetype column = 0;
+    QString label;    // of its note line
+    QString ownLabel; // Google's label of a number of its "Phone N" columns
+};
 
 // The header row tells the columns; every later row becomes a contact.
 class CsvContactReader {
 public:
-    CsvContactReader(ImportSummary &summary, const QList<FieldDef> &fields)
-        : summary_(summary), builder_(summary, fields)
+    CsvContactReader(ImportSummary &summary, const QList<FieldDef> &fields,
+                     const ColumnAssignments &byHand)
+        : summary_(summary), fields_(fields), byHand_(byHand), builder_(summary, fields)
     {
     }
 
@@ -42,17 +118,47 @@ public:
     ContactRows contacts;
 
 private:
+    std::optional<ColumnMeaning> meaningOf(const QString &header) const
+    {
+        const QString key = headerKey(header);
+        for (const auto &[column, target] : byHand_)
+            if (headerKey(column) == key)
+                return meaningOfHeader(target);
+        return meaningOfHeader(header);
+    }
+
     void readHeader(const CsvRow &row)
     {
         bool knowsOne = false;
         for (const QByteArrayView cell : row.cells) {
-            header_ << QString::fromUtf8(cell);
-            columns_.push_back(fieldOfHeader(header_.back()));
-            knowsOne = knowsOne || columns_.back().has_value();
+            header_ << QString::fromUtf8(cell).trimmed();
+            const auto meaning = meaningOf(header_.back());
+            meanings_.push_back(meaning);
+            direct_.push_back(meaning && meaning->kind == ColumnKind::Field
+                                  ? std::optional<ContactField>(meaning->field)
+                                  : std::nullopt);
+            knowsOne = knowsOne || meaning.has_value();
+            summary_.columns.push_back(
+                QStringLiteral("\"%1\" → %2").arg(header_.back(), describe(meaning, fields_)));
         }
-        if (!knowsOne)
-            throw ExchangeError{row.line, QStringLiteral("başlık satırında bilinen bir sütun yok "
-                                                         "(ad, soyad, adres, ... bekleniyordu)")};
+        for (const auto &[column, target] : byHand_) {
+            const QString key = headerKey(column);
+            if (std::none_of(header_.begin(), header_.end(),
+                             [&key](const QString &h) { return headerKey(h) == key; }))
+                throw ExchangeError{
+                    row.line,
+                    QStringLiteral("--columns: \"%1\" sütunu başlık satırında yok").arg(column)};
+        }
+        if (!knowsOne) {
+            QStringList quoted;
+            for (const QString &header : std::as_const(header_))
+                quoted << u'"' + header + u'"';
+            throw ExchangeError{
+                row.line,
+                QStringLiteral("başlık satırında bilinen bir sütun yok; sütunlar: %1. Sütunları "
+                               "elle eşlemek için: --columns \"Sütun=alan,...\" (alanlar: %2)")
+                    .arg(quoted.join(QStringLiteral(", ")), fieldNameList())};
+        }
     }
 
     void readContact(const CsvRow &row)
@@ -74,9 +180,9 @@ private:
             const QByteArrayView cell = row.cells[i];
             if (cell.isEmpty())
                 continue;
-            if (i >= columns_.size() || !columns_[i])
-                return false; // an error, or a value for the note
-            const ContactField field = *columns_[i];
+            if (i >= direct_.size() || !direct_[i])
+                return false; // an error, a value for the note, or one to choose from
+            const ContactField field = *direct_[i];
             QByteArrayView &slot = fields[std::size_t(field)];
             if (!slot.isEmpty() || !builder_.keepsAsIs(field, cell))
                 return false;
@@ -90,23 +196,89 @@ private:
 
     void build(const CsvRow &row)
     {
+        std::array<QString, 4> pairs; // telefonkod1, telefon1, telefonkod2, telefon2
+        std::vector<RowPhone> phones;
+        std::map<int, RowPhone> googlePhones; // by N of "Phone N - ..."
+        std::map<int, RowAddress> addresses;  // by group
+        bool plainAddress = false;
+        QString fullName;
+        QString fullNameHeader;
+        QString given;
+        QString family;
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const QString cell = QString::fromUtf8(row.cells[i]);
-            if (i >= columns_.size()) {
+            if (i >= meanings_.size()) {
                 if (!cell.trimmed().isEmpty()) {
                     builder_.take(row.line); // nothing of a row refused goes to the next one
                     throw ExchangeError{row.line,
                                         QStringLiteral("başlıkta %1 sütun var, bu satırda daha "
                                                        "fazla dolu hücre var")
-                                            .arg(columns_.size())};
+                                            .arg(meanings_.size())};
                 }
                 continue;
             }
-            if (const auto field = columns_[i])
-                builder_.setText(*field, cell);
-            else
-                builder_.addExtra(header_[qsizetype(i)].trimmed(), cell);
+            const QString text = cell.trimmed();
+            if (text.isEmpty())
+                continue;
+            const QString &header = header_[qsizetype(i)];
+            const auto &meaning = meanings_[i];
+            if (isEmptyDefault(header, text)) {
+                ++summary_.skippedOther;
+                continue;
+            }
+            if (!meaning) {
+                builder_.addExtra(header, cell);
+                continue;
+            }
+            switch (meaning->kind) {
+            case ColumnKind::Field:
+                if (isPhoneField(meaning->field)) {
+                    pairs[std::size_t(meaning->field) - std::size_t(ContactField::Telefonkod1)] =
+                        cell;
+                    break;
+                }
+                plainAddress = plainAddress || isAddressField(meaning->field);
+                if (meaning->field == ContactField::Ad && given.isEmpty())
+                    given = text;
+                if (meaning->field == ContactField::Soyad && family.isEmpty())
+                    family = text;
+                builder_.setText(meaning->field, cell);
+                break;
+            case ColumnKind::FullName:
+                if (fullName.isEmpty()) {
+                    fullName = text.simplified();
+                    fullNameHeader = header;
+                } else {
+                    builder_.addExtra(header, text);
+                }
+                break;
+            case ColumnKind::AddressPart: {
+                QString &part = addresses[meaning->group].parts[std::size_t(meaning->part)];
+                if (part.isEmpty())
+                    part = text;
+                else
+                    builder_.addExtra(header, text);
+                break;
+            }
+            case ColumnKind::AddressLabel:
+                addresses[meaning->group].label = text;
+                break;
+            case ColumnKind::Phone:
+                if (meaning->item > 0) {
+                    googlePhones[meaning->item].text = text;
+                    googlePhones[meaning->item].column = qsizetype(i);
+                } else {
+                    phones.push_back({text, meaning->rank, qsizetype(i), header, {}});
+                }
+                break;
+            case ColumnKind::PhoneLabel:
+                googlePhones[meaning->item].ownLabel = text;
+                break;
+            }
         }
+        takeName(fullName, fullNameHeader, given, family);
+        takePhones(pairs, phones, googlePhones);
+        takeAddresses(addresses, plainAddress);
         if (builder_.isEmpty()) {
             ++summary_.skippedEmpty;
             return;
@@ -114,18 +286,136 @@ private:
         contacts.append(builder_.take(row.line));
     }
 
+    // A full name fills the name only when the row has neither a given name
+    // nor a surname; one that only repeats them loses nothing.
+    void takeName(const QString &fullName, const QString &header, const QString &given,
+                  const QString &family)
+    {
+        if (fullName.isEmpty())
+            return;
+        if (given.isEmpty() && family.isEmpty()) {
+            const qsizetype blank = fullName.lastIndexOf(u' ');
+            builder_.setText(ContactField::Ad, blank < 0 ? fullName : fullName.left(blank));
+            if (blank >= 0)
+                builder_.setText(ContactField::Soyad, fullName.mid(blank + 1));
+            return;
+        }
+        if (fullName.compare((given + u' ' + family).simplified(), Qt::CaseInsensitive) != 0)
+            builder_.addExtra(header, fullName);
+    }
+
+    void takePhones(const std::array<QString, 4> &pairs, std::vector<RowPhone> &phones,
+                    const std::map<int, RowPhone> &googlePhones)
+    {
+        for (const int pair : {1, 2}) {
+            const QString &code = pairs[std::size_t(2 * (pair - 1))];
+            const QString &number = pairs[std::size_t(2 * (pair - 1) + 1)];
+            if (!code.trimmed().isEmpty() || !number.trimmed().isEmpty())
+                builder_.setPhonePair(pair, code, number);
+        }
+        for (const auto &[item, phone] : googlePhones) {
+            const QString label = QString(phone.ownLabel).remove(QLatin1String("* ")).trimmed();
+            // Google writes several numbers of one label in one cell.
+            for (const QString &number : phone.text.split(QLatin1String(":::"), Qt::SkipEmptyParts))
+                phones.push_back({number.trimmed(), phoneRankOfLabel(label), phone.column,
+                                  label.isEmpty() ? QStringLiteral("Telefon")
+                                                  : QStringLiteral("Telefon (%1)").arg(label),
+                                  label});
+        }
+        std::stable_sort(phones.begin(), phones.end(), [](const RowPhone &a, const RowPhone &b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.column < b.column;
+        });
+        for (const RowPhone &phone : phones) {
+            if (phone.rank == PhoneRank::NoteOnly) {
+                builder_.addExtra(phone.label, phone.text);
+                continue;
+            }
+            const int pair = builder_.addPhone(phone.text, phone.label);
+            if (pair > 0 && !isPlainKindLabel(phone.ownLabel))
+                builder_.addExtra(QStringLiteral("Telefon(%1) etiketi").arg(pair), phone.ownLabel);
+        }
+    }
+
+    void takeAddresses(const std::map<int, RowAddress> &addresses, bool plainAddress)
+    {
+        bool placed = plainAddress;
+        for (const auto &[group, address] : addresses) {
+            if (!address.hasParts())
+                continue;
+            if (placed) {
+                builder_.addExtra(groupLabel(group, address.label), address.oneLine());
+                continue;
+            }
+            placed = true;
+            place(address);
+        }
+    }
+
+    void place(const RowAddress &address)
+    {
+        using enum AddressPart;
+        QStringList street;
+        for (const AddressPart part : {Street, Street2})
+            if (!address[part].isEmpty())
+                street << address[part];
+        if (street.isEmpty())
+            street << address[Formatted];
+        else if (!address[Formatted].isEmpty())
+            ++summary_.skippedOther; // the parts again, in one text
+        builder_.setText(ContactField::Adres, street.join(u'\n'));
+        builder_.addExtra(QStringLiteral("Posta kutusu"), address[POBox]);
+        // The programs that write these columns call "City" "Şehir" in
+        // Turkish: it is the city, and a region beside it the district.
+        QString district = address[District];
+        QString province = address[Province];
+        for (const auto &[value, slot, other] :
+             {std::tuple(address[Locality], &province, &district),
+              std::tuple(address[Region], &district, &province)}) {
+            if (value.isEmpty())
+                continue;
+            if (slot->isEmpty())
+                *slot = value;
+            else if (other->isEmpty())
+                *other = value;
+            else
+                builder_.addExtra(QStringLiteral("Adres"), value);
+        }
+        builder_.setText(ContactField::Ilce, district);
+        builder_.setText(ContactField::Sehir, province);
+        builder_.setPostalCode(address[PostalCode]);
+        builder_.setText(ContactField::Ulke, address[Country]);
+        if (!isPlainKindLabel(address.label))
+            builder_.addExtra(QStringLiteral("Adres etiketi"), address.label);
+    }
+
     ImportSummary &summary_;
+    const QList<FieldDef> &fields_;
+    const ColumnAssignments &byHand_;
     ContactBuilder builder_;
     QStringList header_;
-    std::vector<std::optional<ContactField>> columns_;
+    std::vector<std::optional<ColumnMeaning>> meanings_;
+    std::vector<std::optional<ContactField>> direct_; // the columns that go straight into a field
 };
 
 } // namespace
 
-ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
-                            const QList<FieldDef> &fields)
+bool isKnownColumnName(const QString &name)
 {
-    CsvContactReader reader(summary, fields);
+    return meaningOfHeader(name).has_value();
+}
+
+QString fieldNameList()
+{
+    QStringList names;
+    for (const FieldDef &field : contactFields())
+        names << field.name;
+    return names.join(QStringLiteral(", "));
+}
+
+ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
+                            const QList<FieldDef> &fields, const ColumnAssignments &byHand)
+{
+    CsvContactReader reader(summary, fields, byHand);
     reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
     readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);

@@ -2,18 +2,35 @@
 
 // Which column goes into which field. The header row names the columns: the
 // field names (ad, soyad, adres, ilce, sehir, ulke, postakodu, telefonkod1,
-// telefon1, telefonkod2, telefon2, memo1) or the main window's labels (Ad,
-// Soyad, Adres, Semt, Şehir, Ülke, Posta Kodu, Ekstra Bilgi), in any order
-// and case. Any other column goes into the note, labelled with its header.
+// telefon1, telefonkod2, telefon2, memo1), the main window's labels, or the
+// names that spreadsheets, Google Contacts, Outlook and Thunderbird use (see
+// csv_header_names.h, which also tells which phone and address wins), in any
+// order and case. Any other column goes into the note, labelled with its
+// header.
 
 #include "exchange/contact_rows.h"
 #include "exchange/csv_reader.h"
 #include "exchange/import_summary.h"
 #include "store/contact_table.h"
 
+#include <utility>
+#include <vector>
+
+// Columns mapped by hand: a header of the file, and what it holds, named as
+// a header the mapping knows ("ad", "telefon1", "Cep Telefonu", ...).
+using ColumnAssignments = std::vector<std::pair<QString, QString>>;
+
+// Whether `name` is a header the mapping knows (for a hand-mapped column).
+bool isKnownColumnName(const QString &name);
+// The field names, for messages: "ad, soyad, ..., memo1".
+QString fieldNameList();
+
 // Reads the CSV bytes (see readCsv()) into contacts. Throws ExchangeError for
-// broken bytes, a header that names no field, or a row with more filled
+// broken bytes, a header that names no field (the message lists its columns),
+// a hand-mapped column the header does not have, or a row with more filled
 // cells than the header has columns. fields: the field list of the table
-// the contacts go to (see ContactBuilder).
+// the contacts go to (see ContactBuilder). summary.columns tells where each
+// column went.
 ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
-                            const QList<FieldDef> &fields = contactFields());
+                            const QList<FieldDef> &fields = contactFields(),
+                            const ColumnAssignments &byHand = {});

@@ -17,6 +17,8 @@ QString ImportSummary::text() const
         result += QStringLiteral("Atlanan bilgi: %1 (program bilgisi, kimlik, tarih damgası, "
                                  "başka alanların tekrarı)\n")
                       .arg(skippedOther);
+    if (duplicates > 0)
+        result += QStringLiteral("Zaten kayıtlı kişi: %1 (eklenmedi)\n").arg(duplicates);
     if (!skipped.empty()) {
         result += QStringLiteral("Okunamayan kişi: %1 (atlandı)\n").arg(skipped.size());
         for (const SkippedContact &contact : skipped)

@@ -3,6 +3,7 @@
 // What an import did, counted for the summary at its end.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,7 +22,9 @@ struct ImportSummary {
     int skippedBinary = 0; // photos, logos, sounds, keys: inline binary data
     int skippedOther =
         0; // technical properties (PRODID, UID, REV, ...) and formatted repeats (FN, LABEL)
+    int duplicates = 0; // contacts already in the table or earlier in the file, not added
     std::vector<SkippedContact> skipped; // cards or rows that could not be read
+    QStringList columns; // CSV: each column and where its values went ("\"GSM\" → telefon ...")
 
     QString text() const; // the Turkish summary, several lines
 };

@@ -1,47 +1,251 @@
 #include "exchange/phone_number.h"
 
+#include <phonenumbers/phonenumberutil.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+constexpr int turkey = 90;
+const char *const defaultRegion = "TR";
 
 bool isSeparator(QChar c)
 {
     return c == u' ' || c == u'-' || c == u'.' || c == u'/' || c == u'(' || c == u')';
 }
 
-// The 10 national digits of a Turkish number, or an empty text.
-QString turkishNationalDigits(const QString &text)
+bool isAsciiDigit(QChar c)
 {
-    QString digits;
-    bool plus = false;
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits with blanks, dashes, dots, slashes and brackets, and a '+' first.
+bool isWrittenNumber(const QString &text)
+{
+    bool digit = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128)
-            digits += c;
-        else if (c == u'+' && digits.isEmpty() && !plus)
-            plus = true;
-        else if (!isSeparator(c))
-            return {};
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (!isSeparator(c) && !(c == u'+' && i == 0))
+            return false;
     }
-    QString national;
-    if (plus && digits.size() == 12 && digits.startsWith(QLatin1String("90")))
-        national = digits.mid(2);
-    else if (!plus && digits.size() == 14 && digits.startsWith(QLatin1String("0090")))
-        national = digits.mid(4);
-    else if (!plus && digits.size() == 11 && digits.startsWith(u'0'))
-        national = digits.mid(1);
-    // Area codes begin with 2, 3 or 4 (fixed lines), 5 (mobiles) or 8 (0800, 0850).
-    const char16_t lead = national.isEmpty() ? u'0' : national[0].unicode();
-    return (lead >= u'2' && lead <= u'5') || lead == u'8' ? national : QString();
+    return digit;
+}
+
+// A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
+// the library's parser reads it: its ten national digits, or an empty text.
+std::string turkishNationalDigits(const QString &text)
+{
+    if (!isWrittenNumber(text))
+        return {};
+    std::string digits;
+    for (const QChar c : text)
+        if (isAsciiDigit(c))
+            digits += char(c.unicode());
+    std::string national;
+    if (text.startsWith(u'+') && digits.size() == 12 && digits.starts_with("90"))
+        national = digits.substr(2);
+    else if (!text.startsWith(u'+') && digits.size() == 14 && digits.starts_with("0090"))
+        national = digits.substr(4);
+    else if (!text.startsWith(u'+') && digits.size() == 11 && digits[0] == '0')
+        national = digits.substr(1);
+    return national.empty() || national[0] == '0' ? std::string() : national;
+}
+
+struct NumberFacts {
+    bool valid = false;
+    bool possible = false;  // of a length the country's numbers have
+    int areaCodeLength = 0; // of the national destination code; 0: none known
+};
+
+struct ReadNumber {
+    int country = 0;
+    std::string national; // the national significant number, leading zeros kept
+    std::string extension;
+    std::optional<PhoneNumber> parsed; // as the library's parser read it
+};
+
+NumberFacts askLibrary(const ReadNumber &read)
+{
+    PhoneNumber number;
+    if (read.parsed) {
+        number = *read.parsed;
+    } else {
+        number.set_country_code(read.country);
+        number.set_national_number(std::stoull(read.national));
+    }
+    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+    return {util.IsValidNumber(number), util.IsPossibleNumber(number),
+            util.GetLengthOfNationalDestinationCode(number)};
+}
+
+// A number's country, length and first `digits` digits, in one key.
+std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
+{
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < std::min(digits, read.national.size()); ++i)
+        start = start * 11 + std::uint64_t(read.national[i] - '0' + 1);
+    return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
+}
+
+// What the library says of a number. Its checks run regular expressions
+// over the numbering plan (some ten microseconds a number), so what it says
+// is taken for the next numbers of the same country and length that start
+// alike: the numbering plans give area codes and number ranges by their
+// leading digits. A valid number speaks for those with its first five
+// digits, an invalid one only for those with its first six (in Türkiye's
+// plan, a few ranges are valid only in part beyond five digits, none beyond
+// six). Where a plan went deeper, a number would be split or kept whole
+// against the library's word, never cut.
+NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
+{
+    if (reading == PhoneReading::LibraryOnly)
+        return askLibrary(read);
+    // Shared by the threads that read a large file in parts.
+    static std::mutex mutex;
+    static std::unordered_map<std::uint64_t, NumberFacts> valid;   // by five digits
+    static std::unordered_map<std::uint64_t, NumberFacts> invalid; // by six
+    const std::uint64_t five = startKey(read, 5);
+    const std::uint64_t six = startKey(read, 6);
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = valid.find(five); found != valid.end())
+            return found->second;
+        if (const auto found = invalid.find(six); found != invalid.end())
+            return found->second;
+    }
+    const NumberFacts facts = askLibrary(read);
+    const std::lock_guard lock(mutex);
+    auto &known = facts.valid ? valid : invalid;
+    if (known.size() < 100000) // a bound for files of numbers from everywhere
+        known.emplace(facts.valid ? five : six, facts);
+    return facts;
+}
+
+std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)
+{
+    ReadNumber read;
+    if (reading == PhoneReading::Quick) {
+        read.national = turkishNationalDigits(text);
+        if (!read.national.empty()) {
+            read.country = turkey;
+            return read;
+        }
+    }
+    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+    PhoneNumber number;
+    if (util.Parse(text.toStdString(), defaultRegion, &number) != PhoneNumberUtil::NO_PARSING_ERROR)
+        return std::nullopt;
+    util.GetNationalSignificantNumber(number, &read.national);
+    read.country = number.country_code();
+    read.extension = number.extension();
+    read.parsed = number;
+    return read;
+}
+
+// An extension as people write it after the number: "- 105", "/ 105",
+// "dahili 105" (the library itself reads "ext 105", "x105", ";ext=105").
+struct WrittenExtension {
+    QString number;
+    QString extension;
+};
+std::optional<WrittenExtension> writtenExtension(const QString &text)
+{
+    thread_local const QRegularExpression pattern(
+        QStringLiteral(R"(^(.*\d)\s*(?:-|/|\bdahili\b|\bdah\.)\s*(\d{1,6})$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return WrittenExtension{match.captured(1).trimmed(), match.captured(2)};
+}
+
+std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &facts, int codeSize,
+                                  int numberSize)
+{
+    const QString national = QString::fromStdString(read.national);
+    const int area = facts.areaCodeLength;
+    const QString extension = QString::fromStdString(read.extension);
+    const auto fits = [&](const QString &code, const QString &number) {
+        return code.size() <= codeSize && number.size() <= numberSize;
+    };
+    if (read.country == turkey) {
+        const QString code = area > 0 ? u'0' + national.left(area) : QString();
+        if (fits(code, national.mid(area)))
+            return PhoneParts{code, national.mid(area), extension};
+        return std::nullopt;
+    }
+    const QString country = u'+' + QString::number(read.country);
+    if (area > 0) {
+        for (const QString &code :
+             {country + u' ' + national.left(area), country + national.left(area)})
+            if (fits(code, national.mid(area)))
+                return PhoneParts{code, national.mid(area), extension};
+    }
+    if (fits(country, national))
+        return PhoneParts{country, national, extension};
+    return std::nullopt;
+}
+
+// The parts of a number the library knows: a valid one, or one of a
+// possible length whose area code it can tell (such as the numbers kept
+// for films, "+44 7700 900123", abroad). nullopt for any other.
+std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading, NumberFacts &facts)
+{
+    const auto read = readNumber(text, reading);
+    if (!read)
+        return std::nullopt;
+    facts = factsOf(*read, reading);
+    // A number of Türkiye is written so only by those who mean it; ten
+    // digits without a country code may be a local number of elsewhere.
+    const bool abroad = read->country != turkey;
+    if (facts.valid || (abroad && facts.possible && facts.areaCodeLength > 0))
+        return read;
+    return std::nullopt;
 }
 
 } // namespace
 
-PhoneParts splitPhoneNumber(const QString &text)
+std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize, int numberSize,
+                                           PhoneReading reading)
 {
-    QString trimmed = text.trimmed();
-    if (trimmed.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        trimmed = trimmed.mid(4).trimmed(); // a vCard 4.0 URI
-    const QString national = turkishNationalDigits(trimmed);
-    if (national.isEmpty())
-        return {QString(), trimmed};
-    return {u'0' + national.left(3), national.mid(3)};
+    QString text = written.trimmed();
+    if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        text = text.mid(4).trimmed(); // a vCard 4.0 URI
+    if (text.isEmpty())
+        return std::nullopt;
+    NumberFacts facts;
+    auto known = knownNumber(text, reading, facts);
+    if (!known) {
+        if (const auto split = writtenExtension(text)) {
+            known = knownNumber(split->number, reading, facts);
+            if (known && facts.valid)
+                known->extension = split->extension.toStdString();
+            else
+                known.reset();
+        }
+    }
+    if (known)
+        return partsOf(*known, facts, codeSize, numberSize);
+    // A number of somewhere the library cannot tell, kept as it is written,
+    // or without its blanks, dashes and brackets when only that fits.
+    if (!isWrittenNumber(text))
+        return std::nullopt;
+    if (text.size() <= numberSize)
+        return PhoneParts{QString(), text, QString()};
+    QString compact = text;
+    compact.removeIf(isSeparator);
+    if (compact.size() <= numberSize)
+        return PhoneParts{QString(), compact, QString()};
+    return std::nullopt;
 }

@@ -1,16 +1,41 @@
 #pragma once
 
-// A telephone number split for the table's code and number pair. A Turkish
-// number (+90, 0090 or 0 in front of a 10-digit national number, written with
-// blanks, dashes, dots, slashes or brackets) becomes its area code with the
-// leading 0 ("0312") and its 7-digit subscriber number; any other number
-// stays whole in `number`.
+// A telephone number split for the table's pair of an area code and a number,
+// read with libphonenumber (default region Türkiye):
+// - a Turkish number becomes its area code with the leading 0 ("0532") and
+//   its subscriber number ("1234567"); one without an area code (444 numbers)
+//   goes whole into the number;
+// - any other number its country code and area code where the library knows
+//   them ("+44 7700" and "900123"; "+4933203" when the blank does not fit;
+//   "+49" and the national number when the area code does not fit either);
+// - a number the library does not know (a local number of another country,
+//   "905-555-1234") stays as written in the number field when it fits there,
+//   or without its blanks, dashes and brackets when only so it fits.
+// A number that fits none of these, or is not a number at all (letters, too
+// long, too short), is not split: it goes whole into the note. A stored
+// number is never cut.
 
 #include <QString>
+
+#include <optional>
 
 struct PhoneParts {
     QString areaCode;
     QString number;
+    QString extension; // "105" of "0212 555 12 34 ext 105" or "... - 105"
 };
 
-PhoneParts splitPhoneNumber(const QString &text);
+enum class PhoneReading {
+    // The common Turkish forms (+90, 0090 or 0 and ten digits) are read
+    // without the library's parser, and what the library says of a number
+    // is remembered by its country code, length and first digits, which
+    // decide it in the numbering plans (see factsOf()).
+    Quick,
+    // Every number through the library's parser and checks (for tests).
+    LibraryOnly,
+};
+
+// The parts of `text` for an area-code field of `codeSize` and a number field
+// of `numberSize` characters; nullopt when it does not fit or is no number.
+std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
+                                           PhoneReading reading = PhoneReading::Quick);

@@ -14,8 +14,8 @@ struct Part {
 };
 
 // `room`: the bytes to reserve for the rows, which take less than the cards.
-void readPart(QByteArrayView bytes, const VCardReadOptions &options,
-              const QList<FieldDef> &fields, qsizetype room, Part &part)
+void readPart(QByteArrayView bytes, const VCardReadOptions &options, const QList<FieldDef> &fields,
+              qsizetype room, Part &part)
 {
     try {
         ContactRows &rows = part.read.rows;

@@ -87,14 +87,13 @@ private:
             takeAddress(property.value);
             addLabel(QStringLiteral("Adres"), property);
         } else if (name == QByteArrayView("TEL")) {
-            const QString number = unescapeValue(property.value, v21);
-            builder_.addPhone(number);
-            if (!number.trimmed().isEmpty())
-                ++phones_;
-            addLabel(phones_ == 1   ? QStringLiteral("Telefon(1)")
-                     : phones_ == 2 ? QStringLiteral("Telefon(2)")
-                                    : QStringLiteral("Telefon"),
-                     property);
+            const QString label = labelOf(property);
+            const int pair =
+                builder_.addPhone(unescapeValue(property.value, v21),
+                                  label.isEmpty() ? QStringLiteral("Telefon")
+                                                  : QStringLiteral("Telefon (%1)").arg(label));
+            if (pair > 0)
+                addLabel(QStringLiteral("Telefon(%1)").arg(pair), property);
         } else if (name == QByteArrayView("NOTE")) {
             builder_.addNote(unescapeValue(property.value, v21));
         } else if (name == QByteArrayView("FN")) {
@@ -199,7 +198,6 @@ private:
     QString formatted_;
     QString nameFromN_;
     QString organisation_;
-    int phones_ = 0;
     bool hasName_ = false;
     bool hasAddress_ = false;
 };

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6
   qt6-translations-l10n
-  libsqlite3-dev libjpeg62-turbo-dev libuemf-dev libcsv-dev
+  libsqlite3-dev libjpeg62-turbo-dev libuemf-dev libcsv-dev libphonenumber-dev
   sqlite3
   libbenchmark-dev
   # abook: only bench_exchange runs it, as the yardstick for the vCard import

@@ -25,7 +25,7 @@ real_world_folders() {
     fuzz_emf) echo "$real_world/metafile/emf" ;;
     fuzz_wmf) echo "$real_world/metafile/wmf" ;;
     fuzz_vcard) printf '%s\n' "$real_world/exchange/vcard" "$real_world/exchange/phones" ;;
-    fuzz_csv) echo "$real_world/exchange/csv" ;;
+    fuzz_csv) printf '%s\n' "$real_world/exchange/csv" "$real_world/exchange/exports" ;;
   esac
 }
 

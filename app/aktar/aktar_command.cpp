@@ -53,15 +53,17 @@ int runImport(const CommandLine &line)
         return fail(failure.message);
     }
     if (line.dryRun) {
+        print(stdout, columnsListing(imported.summary));
+        const std::vector<bool> repeated = markRepeats(line, tablePath, imported);
         for (std::size_t i = 0; i < imported.rows.size(); ++i)
-            print(stdout, describeContact(imported.rows.values(i), int(i) + 1));
+            print(stdout, describeContact(imported.rows.values(i), int(i) + 1, repeated[i]));
         print(stdout, dryRunSummary(tablePath, imported.summary));
         return Success;
     }
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
-        result = appendToTable(line, tablePath, imported.rows, progress.callback());
+        result = appendToTable(line, tablePath, imported.rows, progress.callback(), imported.summary);
     }
     if (result == AppendResult::HeldElsewhere)
         return fail(heldElsewhere(tablePath));

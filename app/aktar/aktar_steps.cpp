@@ -3,12 +3,16 @@
 #include "app/aktar/data_folder.h"
 #include "app/aktar/file_bytes.h"
 #include "exchange/csv_writer.h"
+#include "exchange/duplicate_contacts.h"
 #include "exchange/exchange_error.h"
 #include "platform/data/table_file_lock.h"
 #include "store/contact_table.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 QString tablePathOf(const CommandLine &line)
 {
@@ -39,7 +43,7 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
         if (!bytes.ok())
             throw ImportFailure{
                 QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
-        imported = readContactRows(bytes.view(), options);
+        imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
         throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                                  .arg(line.file)
@@ -55,10 +59,49 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
     return imported;
 }
 
-QString describeContact(const ContactValues &contact, int number)
+namespace {
+
+// Leaves `duplicates` of the contacts read out of the count of those added.
+void countRepeats(ImportSummary &summary, std::size_t read, int duplicates)
+{
+    summary.duplicates = duplicates;
+    summary.imported = int(read) - duplicates;
+}
+
+} // namespace
+
+std::vector<bool> markRepeats(const CommandLine &line, const QString &tablePath,
+                              ImportedRows &imported)
+{
+    std::vector<bool> repeated(imported.rows.size());
+    if (!line.keepDuplicates) {
+        TClientDataSet table(contactTableName());
+        configureContactTable(table);
+        if (QFileInfo(tablePath).isFile())
+            openContactTable(table, tablePath);
+        else
+            table.createDataSet();
+        repeated = findDuplicates(table, imported.rows);
+    }
+    countRepeats(imported.summary, imported.rows.size(),
+                 int(std::count(repeated.begin(), repeated.end(), true)));
+    return repeated;
+}
+
+QString columnsListing(const ImportSummary &summary)
+{
+    if (summary.columns.isEmpty())
+        return {};
+    return QStringLiteral("Sütunlar:\n  %1\n").arg(summary.columns.join(QStringLiteral("\n  ")));
+}
+
+QString describeContact(const ContactValues &contact, int number, bool repeated)
 {
     static const QList<FieldDef> fields = contactFields();
-    QString text = QStringLiteral("Kişi %1 (satır %2)\n").arg(number).arg(contact.sourceLine);
+    QString text = QStringLiteral("Kişi %1 (satır %2)%3\n")
+                       .arg(number)
+                       .arg(contact.sourceLine)
+                       .arg(repeated ? QStringLiteral(": zaten kayıtlı, eklenmez") : QString());
     for (int i = 0; i < contactFieldCount; ++i) {
         const QString &value = contact.texts[std::size_t(i)];
         if (!value.isEmpty())
@@ -76,11 +119,18 @@ QString dryRunSummary(const QString &tablePath, const ImportSummary &summary)
 }
 
 AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
-                           const ContactRows &contacts, const ProgressCallback &progress)
+                           const ContactRows &contacts, const ProgressCallback &progress,
+                           ImportSummary &summary)
 {
     if (line.tableFile.isEmpty())
         DataFolder::make(); // the table is made there when missing
-    return appendToTableFile(tablePath, contacts, progress);
+    int duplicates = 0;
+    const AppendResult result =
+        appendToTableFile(tablePath, contacts, progress,
+                          line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip, &duplicates);
+    if (result == AppendResult::Appended)
+        countRepeats(summary, contacts.size(), duplicates);
+    return result;
 }
 
 QString heldElsewhere(const QString &tablePath)

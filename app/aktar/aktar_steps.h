@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // The table file the command works on: --file, else the data folder's.
 QString tablePathOf(const CommandLine &line);
@@ -31,17 +32,29 @@ struct ImportFailure {
 // file cannot be read or holds no contact that could be read.
 ImportedRows readImportFile(const CommandLine &line, const QString &tablePath);
 
+// Which of the contacts an import would leave out as repeats of the table's
+// (only read here) or of earlier ones in the file; none with
+// --keep-duplicates. Counts them in the summary.
+std::vector<bool> markRepeats(const CommandLine &line, const QString &tablePath,
+                              ImportedRows &imported);
+
+// Where each CSV column went ("Sütunlar: ..."); empty for a vCard file.
+QString columnsListing(const ImportSummary &summary);
+
 // One contact of a dry run: its filled fields, the note's lines indented.
-QString describeContact(const ContactValues &contact, int number);
+QString describeContact(const ContactValues &contact, int number, bool repeated = false);
 
 // What a dry run shows after its contacts: the table file, the summary and
 // that nothing changed.
 QString dryRunSummary(const QString &tablePath, const ImportSummary &summary);
 
 // Adds the contacts at the end of the table (made when missing, the data
-// folder too), telling progress. Throws what appendToTableFile() throws.
+// folder too), telling progress; repeats are left out unless
+// --keep-duplicates, and counted in the summary. Throws what
+// appendToTableFile() throws.
 AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
-                           const ContactRows &contacts, const ProgressCallback &progress);
+                           const ContactRows &contacts, const ProgressCallback &progress,
+                           ImportSummary &summary);
 
 // Who holds the table, as far as the system tells, and that nothing changed.
 QString heldElsewhere(const QString &tablePath);

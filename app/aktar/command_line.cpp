@@ -47,6 +47,28 @@ TextEncoding encodingOption(const QString &name)
     return *encoding;
 }
 
+// "Adı=ad,GSM=telefon1": each header of the file and what it holds, named
+// as a field or as any header the mapping knows.
+ColumnAssignments columnsOption(const QString &text)
+{
+    ColumnAssignments columns;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.lastIndexOf(u'=');
+        const QString column = item.left(equals).trimmed();
+        const QString target = item.mid(equals + 1).trimmed();
+        if (equals <= 0 || column.isEmpty() || target.isEmpty())
+            usage(QStringLiteral("--columns \"Sütun=alan,...\" bekliyor, \"%1\" anlaşılmadı")
+                      .arg(item));
+        if (!isKnownColumnName(target))
+            usage(QStringLiteral("--columns: bilinmeyen alan \"%1\" (alanlar: %2)")
+                      .arg(target, fieldNameList()));
+        columns.emplace_back(column, target);
+    }
+    if (columns.empty())
+        usage(QStringLiteral("--columns \"Sütun=alan,...\" bekliyor"));
+    return columns;
+}
+
 // Takes "--name value" and "--name=value" alike.
 class ArgumentReader {
 public:
@@ -112,6 +134,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             line.strict = true;
         else if (option == u"--pencere" && equals < 0)
             line.window = true;
+        else if (option == u"--keep-duplicates" && equals < 0)
+            line.keepDuplicates = true;
+        else if (option == u"--columns")
+            line.columns = columnsOption(value());
         else
             usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
     }
@@ -138,6 +164,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
                              "aktarmadan önce zaten ne yapılacağını gösterir"));
     if (line.window && line.file == standardOutputName)
         usage(QStringLiteral("--pencere ile standart çıkışa (-) aktarılmaz; bir dosya adı verin"));
+    if (line.keepDuplicates && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--keep-duplicates yalnızca import ile kullanılır"));
+    if (!line.columns.empty() && line.command == CommandLine::Command::Export)
+        usage(QStringLiteral("--columns yalnızca import ile kullanılır"));
     if (line.window && line.file.isEmpty())
         return line; // the file, and by it the format, is chosen in the window
     if (!line.format)
@@ -197,6 +227,16 @@ QString helpText()
         "                               yapılacağı gösterilir, onaylanınca aktarılır.\n"
         "                               Masaüstündeki \"Kişileri içe aktar…\" ve \"Kişileri\n"
         "                               dışa aktar…\" bunu açar.\n"
+        "  --columns \"SÜTUN=ALAN,...\"   İçe aktarılan CSV'nin sütunlarını elle eşler:\n"
+        "                               --columns \"Adı=ad,GSM=telefon1,Mahalle=adres\".\n"
+        "                               ALAN tablonun bir alanı (ad, soyad, adres, ilce,\n"
+        "                               sehir, ulke, postakodu, telefonkod1, telefon1,\n"
+        "                               telefonkod2, telefon2, memo1) ya da bilinen bir\n"
+        "                               sütun adıdır (Cep Telefonu, Mobile Phone, ...).\n"
+        "                               Bilinen sütun adları kendiliğinden eşlenir;\n"
+        "                               --dry-run hangi sütunun nereye gittiğini gösterir.\n"
+        "  --keep-duplicates            Tabloda ya da dosyada daha önce geçen bir kişinin\n"
+        "                               aynısını da ekler (varsayılan: eklemez, sayar).\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"

@@ -4,6 +4,7 @@
 // options. Parsing never touches a file.
 
 #include "exchange/contact_format.h"
+#include "exchange/csv_mapping.h"
 #include "exchange/text_encoding.h"
 #include "exchange/vcard_writer.h"
 
@@ -23,6 +24,8 @@ struct CommandLine {
     std::optional<TextEncoding> encoding;         // --encoding
     bool dryRun = false;                          // --dry-run
     bool strict = false;                          // --strict
+    bool keepDuplicates = false;                  // --keep-duplicates
+    ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
     bool window = false; // --pencere: in a window; the file may be chosen there
 };
 

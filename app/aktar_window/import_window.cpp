@@ -93,6 +93,7 @@ void ImportWindow::load(const QString &given)
         [this, line = line_](const ProgressCallback &) {
             try {
                 imported_ = readImportFile(line, tablePath_);
+                repeated_ = markRepeats(line, tablePath_, imported_);
             } catch (const ImportFailure &failure) {
                 failureSummary_ = failure.summary;
                 return failure.message;
@@ -112,15 +113,15 @@ void ImportWindow::load(const QString &given)
 void ImportWindow::showPreview()
 {
     const std::size_t count = imported_.rows.size();
-    QString text = dryRunSummary(tablePath_, imported_.summary);
+    QString text = dryRunSummary(tablePath_, imported_.summary) + columnsListing(imported_.summary);
     const std::size_t shown = std::min<std::size_t>(count, previewContacts);
     if (shown > 0)
         text += shown < count ? QStringLiteral("\nİlk %1 kişi (toplam %2):\n").arg(shown).arg(count)
                               : QStringLiteral("\nEklenecek kişiler:\n");
     for (std::size_t i = 0; i < shown; ++i)
-        text += describeContact(imported_.rows.values(i), int(i) + 1);
+        text += describeContact(imported_.rows.values(i), int(i) + 1, repeated_[i]);
     report_->setPlainText(text);
-    if (count == 0) {
+    if (imported_.summary.imported == 0) {
         showStatus(QStringLiteral("Dosyada eklenecek kişi yok."));
         return;
     }
@@ -130,7 +131,8 @@ void ImportWindow::showPreview()
         showFailure(heldElsewhere(tablePath_));
     else
         showStatus(
-            QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.").arg(count));
+            QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.")
+                .arg(imported_.summary.imported));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }
@@ -140,7 +142,7 @@ void ImportWindow::act()
     runStep(
         QStringLiteral("İçe aktarılıyor…"),
         [this, line = line_](const ProgressCallback &progress) {
-            if (appendToTable(line, tablePath_, imported_.rows, progress) ==
+            if (appendToTable(line, tablePath_, imported_.rows, progress, imported_.summary) ==
                 AppendResult::HeldElsewhere)
                 return heldElsewhere(tablePath_);
             return QString();

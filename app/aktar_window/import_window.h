@@ -13,6 +13,7 @@
 #include "exchange/contact_import.h"
 
 #include <optional>
+#include <vector>
 
 class ImportWindow : public AktarWindow {
     Q_OBJECT
@@ -36,5 +37,6 @@ private:
     bool shown_ = false;
     std::optional<ContactFormat> givenFormat_; // --format, for the file given with it
     ImportedRows imported_;
+    std::vector<bool> repeated_; // the contacts an import leaves out as repeats
     QString failureSummary_;
 };

@@ -179,6 +179,11 @@ private slots:
             << QStringList{"--pencere", "--dry-run", "import", "a.vcf"};
         QTest::newRow("window to standard output") << QStringList{"--pencere", "export", "-"};
         QTest::newRow("window without a command") << QStringList{"--pencere"};
+        QTest::newRow("columns to no field")
+            << QStringList{"import", "--columns", "Adı=yaş", "a.csv"};
+        QTest::newRow("columns without a field") << QStringList{"import", "--columns=Adı", "a.csv"};
+        QTest::newRow("columns of an export")
+            << QStringList{"export", "--columns", "Adı=ad", "a.csv"};
     }
     void usageErrors()
     {
@@ -319,6 +324,39 @@ private slots:
         QCOMPARE(fileBytes(dir.filePath("data1.cds")), before);
     }
 
+    // A spreadsheet's own headers: refused with its columns and a hint,
+    // mapped by hand, shown column by column in a dry run; imported once.
+    void csvColumnsByHandAndRepeats()
+    {
+        InDataFolder dir;
+        writeFile(dir.filePath("liste.csv"), "Müşteri;Mobil No\r\nAli Kaya;0532 111 22 33\r\n");
+        const AktarRun refused = aktar({"import", "liste.csv"});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains("sütunlar: \"Müşteri\", \"Mobil No\"") &&
+                     refused.err.contains("--columns"),
+                 qPrintable(refused.err));
+        const QStringList byHand = {"--columns", "Müşteri=Ad Soyad,Mobil No=telefon1"};
+        const AktarRun dryRun =
+            aktar(QStringList{"import", "--dry-run"} + byHand + QStringList{"liste.csv"});
+        QVERIFY2(dryRun.out.contains("Sütunlar:\n  \"Müşteri\" → ad ve soyad") &&
+                     dryRun.out.contains("  telefonkod1: 0532\n  telefon1: 1112233\n"),
+                 qPrintable(dryRun.out));
+        for (int round = 1; round <= 2; ++round) {
+            const AktarRun run = aktar(QStringList{"import"} + byHand + QStringList{"liste.csv"});
+            QCOMPARE(run.status, 0);
+            QVERIFY2(run.out.contains(round == 1 ? "Aktarılan kişi: 1\n" : "Aktarılan kişi: 0\n"),
+                     qPrintable(run.out));
+            QCOMPARE(run.out.contains("Zaten kayıtlı kişi: 1 (eklenmedi)"), round == 2);
+        }
+        QCOMPARE(tableLines(dir.filePath("data1.cds")),
+                 QStringList{"ALİ|KAYA||||||0532|1112233|||"});
+        QCOMPARE(
+            aktar(QStringList{"import", "--keep-duplicates"} + byHand + QStringList{"liste.csv"})
+                .status,
+            0);
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).size(), 2);
+    }
+
     // A table file may give a field a size of its own: values are cut at
     // that size and the rest goes to the note, counted in the summary, in a
     // dry run as in the import, from a vCard as from a CSV row.
@@ -340,8 +378,9 @@ private slots:
             QCOMPARE(run.status, 0);
             QVERIFY2(run.out.contains(counted), qPrintable(run.out));
         }
+        // The CSV row made the same contact as the card: a repeat, not added.
         QCOMPARE(tableLines(dir.filePath("data1.cds")).mid(1),
-                 QStringList(2, "MEHME|KAYA||||||||||Ad (devamı): TCAN"));
+                 QStringList(1, "MEHME|KAYA||||||||||Ad (devamı): TCAN"));
     }
 
     void refusedWhileARunHoldsTheFile()

@@ -159,7 +159,7 @@ private slots:
         writeFile(dir.filePath("rehber.vcf"), twoCards);
         disk.fill(free);
         const AktarRun run = aktarHere({"import", "--file", table, "rehber.vcf"},
-                                   [&](QProcess &process) { disk.prepare(process); });
+                                       [&](QProcess &process) { disk.prepare(process); });
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QStringLiteral("velunor-aktar: Cannot create file \"%1\". %2\n")
                               .arg(table, disk.fullText()));
@@ -408,7 +408,7 @@ private slots:
         const QString table = dir.filePath("data1.cds");
         const int stored = 200000;
         writeTable(table, someContacts(stored));
-        writeFile(dir.filePath("rehber.vcf"), cardOf("Yeni"));
+        writeFile(dir.filePath("rehber.vcf"), {}); // made while the folder takes new files
         const bool root = ::getuid() == 0;
         // Root gives the file to the unprivileged user, who may not make files
         // in root's folder; anyone else takes that right away from himself.
@@ -417,6 +417,8 @@ private slots:
         QVERIFY(
             QFile::setPermissions(dir.path(), QFileDevice::Permissions(root ? 0x7555 : 0x5555)));
         for (int round = 1; round <= 3; ++round) {
+            // A new contact each round: a repeat would not be added at all.
+            writeFile(dir.filePath("rehber.vcf"), cardOf("Yeni" + QByteArray(round, 'i')));
             const QDateTime before = QFileInfo(table).lastModified();
             QProcess child;
             if (root)

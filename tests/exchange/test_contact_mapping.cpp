@@ -43,50 +43,78 @@ ImportedContacts importCsv(const QByteArray &bytes, const CsvOptions &options = 
 class TestContactMapping : public QObject {
     Q_OBJECT
 private slots:
+    // The first pair of fields (8 + 12 characters) unless told; "note": the
+    // number is not split and goes whole into the note.
     void telephoneNumbers_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("areaCode");
-        QTest::addColumn<QString>("number");
-        QTest::newRow("mobile, +90") << "+90 532 123 45 67"
-                                     << "0532"
-                                     << "1234567";
-        QTest::newRow("brackets and a leading 0") << "0 (555) 987 65 43"
-                                                  << "0555"
-                                                  << "9876543";
-        QTest::newRow("0090") << "0090-312-444-55-66"
-                              << "0312"
-                              << "4445566";
-        QTest::newRow("area code in brackets") << "(0312) 222 33 44"
-                                               << "0312"
-                                               << "2223344";
-        QTest::newRow("0850") << "0850 222 00 00"
-                              << "0850"
-                              << "2220000";
-        QTest::newRow("tel: URI") << "tel:+90-216-555-0102"
-                                  << "0216"
-                                  << "5550102";
-        QTest::newRow("ten digits without 0: not known as Turkish") << "905-555-1234"
-                                                                    << ""
-                                                                    << "905-555-1234";
-        QTest::newRow("another country") << "+1-919-676-9515"
-                                         << ""
-                                         << "+1-919-676-9515";
-        QTest::newRow("extension") << "0312 444 55 66 ext 12"
-                                   << ""
-                                   << "0312 444 55 66 ext 12";
-        QTest::newRow("no Turkish area code starts with 1") << "0112 345 67 89"
-                                                            << ""
-                                                            << "0112 345 67 89";
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<QString>("parts"); // "code|number|extension", or "note"
+        const auto row = [](const char *name, const char *text, const char *parts, int pair = 1) {
+            QTest::newRow(name) << QString::fromUtf8(text) << pair << QString::fromUtf8(parts);
+        };
+        row("mobile, +90", "+90 532 123 45 67", "0532|1234567|");
+        row("mobile, 0 and blanks", "0532 123 45 67", "0532|1234567|");
+        row("brackets and a leading 0", "0 (555) 987 65 43", "0555|9876543|");
+        row("0090 and dashes", "0090-312-444-55-66", "0312|4445566|");
+        row("area code in brackets", "(0312) 222 33 44", "0312|2223344|");
+        row("+90 with the area code in brackets", "+90 (216) 555 01 02", "0216|5550102|");
+        row("0850", "0850 222 00 00", "0850|2220000|");
+        row("without a prefix", "5321234567", "0532|1234567|");
+        row("444 number, no area code", "444 55 66", "|4445566|");
+        row("tel: URI", "tel:+90-216-555-0102", "0216|5550102|");
+        row("extension, ext", "0312 444 55 66 ext 12", "0312|4445566|12");
+        row("extension after a dash", "0212 555 12 34 - 105", "0212|5551234|105");
+        row("extension, dahili", "0212 555 12 34 dahili 105", "0212|5551234|105");
+        row("extension of vCard 4.0", "tel:+90-212-555-1234;ext=105", "0212|5551234|105");
+        row("United Kingdom, films' mobile range", "+44 7700 900123", "+44 7700|900123|");
+        row("London", "+44 20 7946 0958", "+44 20|79460958|");
+        row("Germany, mobile", "+49 151 23456789", "+49 1512|3456789|");
+        row("Germany, 5-digit area code, no room for the blank", "+49 33203 12345",
+            "+4933203|12345|");
+        row("Germany, 5-digit area code, second pair", "+49 33203 12345", "+49 33203|12345|", 2);
+        row("Italy keeps its leading 0", "+39 06 1234 5678", "+39 06|12345678|");
+        row("United States", "+1-415-528-4164", "+1 415|5284164|");
+        row("United States, 00 and brackets", "001 (212) 204-3445", "+1 212|2043445|");
+        row("too many digits for the United States", "+1 (212) 204-34456", "note");
+        row("too many digits for the United States, second pair: whole without blanks",
+            "+1 (212) 204-34456", "|+121220434456|", 2);
+        row("local number of elsewhere, as written", "905-555-1234", "|905-555-1234|");
+        row("local number of elsewhere, without its brackets to fit", "(905) 555-1234",
+            "|9055551234|");
+        row("invalid Turkish number with +90, not split", "+90 112 345 67", "|+9011234567|");
+        row("no Turkish area code starts with 1: not split", "0112 345 67 89", "|01123456789|");
+        row("letters", "555-CALL", "note");
+        row("words", "arayınız", "note");
+        row("too long", "0212 555 12 34 55 66 77", "note");
+        row("short number as written", "112", "|112|");
     }
     void telephoneNumbers()
     {
         QFETCH(QString, text);
-        QFETCH(QString, areaCode);
-        QFETCH(QString, number);
-        const PhoneParts parts = splitPhoneNumber(text);
-        QCOMPARE(parts.areaCode, areaCode);
-        QCOMPARE(parts.number, number);
+        QFETCH(int, pair);
+        QFETCH(QString, parts);
+        const int codeSize = pair == 1 ? 8 : 9;
+        const int numberSize = pair == 1 ? 12 : 15;
+        for (const PhoneReading reading : {PhoneReading::Quick, PhoneReading::LibraryOnly}) {
+            const auto split = splitPhoneNumber(text, codeSize, numberSize, reading);
+            QCOMPARE(split ? split->areaCode + u'|' + split->number + u'|' + split->extension
+                           : QStringLiteral("note"),
+                     parts);
+        }
+    }
+
+    // A number goes whole to the note when it fits no pair, and the next
+    // one takes the pair; nothing stored is ever a cut number.
+    void numbersThatDoNotFitGoWholeToTheNote()
+    {
+        const ContactValues c = onlyContact(
+            importVCard("N:Smith;John\r\nTEL:+1 (212) 204-34456\r\nTEL:+44 7700 900123\r\n"
+                        "TEL:+49 151 23456789\r\nTEL:0212 555 12 34 - 105\r\n"));
+        QCOMPARE(c[Telefonkod1] + u'|' + c[Telefon1], QStringLiteral("+44 7700|900123"));
+        QCOMPARE(c[Telefonkod2] + u'|' + c[Telefon2], QStringLiteral("+49 1512|3456789"));
+        QCOMPARE(noteLines(c),
+                 (QStringList{"Telefon: +1 (212) 204-34456", "Telefon: 0212 555 12 34 - 105"}));
     }
 
     void cardFieldsWhereTheyBelong()
@@ -108,7 +136,7 @@ private slots:
         QCOMPARE(c[Telefonkod1] + u' ' + c[Telefon1], QStringLiteral("0532 1112233"));
         QCOMPARE(c[Telefonkod2] + u' ' + c[Telefon2], QStringLiteral("0216 4445566"));
         QCOMPARE(noteLines(c), (QStringList{"Eski müşteri, önemli", "İkinci ad: Rıza", "Ön ek: Dr.",
-                                            "Telefon: 0312 0000000", "E-posta: ali@example.org",
+                                            "Telefon: 0312 000 00 00", "E-posta: ali@example.org",
                                             "Kurum: Firma, Muhasebe", "Doğum günü: 22.03.1980"}));
         QCOMPARE(imported.summary.movedToNote, 6);
         QCOMPARE(imported.summary.imported, 1);
@@ -162,11 +190,11 @@ private slots:
         const ContactValues c = onlyContact(imported);
         QCOMPARE(c[Ad], QStringLiteral("MUHAMMED MUSTAFA KEM"));
         QCOMPARE(c[Soyad], QStringLiteral("ABDURRAHMANGAZİOĞULL"));
-        // Too long even without its blanks, dashes and brackets: cut too.
-        QCOMPARE(c[Telefon1], QStringLiteral("+19196769515"));
+        // A number is never cut: its extension has a line of its own.
+        QCOMPARE(c[Telefonkod1] + u'|' + c[Telefon1], QStringLiteral("+1 919|6769515"));
         QCOMPARE(noteLines(c), (QStringList{"Ad (devamı): ALETTİN", "Soyad (devamı): ARINDAN",
-                                            "Telefon(1) (devamı): EXT1234"}));
-        QCOMPARE(imported.summary.cut, 3);
+                                            "Telefon(1) dahili: 1234"}));
+        QCOMPARE(imported.summary.cut, 2);
     }
 
     void foreignNumberLosesItsSeparatorsOnlyWhenTooLong()
@@ -406,7 +434,7 @@ private slots:
         QTest::newRow("quote inside an unquoted cell")
             << QByteArray("ad;soyad\r\nA;B\r\nC;D\"E\r\n") << 3;
         QTest::newRow("quote never closed") << QByteArray("ad;soyad\r\nA;B\r\nC;\"D\r\nE\r\n") << 3;
-        QTest::newRow("no known column") << QByteArray("isim;telefon no\r\nA;1\r\n") << 1;
+        QTest::newRow("no known column") << QByteArray("kod;hesap no\r\nA;1\r\n") << 1;
         QTest::newRow("more filled cells than columns")
             << QByteArray("ad;soyad\r\nA;B\r\nC;D;E\r\n") << 3;
         QTest::newRow("binary") << QByteArray("ad;soyad\r\nA;\0B\r\n", 16) << 2;

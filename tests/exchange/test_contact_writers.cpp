@@ -207,7 +207,13 @@ private slots:
         QVERIFY(imported.summary.skipped.empty());
         QCOMPARE(appendToTableFile(dir.filePath("hedef.cds"), imported.contacts),
                  AppendResult::Appended);
-        QCOMPARE(tableLines(dir.filePath("hedef.cds")), tableLines(dir.filePath("kaynak.cds")));
+        QStringList expected = tableLines(dir.filePath("kaynak.cds"));
+        // A vCard's TEL is one text: a whole foreign number stored without
+        // its area code comes back with the country and area code apart.
+        if (format < 2)
+            expected[1].replace(QStringLiteral("||+12025550123|"),
+                                QStringLiteral("|+1 202|5550123|"));
+        QCOMPARE(tableLines(dir.filePath("hedef.cds")), expected);
     }
 
     void importAddsAtTheEnd()

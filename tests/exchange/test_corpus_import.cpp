@@ -19,7 +19,9 @@ QString corpusDir()
 ImportedContacts importCorpusFile(const QString &relative)
 {
     const QString path = corpusDir() + u'/' + relative;
-    return readContacts(fileBytes(path), {*formatOfPath(path), {}});
+    ImportOptions options;
+    options.format = *formatOfPath(path);
+    return readContacts(fileBytes(path), options);
 }
 
 } // namespace
@@ -37,8 +39,8 @@ private slots:
     {
         QDir dir(corpusDir());
         int files = 0;
-        for (const QString &folder :
-             {QStringLiteral("vcard"), QStringLiteral("phones"), QStringLiteral("csv")})
+        for (const QString &folder : {QStringLiteral("vcard"), QStringLiteral("phones"),
+                                      QStringLiteral("csv"), QStringLiteral("exports")})
             for (const QString &name : QDir(dir.filePath(folder)).entryList({"*.vcf", "*.csv"})) {
                 const ImportedContacts imported = importCorpusFile(folder + u'/' + name);
                 QVERIFY2(!imported.contacts.empty(), qPrintable(name));
@@ -47,9 +49,16 @@ private slots:
                          qPrintable(name + u' ' + imported.summary.text()));
                 QCOMPARE(imported.summary.read,
                          imported.summary.imported + imported.summary.skippedEmpty);
+                // A number is never cut: it fills a pair whole or goes to the note.
+                for (const ContactValues &contact : imported.contacts)
+                    QVERIFY2(!contact[ContactField::Memo1].contains(
+                                 QStringLiteral("Telefon(1) (devamı)")) &&
+                                 !contact[ContactField::Memo1].contains(
+                                     QStringLiteral("Telefon(2) (devamı)")),
+                             qPrintable(name + u' ' + contact[ContactField::Memo1]));
                 ++files;
             }
-        QVERIFY(files >= 26);
+        QVERIFY(files >= 34);
     }
 
     // The names of the phones' cards (Android's own test cards), in the list's two columns.
@@ -86,6 +95,28 @@ private slots:
              importCorpusFile(QStringLiteral("phones/") + file).contacts)
             read << contact[ContactField::Ad] + u'|' + contact[ContactField::Soyad];
         QCOMPARE(read, names);
+    }
+
+    // The exports of Google (both forms, the older in UTF-16), Outlook and
+    // Thunderbird: the same three people, with their numbers whole.
+    void exportsOfMailPrograms_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"google-contacts.csv", "google-contacts-legacy-utf16le.csv",
+                                 "outlook.csv", "thunderbird.csv"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void exportsOfMailPrograms()
+    {
+        QFETCH(QString, file);
+        QStringList read;
+        for (const ContactValues &contact :
+             importCorpusFile(QStringLiteral("exports/") + file).contacts)
+            read << lineOf(contact).section(u'|', 0, 1) + u'|' +
+                        lineOf(contact).section(u'|', 7, 10);
+        QCOMPARE(read,
+                 (QStringList{"GÜLŞEN|YILDIRIM|0533|9876543|0232|4451020",
+                              "OĞUZ|IŞIKLI|0542|5550102||", "MARİA|SCHMİDT|+49 1512|3456789||"}));
     }
 
     void phoneValuesKept()
@@ -128,8 +159,7 @@ private slots:
             << "Uzun bir not: toplantı saatleri, adresler; ve ayrıca birkaç satır\nikinci satır "
                "burada\n"
                "üçüncü satır katlanmış olarak devam ediyor.\nTelefon(1) etiketi: cep\nTelefon: "
-               "0216 "
-               "5550506\nE-posta: "
+               "0216 555 05 06\nE-posta: "
                "gokhan@example.org";
         QTest::newRow("Outlook 2.1, Windows-1254")
             << "vcard/turkish-outlook-2.1-qp-windows1254.vcf" << 0
@@ -156,12 +186,12 @@ private slots:
         QTest::newRow("RFC 2426, FN only, folded ADR")
             << "vcard/rfc2426-example.vcf" << 1
             << "TİM|HOWES|501 E. Middlefield Rd.|MOUNTAİN "
-               "VİEW|CA|U.S.A.|94043||+14159373419||+1-415-528-4164"
+               "VİEW|CA|U.S.A.|94043|+1 415|9373419|+1 415|5284164"
             << "Kurum: Netscape Communications Corp.";
         QTest::newRow("RFC 6350, vCard 4.0")
             << "vcard/rfc6350-example.vcf" << 0
             << "SİMON|PERREAULT|2875 Laurier\nSuite "
-               "D2-630|QUEBEC|QC|CANADA|||+14186569254||+1-418-262-6501"
+               "D2-630|QUEBEC|QC|CANADA||+1 418|6569254|+1 418|2626501"
             << "Son ek: ing. jr,M.Sc.";
     }
     void fieldsWhereTheyBelong()
