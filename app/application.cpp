@@ -156,11 +156,5 @@ void destroyWindows()
     delete std::exchange(Form1, nullptr); // closes the table
 }
 
-bool displayAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
 
 } // namespace Application

@@ -24,8 +24,4 @@ int run();
 // Destroys the three windows, the main window (and with it the table) last.
 void destroyWindows();
 
-// Whether a display is there to show windows on; checked before any Qt
-// object exists, so a start without one ends with a clear message.
-bool displayAvailable();
-
 } // namespace Application

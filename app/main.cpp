@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/display_available.h"
 #include "app/error_box.h"
 #include "app/qt_translations.h"
 
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    if (!Application::displayAvailable()) {
+    if (!displayAvailable()) {
         std::fputs("velunor: no display to show the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set)\n",
                    stderr);

@@ -4,6 +4,7 @@
 #include "app/aktar/aktar_command.h"
 #include "app/aktar/command_line.h"
 #include "app/aktar_window/aktar_window_run.h"
+#include "app/display_available.h"
 #include "app/qt_translations.h"
 
 #include <QApplication>
@@ -28,15 +29,6 @@ std::optional<CommandLine> windowLine(int argc, char **argv)
     } catch (const UsageError &) {
     }
     return std::nullopt;
-}
-
-// Whether there is a display to show the window on (the rule velunor's
-// start uses); without one Qt would abort.
-bool displayAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace

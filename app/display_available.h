@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Whether a window can be shown: a display named in the environment, or a
+// platform chosen by hand (offscreen in tests). Without one, Qt aborts.
+inline bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
