@@ -102,8 +102,9 @@ struct RowPhone {
 class CsvContactReader {
 public:
     CsvContactReader(ImportSummary &summary, const QList<FieldDef> &fields,
-                     const ColumnAssignments &byHand)
-        : summary_(summary), fields_(fields), byHand_(byHand), builder_(summary, fields)
+                     const ColumnAssignments &byHand, RowPath path)
+        : summary_(summary), fields_(fields), byHand_(byHand), path_(path),
+          builder_(summary, fields)
     {
     }
 
@@ -164,7 +165,7 @@ private:
     void readContact(const CsvRow &row)
     {
         ++summary_.read;
-        if (!takeAsIs(row))
+        if (path_ == RowPath::AlwaysBuilt || !takeAsIs(row))
             build(row);
     }
 
@@ -391,6 +392,7 @@ private:
     ImportSummary &summary_;
     const QList<FieldDef> &fields_;
     const ColumnAssignments &byHand_;
+    const RowPath path_;
     ContactBuilder builder_;
     QStringList header_;
     std::vector<std::optional<ColumnMeaning>> meanings_;
@@ -413,9 +415,10 @@ QString fieldNameList()
 }
 
 ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
-                            const QList<FieldDef> &fields, const ColumnAssignments &byHand)
+                            const QList<FieldDef> &fields, const ColumnAssignments &byHand,
+                            RowPath path)
 {
-    CsvContactReader reader(summary, fields, byHand);
+    CsvContactReader reader(summary, fields, byHand, path);
     reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
     readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);

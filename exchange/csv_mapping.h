@@ -31,6 +31,12 @@ QString fieldNameList();
 // cells than the header has columns. fields: the field list of the table
 // the contacts go to (see ContactBuilder). summary.columns tells where each
 // column went.
+//
+// Rows whose values all go into their fields as they are take a short way,
+// straight from their bytes; RowPath::AlwaysBuilt builds every row the long
+// way, which must give the same contacts (the fuzzing checks it).
+enum class RowPath { ShortWhereItCan, AlwaysBuilt };
 ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, ImportSummary &summary,
                             const QList<FieldDef> &fields = contactFields(),
-                            const ColumnAssignments &byHand = {});
+                            const ColumnAssignments &byHand = {},
+                            RowPath path = RowPath::ShortWhereItCan);

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a CSV file of contacts, as the import does (with
-// the separator and encoding guessed); then writes the contacts as CSV again,
-// which must read back as the same number of rows.
+// the separator and encoding guessed), and again building every row the long
+// way, which must give the same contacts and summary; then writes the
+// contacts as CSV again, which must read back as the same number of rows.
 
 #include "exchange/csv_mapping.h"
 #include "exchange/csv_writer.h"
@@ -20,6 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const ExchangeError &) {
         return 0;
     }
+    ImportSummary builtSummary;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ContactRows built =
+        contactsFromCsv(bytes, {}, builtSummary, contactFields(), {}, RowPath::AlwaysBuilt);
+    if (built.size() != contacts.size() || builtSummary.text() != summary.text())
+        std::abort();
+    for (std::size_t i = 0; i < contacts.size(); ++i)
+        if (built.at(i).fields != contacts.at(i).fields)
+            std::abort(); // the short way for plain rows gave another contact
     const CsvWriter writer;
     QByteArray written;
     writer.writeStart(written);
