@@ -2,6 +2,7 @@
 
 #include "exchange/csv_mapping.h"
 #include "exchange/duplicate_contacts.h"
+#include "exchange/phone_number.h"
 #include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -64,6 +65,7 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
+    loadPhoneNumberRules();
     ImportedRows result =
         options.format == ContactFormat::VCard
             ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)

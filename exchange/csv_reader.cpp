@@ -75,7 +75,7 @@ private:
         } catch (const ExchangeError &error) {
             if (rows == 1 || !onSkip_)
                 throw; // the header row, or a reading that skips nothing
-            onSkip_(error.line, error.message);
+            onSkip_(error.line, error.message());
         }
         dropRow();
         rowStartLine = line + 1;

@@ -249,3 +249,8 @@ std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize,
         return PhoneParts{QString(), compact, QString()};
     return std::nullopt;
 }
+
+void loadPhoneNumberRules()
+{
+    PhoneNumberUtil::GetInstance();
+}

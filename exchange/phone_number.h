@@ -39,3 +39,8 @@ enum class PhoneReading {
 // of `numberSize` characters; nullopt when it does not fit or is no number.
 std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
                                            PhoneReading reading = PhoneReading::Quick);
+
+// Loads the library's numbering plans (its first use compiles hundreds of
+// regular expressions). An import calls it before reading, while memory is
+// plenty: ICU crashes rather than fails when memory runs out in there.
+void loadPhoneNumberRules();

@@ -552,7 +552,7 @@ const VCard *VCardReader::finishCard()
 {
     inCard_ = false;
     if (broken_) {
-        skip(broken_->line, broken_->message);
+        skip(broken_->line, broken_->message());
         return nullptr;
     }
     // The parameters have their place now that no more are added.

@@ -3,8 +3,11 @@
 #include <QString>
 #include <exception>
 
-// The program's error types. A handler never catches them; the guard around
-// every entry from Qt hands them to the application's error box.
+// The program's error types, one family: every error the program throws
+// derives from Exception, and so from std::exception. A handler never
+// catches them; the guard around every entry from Qt hands them to the
+// application's error box, and velunor-aktar turns them into its message in
+// one place.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}

@@ -50,7 +50,7 @@ int runImport(const CommandLine &line)
         imported = readImportFile(line, tablePath);
     } catch (const ImportFailure &failure) {
         print(stdout, failure.summary);
-        return fail(failure.message);
+        return fail(failure.message());
     }
     if (line.dryRun) {
         print(stdout, columnsListing(imported.summary));
@@ -80,7 +80,7 @@ int runAktar(const QStringList &arguments)
         line = parseCommandLine(arguments);
     } catch (const UsageError &error) {
         print(stderr, QStringLiteral("velunor-aktar: %1\nAyrıntılar için: velunor-aktar --help\n")
-                          .arg(error.message));
+                          .arg(error.message()));
         return Usage;
     }
     try {
@@ -96,8 +96,8 @@ int runAktar(const QStringList &arguments)
         case CommandLine::Command::Import:
             return runImport(line);
         }
-    } catch (const Exception &error) {
-        return fail(error.message());
+    } catch (const std::exception &error) {
+        return fail(failureMessage(error));
     }
     return Failure;
 }

@@ -12,7 +12,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+#include <system_error>
+
 #include <algorithm>
+
+QString failureMessage(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        return own->message();
+    const auto *system = dynamic_cast<const std::system_error *>(&error);
+    if (dynamic_cast<const std::bad_alloc *>(&error) ||
+        (system && (system->code() == std::errc::not_enough_memory ||
+                    system->code() == std::errc::resource_unavailable_try_again)))
+        return QStringLiteral("Bellek yetmedi; hiçbir şey değiştirilmedi.");
+    // Files are replaced only once they are whole: what failed changed nothing.
+    return QStringLiteral("%1; hiçbir şey değiştirilmedi.").arg(QString::fromLocal8Bit(error.what()));
+}
 
 QString tablePathOf(const CommandLine &line)
 {
@@ -48,8 +64,8 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
         throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")
                                                  .arg(line.file)
                                                  .arg(error.line)
-                                                 .arg(error.message)
-                                           : QStringLiteral("%1: %2").arg(line.file, error.message),
+                                                 .arg(error.message())
+                                           : QStringLiteral("%1: %2").arg(line.file, error.message()),
                             {}};
     }
     if (imported.rows.size() == 0 && !imported.summary.skipped.empty())

@@ -11,8 +11,15 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <vector>
+
+// The message of an error that ended an import or an export, for the
+// command and its window alike: the program's own errors say it themselves;
+// memory running out stops before the table's file is replaced, so nothing
+// changed.
+QString failureMessage(const std::exception &error);
 
 // The table file the command works on: --file, else the data folder's.
 QString tablePathOf(const CommandLine &line);
@@ -22,8 +29,13 @@ QString tableFileLine(const QString &tablePath);
 
 // A file that could not be imported: the message naming it (and the line),
 // and the summary of what was read, when something was.
-struct ImportFailure {
-    QString message;
+class ImportFailure : public Exception {
+public:
+    ImportFailure(QString message, QString summary)
+        : Exception(std::move(message)), summary(std::move(summary))
+    {
+    }
+
     QString summary;
 };
 

@@ -7,6 +7,7 @@
 #include "exchange/csv_mapping.h"
 #include "exchange/text_encoding.h"
 #include "exchange/vcard_writer.h"
+#include "platform/exceptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,8 @@ struct CommandLine {
     bool window = false; // --pencere: in a window; the file may be chosen there
 };
 
-struct UsageError {
-    QString message;
+class UsageError : public Exception {
+    using Exception::Exception;
 };
 
 // Throws UsageError.

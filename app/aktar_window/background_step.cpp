@@ -1,11 +1,11 @@
 #include "app/aktar_window/background_step.h"
 
-#include "platform/exceptions.h"
+#include "app/aktar/aktar_steps.h"
+#include "platform/invariant.h"
 
 #include <QThread>
 
 #include <exception>
-#include <new>
 
 BackgroundStep::BackgroundStep(QObject *parent) : QObject(parent) {}
 
@@ -17,7 +17,7 @@ BackgroundStep::~BackgroundStep()
 
 void BackgroundStep::start(Work work)
 {
-    Q_ASSERT(!thread_);
+    VELUNOR_INVARIANT(!thread_); // one step at a time
     failure_.clear();
     // Signals emitted on the worker reach the window's thread queued.
     const ProgressCallback progress = [this](long long done, long long total) {
@@ -26,12 +26,8 @@ void BackgroundStep::start(Work work)
     thread_.reset(QThread::create([this, work = std::move(work), progress] {
         try {
             failure_ = work(progress);
-        } catch (const Exception &error) {
-            failure_ = error.message();
-        } catch (const std::bad_alloc &) {
-            failure_ = QStringLiteral("Bellek yetmedi; hiçbir şey değiştirilmedi.");
         } catch (const std::exception &error) {
-            failure_ = QString::fromLocal8Bit(error.what());
+            failure_ = failureMessage(error);
         }
     }));
     connect(thread_.get(), &QThread::finished, this, [this] {

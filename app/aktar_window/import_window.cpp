@@ -96,7 +96,7 @@ void ImportWindow::load(const QString &given)
                 repeated_ = markRepeats(line, tablePath_, imported_);
             } catch (const ImportFailure &failure) {
                 failureSummary_ = failure.summary;
-                return failure.message;
+                return failure.message();
             }
             return QString();
         },

@@ -378,7 +378,7 @@ struct TClientDataSet::Impl {
             read(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         } catch (const TableFileError &error) {
             fail(
-                QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
+                QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.message()));
         }
     }
 

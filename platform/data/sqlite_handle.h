@@ -4,6 +4,8 @@
 // checked at the call; anything but the expected one throws SqliteError with
 // SQLite's own text, which the table file code turns into its messages.
 
+#include "platform/exceptions.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,8 +13,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-struct SqliteError {
-    QString message;
+class SqliteError : public Exception {
+    using Exception::Exception;
 };
 
 class SqliteDb {

@@ -281,7 +281,7 @@ void makeAddedObjects(SqliteDb &db, const QList<SchemaObject> &objects)
         } catch (const SqliteError &error) {
             throw SqliteError{QStringLiteral("The %1 \"%2\" added to the file cannot be made "
                                              "again: %3")
-                                  .arg(object.type, object.name, error.message)};
+                                  .arg(object.type, object.name, error.message())};
         }
     }
 }
@@ -351,7 +351,7 @@ template <class Write> auto writingTo(const QString &path, Write &&write)
     try {
         return write();
     } catch (const SqliteError &error) {
-        cannotCreate(path, error.message);
+        cannotCreate(path, error.message());
     } catch (const FileWriteError &error) {
         cannotCreate(path, error.reason());
     }
@@ -402,7 +402,7 @@ template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
         checkMarks(db);
         read(db);
     } catch (const SqliteError &error) {
-        reject(error.message);
+        reject(error.message());
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/record_store.h"
+#include "platform/exceptions.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -45,8 +46,8 @@ struct TableData {
 };
 
 // Why bytes were not accepted as a table file.
-struct TableFileError {
-    QString reason;
+class TableFileError : public Exception {
+    using Exception::Exception;
 };
 
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-QString FileWriteError::reason() const
+namespace {
+
+QString reasonOf(int code, SpecialFile special)
 {
     switch (special) {
     case SpecialFile::Device:
@@ -15,4 +17,11 @@ QString FileWriteError::reason() const
         break;
     }
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+FileWriteError::FileWriteError(int code, SpecialFile special)
+    : Exception(reasonOf(code, special)), code(code), special(special)
+{
 }

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -165,6 +166,37 @@ private slots:
                               .arg(table, disk.fullText()));
         QVERIFY(fileBytes(table) == before);
         QCOMPARE(filesIn(disk.path(), {"filler"}), QStringList{"data1.cds"});
+    }
+
+    // Memory that runs out while a large file is read ends the import with a
+    // message and status 1, the table as it was.
+    void runningOutOfMemoryKeepsTheTable()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves terabytes of address space: no memory limit applies");
+#endif
+        TempWorkDir dir;
+        writeTable("data1.cds", someContacts(1));
+        const QByteArray before = fileBytes("data1.cds");
+        QByteArray cards;
+        for (int i = 0; i < 100000; ++i)
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Soyad" + QByteArray::number(i) +
+                     ";Ad\r\nTEL:0532 123 45 67\r\nADR:;;Sokak " + QByteArray::number(i) +
+                     ";Kadıköy;İstanbul;34000;Türkiye\r\nNOTE:" + QByteArray(100, 'x') +
+                     "\r\nEND:VCARD\r\n";
+        writeFile("rehber.vcf", cards);
+        const AktarRun run = aktarHere({"import", "rehber.vcf"}, [](QProcess &process) {
+            process.setChildProcessModifier([] {
+                const rlimit addressSpace{100 << 20, 100 << 20}; // about the libraries' own room
+                ::setrlimit(RLIMIT_AS, &addressSpace);
+            });
+        });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("velunor-aktar: ")) &&
+                     run.err.contains(QStringLiteral("hiçbir şey değiştirilmedi")),
+                 qPrintable(run.err));
+        QVERIFY(fileBytes("data1.cds") == before);
+        QCOMPARE(filesIn("."), (QStringList{"data1.cds", "rehber.vcf"}));
     }
 
     void aFullDiskKeepsTheFormerExport_data()

@@ -212,9 +212,9 @@ private slots:
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, 1);
-            QVERIFY2(error.message.contains(QStringLiteral("\"Müşteri\", \"Mobil No\"")) &&
-                         error.message.contains(QStringLiteral("--columns")),
-                     qPrintable(error.message));
+            QVERIFY2(error.message().contains(QStringLiteral("\"Müşteri\", \"Mobil No\"")) &&
+                         error.message().contains(QStringLiteral("--columns")),
+                     qPrintable(error.message()));
         }
     }
 
@@ -232,7 +232,7 @@ private slots:
             importCsv("ad\r\nAli\r\n", {{QStringLiteral("GSM"), QStringLiteral("telefon1")}});
             QFAIL("a column the header lacks was accepted");
         } catch (const ExchangeError &error) {
-            QVERIFY(error.message.contains(QStringLiteral("\"GSM\"")));
+            QVERIFY(error.message().contains(QStringLiteral("\"GSM\"")));
         }
     }
 

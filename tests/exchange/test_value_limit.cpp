@@ -82,7 +82,7 @@ private slots:
             QFAIL("read");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
-            QCOMPARE(error.message, "değer çok uzun: bir değer en çok 64 MiB olabilir");
+            QCOMPARE(error.message(), "değer çok uzun: bir değer en çok 64 MiB olabilir");
         }
     }
 

@@ -166,7 +166,7 @@ private slots:
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
-            QVERIFY(!error.message.isEmpty());
+            QVERIFY(!error.message().isEmpty());
         }
     }
 
@@ -252,7 +252,7 @@ private slots:
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
-            QCOMPARE(error.message, reader.skipped().front().reason);
+            QCOMPARE(error.message(), reader.skipped().front().reason);
         }
     }
 
