@@ -67,31 +67,7 @@ bool isPlainDecimal(QByteArrayView utf8)
 
 QString fieldLabel(ContactField field)
 {
-    switch (field) {
-    case ContactField::Ad:
-        return QStringLiteral("Ad");
-    case ContactField::Soyad:
-        return QStringLiteral("Soyad");
-    case ContactField::Adres:
-        return QStringLiteral("Adres");
-    case ContactField::Ilce:
-        return QStringLiteral("Semt");
-    case ContactField::Sehir:
-        return QStringLiteral("Şehir");
-    case ContactField::Ulke:
-        return QStringLiteral("Ülke");
-    case ContactField::Postakodu:
-        return QStringLiteral("Posta Kodu");
-    case ContactField::Telefonkod1:
-    case ContactField::Telefon1:
-        return QStringLiteral("Telefon(1)");
-    case ContactField::Telefonkod2:
-    case ContactField::Telefon2:
-        return QStringLiteral("Telefon(2)");
-    case ContactField::Memo1:
-        return QStringLiteral("Ekstra Bilgi");
-    }
-    return {};
+    return specOf(field).label.toString();
 }
 
 void ContactBuilder::setText(ContactField field, const QString &value)

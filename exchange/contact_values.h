@@ -1,29 +1,14 @@
 #pragma once
 
 // One contact on its way in or out: the twelve fields of the Contact table as
-// texts, in the table's field order (see contactFields()). An empty text is an
+// texts, in the table's field order (see contactSchema). An empty text is an
 // empty field; `postakodu` is its decimal digits.
+
+#include "store/contact_schema.h"
 
 #include <QString>
 
 #include <array>
-
-enum class ContactField {
-    Ad,
-    Soyad,
-    Adres,
-    Ilce,
-    Sehir,
-    Ulke,
-    Postakodu,
-    Telefonkod1,
-    Telefon1,
-    Telefonkod2,
-    Telefon2,
-    Memo1,
-};
-
-inline constexpr int contactFieldCount = 12;
 
 struct ContactValues {
     std::array<QString, contactFieldCount> texts;

@@ -1,8 +1,7 @@
 #pragma once
 
 // Which column goes into which field. The header row names the columns: the
-// field names (ad, soyad, adres, ilce, sehir, ulke, postakodu, telefonkod1,
-// telefon1, telefonkod2, telefon2, memo1), the main window's labels, or the
+// field names and the main window's labels (see contactSchema), or the
 // names that spreadsheets, Google Contacts, Outlook and Thunderbird use (see
 // csv_header_names.h, which also tells which phone and address wins), in any
 // order and case. Any other column goes into the note, labelled with its

@@ -1,6 +1,7 @@
 #include "store/contact_table.h"
 
 #include "platform/exceptions.h"
+#include "store/contact_schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,15 +13,10 @@ QString contactTableName()
 
 QList<FieldDef> contactFields()
 {
-    using enum FieldType;
-    return {
-        {QStringLiteral("ad"), String, 20},        {QStringLiteral("soyad"), String, 20},
-        {QStringLiteral("adres"), Memo, 0},        {QStringLiteral("ilce"), String, 20},
-        {QStringLiteral("sehir"), String, 20},     {QStringLiteral("ulke"), String, 20},
-        {QStringLiteral("postakodu"), Integer, 0}, {QStringLiteral("telefonkod1"), String, 8},
-        {QStringLiteral("telefon1"), String, 12},  {QStringLiteral("telefonkod2"), String, 9},
-        {QStringLiteral("telefon2"), String, 15},  {QStringLiteral("memo1"), Memo, 0},
-    };
+    QList<FieldDef> fields;
+    for (const ContactFieldSpec &spec : contactSchema)
+        fields.append({spec.name.toString(), spec.type, spec.size});
+    return fields;
 }
 
 void configureContactTable(TClientDataSet &table)

@@ -9,6 +9,7 @@
 #include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
 #include "platform/controls/svg_picture.h"
+#include "store/contact_schema.h"
 
 namespace {
 
@@ -28,23 +29,28 @@ TLabel *makeLabel(QWidget *parent, const QString &text, const QRect &place)
     return label;
 }
 
-TDBEdit *makeEditor(QWidget *parent, TDataSource *source, const QString &field,
-                    const QRect &place)
+// An editor's label and its field come from the contact's schema.
+QString labelOf(ContactField field)
+{
+    return specOf(field).label.toString();
+}
+
+TDBEdit *makeEditor(QWidget *parent, TDataSource *source, ContactField field, const QRect &place)
 {
     auto *editor = new TDBEdit(parent);
     editor->setGeometry(place);
     editor->setCharCase(TDBEdit::CharCase::Upper);
     editor->setDataSource(source);
-    editor->setDataField(field);
+    editor->setDataField(specOf(field).name.toString());
     return editor;
 }
 
-TDBMemo *makeMemo(QWidget *parent, TDataSource *source, const QString &field, const QRect &place)
+TDBMemo *makeMemo(QWidget *parent, TDataSource *source, ContactField field, const QRect &place)
 {
     auto *memo = new TDBMemo(parent);
     memo->setGeometry(place);
     memo->setDataSource(source);
-    memo->setDataField(field);
+    memo->setDataField(specOf(field).name.toString());
     return memo;
 }
 
@@ -168,16 +174,16 @@ void TForm1::nameComponents()
 
 void TForm1::createLabels()
 {
-    Label1 = makeLabel(this, QStringLiteral("Semt"), {8, 152, 81, 17});
-    Label2 = makeLabel(this, QStringLiteral("Şehir"), {8, 176, 81, 17});
-    Label3 = makeLabel(this, QStringLiteral("Ülke"), {8, 200, 81, 17});
-    Label4 = makeLabel(this, QStringLiteral("Telefon(1)"), {8, 256, 81, 17});
-    Label5 = makeLabel(this, QStringLiteral("Telefon(2)"), {8, 280, 81, 17});
-    Label6 = makeLabel(this, QStringLiteral("Ekstra Bilgi"), {8, 312, 81, 25});
-    Label7 = makeLabel(this, QStringLiteral("Ad"), {8, 8, 81, 17});
-    Label8 = makeLabel(this, QStringLiteral("Soyad"), {8, 32, 81, 17});
-    Label9 = makeLabel(this, QStringLiteral("Adres"), {8, 56, 81, 17});
-    Label10 = makeLabel(this, QStringLiteral("Posta Kodu"), {8, 224, 81, 17});
+    Label1 = makeLabel(this, labelOf(ContactField::Ilce), {8, 152, 81, 17});
+    Label2 = makeLabel(this, labelOf(ContactField::Sehir), {8, 176, 81, 17});
+    Label3 = makeLabel(this, labelOf(ContactField::Ulke), {8, 200, 81, 17});
+    Label4 = makeLabel(this, labelOf(ContactField::Telefon1), {8, 256, 81, 17});
+    Label5 = makeLabel(this, labelOf(ContactField::Telefon2), {8, 280, 81, 17});
+    Label6 = makeLabel(this, labelOf(ContactField::Memo1), {8, 312, 81, 25});
+    Label7 = makeLabel(this, labelOf(ContactField::Ad), {8, 8, 81, 17});
+    Label8 = makeLabel(this, labelOf(ContactField::Soyad), {8, 32, 81, 17});
+    Label9 = makeLabel(this, labelOf(ContactField::Adres), {8, 56, 81, 17});
+    Label10 = makeLabel(this, labelOf(ContactField::Postakodu), {8, 224, 81, 17});
 }
 
 void TForm1::createDataControls()
@@ -200,18 +206,18 @@ void TForm1::createDataControls()
     DBNavigator1->hide();
 
     TDataSource *source = DataSource1.get();
-    DBEdit1 = makeEditor(this, source, QStringLiteral("ad"), {120, 8, 217, 21});
-    DBEdit2 = makeEditor(this, source, QStringLiteral("soyad"), {120, 32, 217, 21});
-    DBEdit4 = makeEditor(this, source, QStringLiteral("telefonkod1"), {120, 256, 73, 21});
-    DBEdit5 = makeEditor(this, source, QStringLiteral("ilce"), {120, 152, 217, 21});
-    DBEdit6 = makeEditor(this, source, QStringLiteral("sehir"), {120, 176, 217, 21});
-    DBEdit7 = makeEditor(this, source, QStringLiteral("postakodu"), {120, 224, 73, 21});
-    DBEdit8 = makeEditor(this, source, QStringLiteral("telefon1"), {200, 256, 97, 21});
-    DBMemo1 = makeMemo(this, source, QStringLiteral("adres"), {120, 56, 217, 89});
-    DBEdit3 = makeEditor(this, source, QStringLiteral("telefonkod2"), {120, 280, 73, 21});
-    DBEdit9 = makeEditor(this, source, QStringLiteral("telefon2"), {200, 280, 97, 21});
-    DBMemo2 = makeMemo(this, source, QStringLiteral("memo1"), {120, 312, 177, 81});
-    DBEdit10 = makeEditor(this, source, QStringLiteral("ulke"), {120, 200, 217, 21});
+    DBEdit1 = makeEditor(this, source, ContactField::Ad, {120, 8, 217, 21});
+    DBEdit2 = makeEditor(this, source, ContactField::Soyad, {120, 32, 217, 21});
+    DBEdit4 = makeEditor(this, source, ContactField::Telefonkod1, {120, 256, 73, 21});
+    DBEdit5 = makeEditor(this, source, ContactField::Ilce, {120, 152, 217, 21});
+    DBEdit6 = makeEditor(this, source, ContactField::Sehir, {120, 176, 217, 21});
+    DBEdit7 = makeEditor(this, source, ContactField::Postakodu, {120, 224, 73, 21});
+    DBEdit8 = makeEditor(this, source, ContactField::Telefon1, {200, 256, 97, 21});
+    DBMemo1 = makeMemo(this, source, ContactField::Adres, {120, 56, 217, 89});
+    DBEdit3 = makeEditor(this, source, ContactField::Telefonkod2, {120, 280, 73, 21});
+    DBEdit9 = makeEditor(this, source, ContactField::Telefon2, {200, 280, 97, 21});
+    DBMemo2 = makeMemo(this, source, ContactField::Memo1, {120, 312, 177, 81});
+    DBEdit10 = makeEditor(this, source, ContactField::Ulke, {120, 200, 217, 21});
 }
 
 void TForm1::createFilterControls()
