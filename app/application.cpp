@@ -10,7 +10,9 @@
 #include "platform/controls/svg_picture.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
+#include "platform/guard.h"
 #include "store/contact_table.h"
+#include "store/contact_table_close.h"
 #include "ui/about/about_box.h"
 #include "ui/help/help_window.h"
 #include "ui/main/main_window.h"
@@ -153,7 +155,11 @@ void destroyWindows()
 {
     delete std::exchange(Form3, nullptr);
     delete std::exchange(Form2, nullptr);
-    delete std::exchange(Form1, nullptr); // closes the table
+    // The table is written (or rescued) when its data changed, a failure
+    // shown, and the main window goes all the same.
+    if (Form1)
+        guarded([] { closeContactTable(*Form1->ClientDataSet1); });
+    delete std::exchange(Form1, nullptr);
 }
 
 

@@ -21,7 +21,8 @@ int execute(const std::function<void()> &started = {});
 void createWindows();
 // Shows the main window and runs the loop until the program is ended.
 int run();
-// Destroys the three windows, the main window (and with it the table) last.
+// Destroys the three windows, the main window last, its table closed
+// (written when changed) just before.
 void destroyWindows();
 
 } // namespace Application

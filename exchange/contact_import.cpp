@@ -113,12 +113,7 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
     TClientDataSet table(contactTableName());
     configureContactTable(table);
     openContactTable(table, tablePath);
-    try {
-        appendContacts(table, contacts, progress, duplicates, skipped);
-    } catch (...) {
-        table.setFileName(QString()); // closing now must not write a half import
-        throw;
-    }
+    appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
     table.close(); // writes the file when something was added
     return AppendResult::Appended;
 }

@@ -40,8 +40,7 @@ void closeContactTable(TClientDataSet &table)
                 path));
         }
     }
-    table.setFileName(QString()); // written or rescued above: closing writes nothing
-    table.close();
+    table.closeWithoutWriting(); // written or rescued above
     if (writeError) {
         handleException(writeError);
         handleException(rescue);

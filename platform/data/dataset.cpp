@@ -400,7 +400,7 @@ TClientDataSet::TClientDataSet(QString name) : d(std::make_unique<Impl>())
 TClientDataSet::~TClientDataSet()
 {
     d->links.clear();
-    guarded([this] { close(); });
+    guarded([this] { closeWithoutWriting(); });
 }
 
 const QString &TClientDataSet::name() const
@@ -494,20 +494,25 @@ void TClientDataSet::close()
         return;
     if (d->editing())
         d->drop();
-    const bool write = d->changed && !d->fileName.isEmpty();
     struct Release { // the table is closed even when the write throws
-        Impl &d;
-        ~Release()
-        {
-            d.table.clearRecords();
-            d.rows.reset();
-            d.current = -1;
-            d.changed = false;
-            d.finishOperation(DataSetState::Inactive);
-        }
-    } release{*d};
-    if (write)
+        TClientDataSet &table;
+        ~Release() { table.closeWithoutWriting(); }
+    } release{*this};
+    if (d->changed && !d->fileName.isEmpty())
         saveToFile(d->fileName);
+}
+
+void TClientDataSet::closeWithoutWriting()
+{
+    if (!active())
+        return;
+    if (d->editing())
+        d->drop();
+    d->table.clearRecords();
+    d->rows.reset();
+    d->current = -1;
+    d->changed = false;
+    d->finishOperation(DataSetState::Inactive);
 }
 
 void TClientDataSet::saveToFile(const QString &path) const

@@ -85,6 +85,10 @@ public:
     // whole); then releases the records. The table is closed even when the
     // write throws.
     void close();
+    // Drops the pending change and the records without writing anything: for
+    // a table already written, or whose changes must not reach its file. The
+    // destructor closes this way; a table's writing is always an explicit step.
+    void closeWithoutWriting();
     // Writes the whole table to path, atomically. Throws EFCreateError.
     void saveToFile(const QString &path) const;
     // Writes the table to a new file at path only where no file has that

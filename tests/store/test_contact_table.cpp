@@ -4,6 +4,7 @@
 
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
+#include "store/contact_table_close.h"
 #include "store/filter_text.h"
 #include "tests/data/sqlite_query.h"
 #include "tests/support/as_unprivileged.h"
@@ -34,6 +35,7 @@ struct Run {
         configureContactTable(table);
         openContactTable(table, path);
     }
+    ~Run() { closeContactTable(table); } // as the program's ending does
     void add(const QString &name, const QString &surname = {})
     {
         table.insert();

@@ -2,7 +2,6 @@
 
 #include "platform/guard.h"
 #include "store/contact_table.h"
-#include "store/contact_table_close.h"
 
 #include <QContextMenuEvent>
 
@@ -30,13 +29,11 @@ void TForm1::FormCreate()
     ScreenMode = QStringLiteral("tamekran");
 }
 
-// The one place of the teardown order. Closing the table writes it when its
-// data changed, or a rescue copy when the file cannot take it; a failure is
-// shown and the window goes all the same. The
-// controls go before the data source and the table they are linked to.
+// The controls go before the data source and the table they are linked to.
+// The table is written before, in the run's ending (see closeContactTable);
+// what is still open here is dropped.
 TForm1::~TForm1()
 {
-    guarded([this] { closeContactTable(*ClientDataSet1); });
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     DataSource1.reset();
     ClientDataSet1.reset();
