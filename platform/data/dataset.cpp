@@ -212,7 +212,7 @@ struct TClientDataSet::Impl {
     RecordRef storePacked()
     {
         std::uint8_t *packed =
-            table.arena.allocate(table.layout.prepare(packFields.data(), table.arena));
+            table.arena.allocateRecord(table.layout.prepare(packFields.data(), table.arena), 0);
         table.layout.encode(packFields.data(), packed);
         return packed;
     }
@@ -343,14 +343,22 @@ struct TClientDataSet::Impl {
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
 
+    // A file's bytes, and the file as it was while they were read (nothing
+    // when it changed meanwhile).
+    struct FileBytes {
+        LargeBuffer bytes;
+        std::optional<FileIdentity> identity;
+    };
+
     // The whole file, read at once and closed again.
-    LargeBuffer readFile() const
+    FileBytes readFile() const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file);
+        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
         LargeBuffer bytes(std::size_t(std::max<qint64>(file.size(), 0)));
         std::size_t got = 0;
         while (got < bytes.size()) {
@@ -365,17 +373,21 @@ struct TClientDataSet::Impl {
         if (got < bytes.size())
             fail(QStringLiteral("\"%1\" cannot be read as a table: it was cut while being read")
                      .arg(fileName));
-        return bytes;
+        const std::optional<FileIdentity> after = FileIdentity::ofDescriptor(file.handle());
+        const bool unchanged =
+            before && after && *before == *after && after->size == off_t(bytes.size());
+        return {std::move(bytes), unchanged ? after : std::nullopt};
     }
 
-    // What `read` takes from the file's bytes, with the errors of open().
+    // What `read` takes from the file's bytes and the file's identity, with
+    // the errors of open().
     template <class Read> void readFromFile(Read &&read) const
     {
-        const LargeBuffer bytes = readFile();
-        if (bytes.size() == 0)
+        const FileBytes file = readFile();
+        if (file.bytes.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
         try {
-            read(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            read(QByteArrayView(file.bytes.data(), qsizetype(file.bytes.size())), file.identity);
         } catch (const TableFileError &error) {
             fail(
                 QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
@@ -385,7 +397,11 @@ struct TClientDataSet::Impl {
     TableData readContent() const
     {
         TableData content;
-        readFromFile([&](QByteArrayView bytes) { readTableFile(bytes, tableName, content); });
+        readFromFile([&](QByteArrayView bytes, const std::optional<FileIdentity> &identity) {
+            readTableFile(bytes, tableName, content);
+            if (content.source)
+                content.source->file = identity;
+        });
         return content;
     }
 };
@@ -484,7 +500,9 @@ void TClientDataSet::open()
 QList<FieldDef> TClientDataSet::fileFieldDefs() const
 {
     QList<FieldDef> fields;
-    d->readFromFile([&](QByteArrayView bytes) { fields = readTableFields(bytes); });
+    d->readFromFile([&](QByteArrayView bytes, const std::optional<FileIdentity> &) {
+        fields = readTableFields(bytes);
+    });
     return fields;
 }
 

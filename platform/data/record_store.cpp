@@ -169,6 +169,20 @@ std::uint8_t *RecordArena::allocate(std::size_t size)
     return result;
 }
 
+std::uint8_t *RecordArena::allocateRecord(std::size_t size, std::uint32_t origin)
+{
+    std::uint8_t *room = allocate(sizeof origin + size);
+    std::memcpy(room, &origin, sizeof origin);
+    return room + sizeof origin;
+}
+
+std::uint32_t recordOrigin(RecordRef record)
+{
+    std::uint32_t origin = 0;
+    std::memcpy(&origin, record - sizeof origin, sizeof origin);
+    return origin;
+}
+
 void RecordArena::clear()
 {
     blocks_.clear();

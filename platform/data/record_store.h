@@ -26,6 +26,11 @@
 
 using RecordRef = const std::uint8_t *;
 
+// Each record is preceded by four bytes: the number (from 1) of the file row
+// it was read from, or 0 for a record made since. Writing the file back then
+// sees which rows the run changed without comparing any values.
+std::uint32_t recordOrigin(RecordRef record);
+
 struct PackedField {
     enum Kind : std::uint8_t { Null, Text, Integer };
     Kind kind = Null;
@@ -46,6 +51,8 @@ struct PackedField {
 class RecordArena {
 public:
     std::uint8_t *allocate(std::size_t size);
+    // Room for a record of `size` bytes that knows its origin (see recordOrigin).
+    std::uint8_t *allocateRecord(std::size_t size, std::uint32_t origin);
     void clear();
 
 private:

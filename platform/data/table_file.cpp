@@ -5,9 +5,15 @@
 #include "platform/exceptions.h"
 #include "platform/files/checked_file_writer.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -46,6 +52,20 @@ QString columnList(const QList<FieldDef> &fields)
     for (const FieldDef &field : fields)
         names << quoted(field.name);
     return names.join(u", ");
+}
+
+// A name that reaches a row's rowid in a table of these fields: the first of
+// SQLite's three that no field hides; "" when every one is a field's name.
+QString rowidName(const QList<FieldDef> &fields)
+{
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        const QString candidate = QLatin1String(name);
+        if (std::none_of(fields.begin(), fields.end(), [&](const FieldDef &field) {
+                return field.name.compare(candidate, Qt::CaseInsensitive) == 0;
+            }))
+            return candidate;
+    }
+    return {};
 }
 
 [[noreturn]] void reject(const QString &reason)
@@ -172,26 +192,35 @@ PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumb
     reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
 }
 
+// The rows in rowid order. Each record carries the number of its row, and
+// the source the rowid of each, so that a write can find what changed.
 void readRecords(SqliteDb &db, const QString &tableName, TableData &into)
 {
     QStringList names;
     for (const FieldDef &field : into.fields)
         names << field.name;
     checkPlainTable(db, tableName, names);
-    SqliteStatement rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                 .arg(columnList(into.fields), quoted(tableName)));
+    const QString rowid = rowidName(into.fields);
+    const int first = rowid.isEmpty() ? 0 : 1; // the first field's column
+    SqliteStatement rows(db, QStringLiteral("SELECT %1%2 FROM %3 ORDER BY rowid")
+                                 .arg(rowid.isEmpty() ? QString() : rowid + QLatin1String(", "),
+                                      columnList(into.fields), quoted(tableName)));
+    if (first)
+        into.source = TableSource{std::nullopt, tableName, into.indexNames, rowid, {}};
     const int count = into.layout.fieldCount();
     std::vector<PackedField> values(std::size_t(count), PackedField{});
     for (qint64 rowNumber = 1; rows.step(); ++rowNumber) {
         for (int i = 0; i < count; ++i)
-            values[std::size_t(i)] =
-                columnValue(rows.get(), i, into.layout.isText(i), rowNumber, into.fields[i].name);
+            values[std::size_t(i)] = columnValue(rows.get(), first + i, into.layout.isText(i),
+                                                 rowNumber, into.fields[i].name);
         const std::size_t size = into.layout.prepare(values.data(), into.arena);
-        std::uint8_t *record = into.arena.allocate(size);
+        std::uint8_t *record = into.arena.allocateRecord(size, std::uint32_t(rowNumber));
         into.layout.encode(values.data(), record);
         if (into.order.size() == std::numeric_limits<int>::max())
             reject(QStringLiteral("it holds too many records"));
         into.order.append(record);
+        if (first)
+            into.source->keys.add(rows.integer(0));
     }
 }
 
@@ -208,18 +237,22 @@ void makeSafe(SqliteDb &db)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
-// INSERT of `rows` records a statement: "INSERT INTO t (a, b) VALUES (?1, ?2), (?3, ?4)".
-QString insertSql(const QString &tableName, const QList<FieldDef> &fields, int rows)
+// INSERT of `rows` records a statement, each with its rowid first where the
+// fields leave a name for it: "INSERT INTO t (rowid, a, b) VALUES (?1, ?2, ?3), (?4, ?5, ?6)".
+QString insertSql(const QString &tableName, const QList<FieldDef> &fields, const QString &rowid,
+                  int rows)
 {
+    const int perRecord = int(fields.size()) + (rowid.isEmpty() ? 0 : 1);
     QStringList records;
     for (int row = 0; row < rows; ++row) {
         QStringList marks;
-        for (int i = 1; i <= fields.size(); ++i)
-            marks << QStringLiteral("?%1").arg(row * fields.size() + i);
+        for (int i = 1; i <= perRecord; ++i)
+            marks << QStringLiteral("?%1").arg(row * perRecord + i);
         records << u'(' + marks.join(u", ") + u')';
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoted(tableName), columnList(fields), records.join(u", "));
+    return QStringLiteral("INSERT INTO %1 (%2%3) VALUES %4")
+        .arg(quoted(tableName), rowid.isEmpty() ? QString() : rowid + QLatin1String(", "),
+             columnList(fields), records.join(u", "));
 }
 
 // Binds a record's fields from parameter `first` on.
@@ -236,30 +269,57 @@ void bindRecord(SqliteStatement &insert, int first, const PackedField *values, i
     }
 }
 
+// Binds the parameters of one record of an insertSql() statement: its
+// rowid, where the statement has one, then its fields.
+class RecordBinder {
+public:
+    RecordBinder(const TableData &data, bool keyed, int perStatement)
+        : data_(data), keyed_(keyed), count_(data.layout.fieldCount()),
+          values_(std::size_t(count_) * std::size_t(perStatement), PackedField{})
+    {
+    }
+    int perRecord() const { return count_ + (keyed_ ? 1 : 0); }
+    void bind(SqliteStatement &insert, int inStatement, std::int64_t rowid, RecordRef record)
+    {
+        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
+        data_.layout.fields(record, fields);
+        const int first = inStatement * perRecord() + 1;
+        if (keyed_)
+            insert.bindInteger(first, rowid);
+        bindRecord(insert, first + (keyed_ ? 1 : 0), fields, count_);
+    }
+
+private:
+    const TableData &data_;
+    const bool keyed_;
+    const int count_;
+    std::vector<PackedField> values_; // kept until the statement runs
+};
+
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
-// than once a record. The rows and their rowids are the same.
+// than once a record. The rows go rowKeySpacing apart, which leaves room for
+// rows added between them later without renumbering any.
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
-    const int count = data.layout.fieldCount();
+    const QString rowid = rowidName(data.fields);
+    const int perRecord = data.layout.fieldCount() + (rowid.isEmpty() ? 0 : 1);
     const int variables = sqlite3_limit(db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const int perGroup = std::clamp(variables / std::max(count, 1), 1, 32);
-    SqliteStatement group(db, insertSql(tableName, data.fields, perGroup));
-    SqliteStatement single(db, insertSql(tableName, data.fields, 1));
-    std::vector<PackedField> values(std::size_t(count) * std::size_t(perGroup), PackedField{});
+    const int perGroup = std::clamp(variables / std::max(perRecord, 1), 1, 32);
+    SqliteStatement group(db, insertSql(tableName, data.fields, rowid, perGroup));
+    SqliteStatement single(db, insertSql(tableName, data.fields, rowid, 1));
+    RecordBinder binder(data, !rowid.isEmpty(), perGroup);
     const int lastGroupEnd = data.order.size() - data.order.size() % perGroup;
     data.order.forEach([&](int index, RecordRef record) {
+        const std::int64_t key = rowKeySpacing * (std::int64_t(index) + 1);
         if (index >= lastGroupEnd) { // the few left over, one at a time
-            data.layout.fields(record, values.data());
-            bindRecord(single, 1, values.data(), count);
+            binder.bind(single, 0, key, record);
             single.step();
             single.reset();
             return;
         }
         const int inGroup = index % perGroup;
-        PackedField *fields = values.data() + std::size_t(inGroup) * std::size_t(count);
-        data.layout.fields(record, fields);
-        bindRecord(group, inGroup * count + 1, fields, count);
+        binder.bind(group, inGroup, key, record);
         if (inGroup + 1 < perGroup)
             return;
         group.step();
@@ -323,6 +383,135 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
     db.exec(QStringLiteral("COMMIT"));
 }
 
+// ---- Writing only the changes ------------------------------------------------
+
+// A file's bytes mapped for writing, shared with the file.
+class MappedFile {
+public:
+    MappedFile(int descriptor, qint64 size) : size_(std::size_t(size))
+    {
+        void *memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        if (memory == MAP_FAILED)
+            throw FileWriteError{errno};
+        data_ = static_cast<unsigned char *>(memory);
+    }
+    ~MappedFile() { ::munmap(data_, size_); }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    unsigned char *data() const { return data_; }
+
+private:
+    unsigned char *data_ = nullptr;
+    std::size_t size_;
+};
+
+// The page size of the SQLite file open at descriptor; 0 unless it is a
+// database in rollback mode (the only one a copy can be changed as bytes).
+qint64 rollbackPageSize(int descriptor)
+{
+    unsigned char header[100];
+    if (::pread(descriptor, header, sizeof header, 0) != qint64(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+        return 0;
+    const int size = header[16] << 8 | header[17];
+    return size == 1 ? 65536 : size;
+}
+
+// Room the changes may take beyond the file's size: new records, and pages
+// split or added on their way. What is not used is cut off again.
+qint64 roomForChanges(const TableData &data, const TableChanges &changes, qint64 pageSize)
+{
+    qint64 bytes = 0;
+    std::vector<PackedField> fields(std::size_t(data.layout.fieldCount()), PackedField{});
+    for (const auto &[rowid, record] : changes.inserted) {
+        data.layout.fields(record, fields.data());
+        for (const PackedField &field : fields)
+            bytes += qint64(field.size) + 16;
+    }
+    return pageSize * (16 + 4 * qint64(changes.size())) + 2 * bytes;
+}
+
+// Makes the changes in the database whose bytes are the first `size` of
+// `image` (at most `room` long); the database's new size.
+qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QString &tableName,
+                    const QString &rowid, const TableData &data, const TableChanges &changes)
+{
+    SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    makeSafe(db);
+    db.check(sqlite3_deserialize(db.get(), "main", image, size, room, 0));
+    db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                           "PRAGMA mmap_size = 2147418112; BEGIN"));
+    checkMarks(db);
+    SqliteStatement remove(
+        db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoted(tableName), rowid));
+    for (const std::int64_t key : changes.deleted) {
+        remove.bindInteger(1, key);
+        remove.step();
+        remove.reset();
+    }
+    SqliteStatement insert(db, insertSql(tableName, data.fields, rowid, 1));
+    RecordBinder binder(data, true, 1);
+    for (const auto &[key, record] : changes.inserted) {
+        binder.bind(insert, 0, key, record);
+        insert.step();
+        insert.reset();
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    sqlite3_int64 newSize = 0;
+    if (!sqlite3_serialize(db.get(), "main", &newSize, SQLITE_SERIALIZE_NOCOPY))
+        throw SqliteError{QStringLiteral("out of memory")};
+    return newSize;
+}
+
+// Writes the table as a copy of the file it was read from with the run's
+// changes made in it, when that is what path still holds and the changes are
+// few; false, with nothing written, when the whole table is to be written.
+bool writeChanges(const QString &path, const QString &tableName, const TableData &data)
+{
+    const std::optional<TableSource> &source = data.source;
+    if (!source || !source->file || source->tableName != tableName ||
+        source->indexNames != data.indexNames)
+        return false;
+    // A trigger would fire for the changed rows, which a whole write avoids.
+    if (std::any_of(data.addedObjects.begin(), data.addedObjects.end(),
+                    [](const SchemaObject &object) { return object.type == u"trigger"; }))
+        return false;
+    // Beyond some changes a row building the whole table anew is cheaper.
+    const std::size_t most = std::max<std::size_t>(source->keys.count() / 16, 64);
+    const std::optional<TableChanges> changes = findTableChanges(data.order, source->keys, most);
+    if (!changes)
+        return false;
+    QFile original(path);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(original.handle());
+    const qint64 pageSize = rollbackPageSize(original.handle());
+    if (!now || !(*now == *source->file) || pageSize == 0)
+        return false;
+    try {
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace, now->size);
+        if (file.inPlace())
+            return false; // the copy would be written over the file it copies
+        file.copyFrom(original.handle(), now->size);
+        original.close();
+        const qint64 room = now->size + roomForChanges(data, *changes, pageSize);
+        file.resize(room);
+        qint64 size = 0;
+        {
+            const MappedFile image(file.descriptor(), room);
+            size = applyChanges(image.data(), now->size, room, tableName, source->rowidName, data,
+                                *changes);
+        }
+        file.resize(size);
+        file.commit();
+        return true;
+    } catch (const SqliteError &) {
+        return false; // the whole write runs instead, and says what fails
+    } catch (const FileWriteError &) {
+        return false;
+    }
+}
+
 // The table as the bytes of an SQLite file, built in memory.
 class TableImage {
 public:
@@ -375,6 +564,7 @@ void TableData::reset(QList<FieldDef> defs)
 
 void TableData::clearRecords()
 {
+    source.reset();
     order.clear();
     layout.clearPools();
     arena.clear();
@@ -428,6 +618,8 @@ QList<FieldDef> readTableFields(QByteArrayView bytes)
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
 {
     writingTo(path, [&] {
+        if (writeChanges(path, tableName, data))
+            return;
         const TableImage image(tableName, data);
         CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace,
                                image.bytes().size());

@@ -15,7 +15,9 @@
 // to the checked file writer. Only this code calls SQLite.
 
 #include "platform/data/dataset.h"
+#include "platform/data/file_identity.h"
 #include "platform/data/record_store.h"
+#include "platform/data/table_changes.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -29,6 +31,17 @@ struct SchemaObject {
     QString sql; // its CREATE statement, as the file holds it
 };
 
+// The file a table's records were read from, as much as writing only the
+// run's changes into a copy of it needs: the file as it was read, the names
+// it held, and the rowid of every row read (see recordOrigin).
+struct TableSource {
+    std::optional<FileIdentity> file; // set by the one who read the bytes
+    QString tableName;
+    QStringList indexNames;
+    QString rowidName; // a name of the rowid that no field hides
+    RowKeys keys;
+};
+
 // A table's content: what a file holds and what the engine works on.
 struct TableData {
     QList<FieldDef> fields;
@@ -37,6 +50,7 @@ struct TableData {
     RecordLayout layout;
     RecordArena arena;
     RecordOrder order;
+    std::optional<TableSource> source; // nothing for a table made in memory
 
     // Empties the records and takes the given field list (without the
     // added objects, which belong to the former one).
@@ -58,6 +72,10 @@ QList<FieldDef> readTableFields(QByteArrayView bytes);
 // Writes the whole table to path with the checked writer (see
 // CheckedFileWriter): a new file renamed over the old one, a symbolic link
 // written through, the file's rights kept (a new file is its owner's alone).
+// Where path is still the very file the records were read from (data.source)
+// and the run changed few records, the new file is a copy of that file with
+// only the changes made in it; otherwise the table is built anew. Rows are
+// written rowKeySpacing apart in the table's order.
 // Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
 // the reason in the system's words, and leaves the former file whole. Only a
 // writable file in a folder that refuses new files is written over in place
