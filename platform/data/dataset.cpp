@@ -2,7 +2,6 @@
 
 #include "platform/data/field_value.h"
 #include "platform/data/filter_expression.h"
-#include "platform/data/large_buffer.h"
 #include "platform/data/table_file.h"
 #include "platform/data/text_match.h"
 #include "platform/data/utf8_text.h"
@@ -343,65 +342,41 @@ struct TClientDataSet::Impl {
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
 
-    // A file's bytes, and the file as it was while they were read (nothing
-    // when it changed meanwhile).
-    struct FileBytes {
-        LargeBuffer bytes;
-        std::optional<FileIdentity> identity;
-    };
-
-    // The whole file, read at once and closed again.
-    FileBytes readFile() const
+    // What `read` takes from the file (given its path), with the errors of
+    // open(), and the file as it was while it was read: nothing when it
+    // changed meanwhile.
+    template <class Read> std::optional<FileIdentity> readFromFile(Read &&read) const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file);
-        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
-        LargeBuffer bytes(std::size_t(std::max<qint64>(file.size(), 0)));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const qint64 read =
-                file.read(reinterpret_cast<char *>(bytes.data()) + got, qint64(bytes.size() - got));
-            if (read < 0)
-                cannotOpen(file);
-            if (read == 0)
-                break; // the file shrank meanwhile: take what is there
-            got += std::size_t(read);
-        }
-        if (got < bytes.size())
-            fail(QStringLiteral("\"%1\" cannot be read as a table: it was cut while being read")
-                     .arg(fileName));
-        const std::optional<FileIdentity> after = FileIdentity::ofDescriptor(file.handle());
-        const bool unchanged =
-            before && after && *before == *after && after->size == off_t(bytes.size());
-        return {std::move(bytes), unchanged ? after : std::nullopt};
-    }
-
-    // What `read` takes from the file's bytes and the file's identity, with
-    // the errors of open().
-    template <class Read> void readFromFile(Read &&read) const
-    {
-        const FileBytes file = readFile();
-        if (file.bytes.size() == 0)
+        if (file.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
+        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
         try {
-            read(QByteArrayView(file.bytes.data(), qsizetype(file.bytes.size())), file.identity);
+            read(fileName);
         } catch (const TableFileError &error) {
             fail(
                 QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.reason));
         }
+        // The name still leads to the file that was open all along, unchanged.
+        struct stat named {};
+        const bool unchanged = before &&
+                               ::stat(QFile::encodeName(fileName).constData(), &named) == 0 &&
+                               FileIdentity::of(named) == *before &&
+                               FileIdentity::ofDescriptor(file.handle()) == before;
+        return unchanged ? before : std::nullopt;
     }
 
     TableData readContent() const
     {
         TableData content;
-        readFromFile([&](QByteArrayView bytes, const std::optional<FileIdentity> &identity) {
-            readTableFile(bytes, tableName, content);
-            if (content.source)
-                content.source->file = identity;
-        });
+        const std::optional<FileIdentity> identity =
+            readFromFile([&](const QString &path) { readTableFile(path, tableName, content); });
+        if (content.source)
+            content.source->file = identity;
         return content;
     }
 };
@@ -500,9 +475,7 @@ void TClientDataSet::open()
 QList<FieldDef> TClientDataSet::fileFieldDefs() const
 {
     QList<FieldDef> fields;
-    d->readFromFile([&](QByteArrayView bytes, const std::optional<FileIdentity> &) {
-        fields = readTableFields(bytes);
-    });
+    d->readFromFile([&](const QString &path) { fields = readTableFields(path); });
     return fields;
 }
 

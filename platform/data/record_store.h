@@ -30,6 +30,7 @@ using RecordRef = const std::uint8_t *;
 // it was read from, or 0 for a record made since. Writing the file back then
 // sees which rows the run changed without comparing any values.
 std::uint32_t recordOrigin(RecordRef record);
+void setRecordOrigin(std::uint8_t *record, std::uint32_t origin);
 
 struct PackedField {
     enum Kind : std::uint8_t { Null, Text, Integer };
@@ -53,6 +54,8 @@ public:
     std::uint8_t *allocate(std::size_t size);
     // Room for a record of `size` bytes that knows its origin (see recordOrigin).
     std::uint8_t *allocateRecord(std::size_t size, std::uint32_t origin);
+    // Takes over another arena's blocks; what lives in them stays where it is.
+    void adopt(RecordArena &&other);
     void clear();
 
 private:
@@ -75,6 +78,10 @@ public:
     {
         return values_[number];
     }
+    // Adds the values of a pool of another part of the records at `base` and
+    // on (their numbers there plus base), without looking them up: this pool
+    // then counts as full.
+    void appendBehind(ValuePool &&part, std::size_t base);
 
 private:
     static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
@@ -99,6 +106,12 @@ public:
     RecordLayout() = default;
     RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields);
 
+    // A layout with empty pools for records read apart from this one's (on
+    // another thread), numbering its pooled values from ValuePool::maxValues
+    // on, so that adoptPools() makes its records readable here unchanged.
+    RecordLayout forSecondPart() const;
+    void adoptPools(RecordLayout &&part);
+
     int fieldCount() const { return int(text_.size()); }
     bool isText(int field) const { return text_[std::size_t(field)]; }
     PackedField field(RecordRef record, int index) const;
@@ -118,6 +131,7 @@ private:
     std::vector<bool> text_;
     std::vector<bool> pooled_;
     std::vector<ValuePool> pools_;
+    std::uint32_t poolBase_ = 0; // added to the pool's numbers in the records
 };
 
 class RecordOrder {

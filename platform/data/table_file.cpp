@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -67,6 +70,10 @@ QString rowidName(const QList<FieldDef> &fields)
     }
     return {};
 }
+
+// Opens another connection on the same database for `read`, which runs on
+// another thread; empty where there is none.
+using SecondConnection = std::function<void(const std::function<void(SqliteDb &)> &read)>;
 
 [[noreturn]] void reject(const QString &reason)
 {
@@ -192,35 +199,151 @@ PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumb
     reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
 }
 
+// The records of a range of rows, read by one connection into a layout and
+// an arena of its own.
+struct RecordPart {
+    RecordLayout layout;
+    RecordArena arena;
+    std::vector<std::uint8_t *> records;
+    std::vector<std::int64_t> keys; // each record's rowid
+};
+
+// Reads rows of `statement` (the rowid, where `keyed`, then the fields) into
+// `layout` and `arena`, handing each record and its rowid to `store`; the
+// rows are numbered from 1, in messages and origins.
+template <class Store>
+void readRows(SqliteStatement &statement, const QList<FieldDef> &fields, bool keyed,
+              RecordLayout &layout, RecordArena &arena, Store &&store)
+{
+    const int first = keyed ? 1 : 0; // the first field's column
+    const int count = layout.fieldCount();
+    std::vector<PackedField> values(std::size_t(count), PackedField{});
+    for (qint64 rowNumber = 1; statement.step(); ++rowNumber) {
+        for (int i = 0; i < count; ++i)
+            values[std::size_t(i)] = columnValue(statement.get(), first + i, layout.isText(i),
+                                                 rowNumber, fields[i].name);
+        const std::size_t size = layout.prepare(values.data(), arena);
+        std::uint8_t *record = arena.allocateRecord(size, std::uint32_t(rowNumber));
+        layout.encode(values.data(), record);
+        store(record, keyed ? statement.integer(0) : 0);
+    }
+}
+
+QString selectRows(const QString &tableName, const QList<FieldDef> &fields, const QString &rowid)
+{
+    if (rowid.isEmpty())
+        return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columnList(fields), quoted(tableName));
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1")
+        .arg(rowid, columnList(fields), quoted(tableName));
+}
+
+// Where a second thread starts reading: the middle of the rowids, for a
+// table large enough to be worth it; nothing otherwise.
+std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableName,
+                                            const QString &rowid)
+{
+    constexpr qint64 worthTwoThreads = qint64(4) << 20; // bytes of the file
+    SqliteStatement size(db, QStringLiteral("SELECT page_count * page_size FROM "
+                                            "pragma_page_count, pragma_page_size"));
+    if (rowid.isEmpty() || !size.step() || size.integer(0) < worthTwoThreads)
+        return std::nullopt;
+    SqliteStatement ends(
+        db, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(rowid, quoted(tableName)));
+    if (!ends.step())
+        return std::nullopt;
+    const std::int64_t low = ends.integer(0);
+    const std::int64_t high = ends.integer(1);
+    if (high - low < 2) // also where a difference of far keys wraps
+        return std::nullopt;
+    return low + (high - low) / 2 + 1;
+}
+
 // The rows in rowid order. Each record carries the number of its row, and
-// the source the rowid of each, so that a write can find what changed.
-void readRecords(SqliteDb &db, const QString &tableName, TableData &into)
+// the source the rowid of each, so that a write can find what changed. A
+// large table is read in two halves of its rowids, the second by
+// `openAgain` on another connection on another thread.
+void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
+                 const SecondConnection &openAgain)
 {
     QStringList names;
     for (const FieldDef &field : into.fields)
         names << field.name;
     checkPlainTable(db, tableName, names);
     const QString rowid = rowidName(into.fields);
-    const int first = rowid.isEmpty() ? 0 : 1; // the first field's column
-    SqliteStatement rows(db, QStringLiteral("SELECT %1%2 FROM %3 ORDER BY rowid")
-                                 .arg(rowid.isEmpty() ? QString() : rowid + QLatin1String(", "),
-                                      columnList(into.fields), quoted(tableName)));
-    if (first)
+    const bool keyed = !rowid.isEmpty();
+    const QString sql = selectRows(tableName, into.fields, rowid);
+    const std::optional<std::int64_t> split =
+        openAgain ? secondPartStart(db, tableName, rowid) : std::nullopt;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+
+    RecordPart second{into.layout.forSecondPart(), {}, {}, {}};
+    std::exception_ptr secondFailed;
+    std::thread secondThread;
+    if (split) {
+        secondThread = std::thread([&] {
+            try {
+                openAgain([&](SqliteDb &other) {
+                    SqliteStatement rows(other, sql);
+                    rows.bindInteger(1, *split);
+                    rows.bindInteger(2, highest);
+                    readRows(rows, into.fields, true, second.layout, second.arena,
+                             [&](std::uint8_t *record, std::int64_t key) {
+                                 second.records.push_back(record);
+                                 second.keys.push_back(key);
+                             });
+                });
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+    }
+    struct Join { // the second thread ends before anything it uses goes
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{secondThread};
+
+    if (keyed)
         into.source = TableSource{std::nullopt, tableName, into.indexNames, rowid, {}};
-    const int count = into.layout.fieldCount();
-    std::vector<PackedField> values(std::size_t(count), PackedField{});
-    for (qint64 rowNumber = 1; rows.step(); ++rowNumber) {
-        for (int i = 0; i < count; ++i)
-            values[std::size_t(i)] = columnValue(rows.get(), first + i, into.layout.isText(i),
-                                                 rowNumber, into.fields[i].name);
-        const std::size_t size = into.layout.prepare(values.data(), into.arena);
-        std::uint8_t *record = into.arena.allocateRecord(size, std::uint32_t(rowNumber));
-        into.layout.encode(values.data(), record);
+    const auto append = [&](std::uint8_t *record, std::int64_t key) {
         if (into.order.size() == std::numeric_limits<int>::max())
             reject(QStringLiteral("it holds too many records"));
         into.order.append(record);
-        if (first)
-            into.source->keys.add(rows.integer(0));
+        if (keyed)
+            into.source->keys.add(key);
+    };
+    SqliteStatement rows(db, sql);
+    if (keyed) {
+        rows.bindInteger(1, lowest);
+        rows.bindInteger(2, split ? *split - 1 : highest);
+    }
+    readRows(rows, into.fields, keyed, into.layout, into.arena, append);
+    if (!split)
+        return;
+    secondThread.join();
+    if (secondFailed) { // read again here, where a fault is told with its row's number
+        SqliteStatement rest(db, sql);
+        rest.bindInteger(1, *split);
+        rest.bindInteger(2, highest);
+        const int before = into.order.size();
+        readRows(rest, into.fields, true, into.layout, into.arena,
+                 [&](std::uint8_t *record, std::int64_t key) {
+                     setRecordOrigin(record, std::uint32_t(before) + recordOrigin(record));
+                     append(record, key);
+                 });
+        return;
+    }
+    const auto before = std::uint32_t(into.order.size());
+    into.layout.adoptPools(std::move(second.layout));
+    into.arena.adopt(std::move(second.arena));
+    for (std::size_t i = 0; i < second.records.size(); ++i) {
+        setRecordOrigin(second.records[i], before + recordOrigin(second.records[i]));
+        append(second.records[i], second.keys[i]);
     }
 }
 
@@ -572,39 +695,93 @@ void TableData::clearRecords()
 
 namespace {
 
+static const QByteArrayView sqliteMagic("SQLite format 3", 16); // with its closing NUL
+
+// Checks that the database is ours and lets `read` take what it needs from
+// it, SQLite's errors told as the file's.
+template <class Read> void readOpenDatabase(SqliteDb &db, Read &&read)
+{
+    makeSafe(db);
+    checkMarks(db);
+    read(db);
+}
+
 // Hands a table file's bytes to SQLite, checks that they are ours and lets
 // `read` take what it needs from them.
 template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
 {
-    static const QByteArrayView magic("SQLite format 3", 16); // with its closing NUL
-    if (bytes.size() < 100 || !bytes.startsWith(magic))
+    if (bytes.size() < 100 || !bytes.startsWith(sqliteMagic))
         reject(QStringLiteral("it is not an SQLite database"));
     try {
         // One thread uses the connection: no mutex on every column read.
         SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-        makeSafe(db);
         // Read-only: SQLite never writes into the caller's bytes.
         auto data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
         db.check(sqlite3_deserialize(db.get(), "main", data, bytes.size(), bytes.size(),
                                      SQLITE_DESERIALIZE_READONLY));
         // Pages are read in place from the bytes rather than copied into a cache.
         db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
-        checkMarks(db);
-        read(db);
+        readOpenDatabase(db, read);
     } catch (const SqliteError &error) {
         reject(error.message);
     }
 }
 
+// The same from the file at path, which SQLite reads page by page into a
+// small cache of its own: no copy of the whole file in memory. The file is
+// taken as it is (immutable): no lock, no journal or log beside it looked
+// at, nothing ever written, as when its bytes are read whole.
+template <class Read> void readDatabaseFile(const QString &path, Read &&read)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        reject(file.errorString());
+    if (!file.read(100).startsWith(sqliteMagic))
+        reject(QStringLiteral("it is not an SQLite database"));
+    file.close();
+    const QByteArray uri =
+        "file:" + QFile::encodeName(path).toPercentEncoding("/") + "?immutable=1";
+    try {
+        SqliteDb db(uri.constData(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+        readOpenDatabase(db, read);
+    } catch (const SqliteError &error) {
+        reject(error.message);
+    }
+}
+
+// Fills `into` from an open database; `openAgain` gives a second connection.
+void readTable(SqliteDb &db, const QString &tableName, TableData &into,
+               const SecondConnection &openAgain)
+{
+    into.reset(readFields(db));
+    into.indexNames = readIndexNames(db);
+    into.addedObjects = readAddedObjects(db, tableName);
+    readRecords(db, tableName, into, openAgain);
+}
+
 } // namespace
 
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
+                   ReadThreads threads)
 {
+    const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
+        readDatabase(bytes, read);
+    };
     readDatabase(bytes, [&](SqliteDb &db) {
-        into.reset(readFields(db));
-        into.indexNames = readIndexNames(db);
-        into.addedObjects = readAddedObjects(db, tableName);
-        readRecords(db, tableName, into);
+        readTable(db, tableName, into,
+                  threads == ReadThreads::Two ? openAgain : SecondConnection());
+    });
+}
+
+void readTableFile(const QString &path, const QString &tableName, TableData &into,
+                   ReadThreads threads)
+{
+    const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
+        readDatabaseFile(path, read);
+    };
+    readDatabaseFile(path, [&](SqliteDb &db) {
+        readTable(db, tableName, into,
+                  threads == ReadThreads::Two ? openAgain : SecondConnection());
     });
 }
 
@@ -612,6 +789,13 @@ QList<FieldDef> readTableFields(QByteArrayView bytes)
 {
     QList<FieldDef> fields;
     readDatabase(bytes, [&](SqliteDb &db) { fields = readFields(db); });
+    return fields;
+}
+
+QList<FieldDef> readTableFields(const QString &path)
+{
+    QList<FieldDef> fields;
+    readDatabaseFile(path, [&](SqliteDb &db) { fields = readFields(db); });
     return fields;
 }
 

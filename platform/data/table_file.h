@@ -10,8 +10,8 @@
 // their SQL, made again by every write. A table a user added is not kept,
 // so a file holding one is refused.
 //
-// Reading takes the file's bytes (read whole beforehand) and hands them to
-// SQLite read-only; writing builds the database in memory and hands its bytes
+// Reading hands the file (or its bytes, read whole beforehand) to SQLite
+// read-only; writing builds the database in memory and hands its bytes
 // to the checked file writer. Only this code calls SQLite.
 
 #include "platform/data/dataset.h"
@@ -63,11 +63,23 @@ struct TableFileError {
     QString reason;
 };
 
+enum class ReadThreads { One, Two };
+
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
-// in an unspecified (but valid) state.
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into);
-// Only the field list of a file's bytes; throws TableFileError.
+// in an unspecified (but valid) state. With two threads, a large table's
+// rows are read in two halves at once, each by a connection of its own on
+// the same bytes; the records are the same as one thread reads.
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
+                   ReadThreads threads = ReadThreads::Two);
+// The same from the file at path, read by SQLite page by page rather than
+// whole into memory; the caller sees to it that the file does not change
+// meanwhile (see FileIdentity).
+void readTableFile(const QString &path, const QString &tableName, TableData &into,
+                   ReadThreads threads = ReadThreads::Two);
+// Only the field list of a file's bytes, or of the file at path; throws
+// TableFileError.
 QList<FieldDef> readTableFields(QByteArrayView bytes);
+QList<FieldDef> readTableFields(const QString &path);
 
 // Writes the whole table to path with the checked writer (see
 // CheckedFileWriter): a new file renamed over the old one, a symbolic link
