@@ -12,7 +12,9 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -113,18 +115,47 @@ struct TClientDataSet::Impl {
         const int field = fieldIndex(filter->field);
         if (field < 0)
             fail(QStringLiteral("Field '%1' not found").arg(filter->field));
-        const FoldedText constant(filter->constant);
-        std::vector<int> result;
-        table.order.forEach([&](int index, RecordRef record) {
-            const PackedField value = table.layout.field(record, field);
-            if (value.kind == PackedField::Integer) {
-                const QByteArray text = decimalText(value).toLatin1();
-                if (constant.matchesUtf8(text.constData(), std::size_t(text.size())))
+        return matchingRows(field, FoldedText(filter->constant));
+    }
+
+    // The order indexes of the records whose field matches `constant`. A
+    // pooled value is compared once, not once for every record holding it;
+    // a large table is searched in two halves at once.
+    std::vector<int> matchingRows(int field, const FoldedText &constant) const
+    {
+        std::vector<char> pooledMatches(table.layout.poolSize(field));
+        for (std::size_t number = 0; number < pooledMatches.size(); ++number) {
+            const PackedField value = table.layout.pooledValue(field, number);
+            pooledMatches[number] = constant.matchesUtf8(value.text, value.size);
+        }
+        const auto search = [&](int first, int end, std::vector<int> &result) {
+            table.order.forEachIn(first, end, [&](int index, RecordRef record) {
+                const PackedField value = table.layout.field(record, field);
+                bool matches = false;
+                if (value.pooled) {
+                    matches = pooledMatches[value.pooled - 1];
+                } else if (value.kind == PackedField::Integer) {
+                    const QByteArray text = decimalText(value).toLatin1();
+                    matches = constant.matchesUtf8(text.constData(), std::size_t(text.size()));
+                } else {
+                    matches = constant.matchesUtf8(value.text, value.size);
+                }
+                if (matches)
                     result.push_back(index);
-            } else if (constant.matchesUtf8(value.text, value.size)) {
-                result.push_back(index);
-            }
-        });
+            });
+        };
+        constexpr int worthTwoThreads = 100'000;
+        const int count = table.order.size();
+        std::vector<int> result;
+        if (count < worthTwoThreads) {
+            search(0, count, result);
+            return result;
+        }
+        std::vector<int> secondHalf;
+        std::thread second(search, count / 2, count, std::ref(secondHalf));
+        search(0, count / 2, result);
+        second.join();
+        result.insert(result.end(), secondHalf.begin(), secondHalf.end());
         return result;
     }
 

@@ -139,10 +139,17 @@ PackedField RecordLayout::decode(RecordRef bytes, int index, std::uint64_t heade
     if (!text_[std::size_t(index)])
         return PackedField::ofInteger(unzigzag(header - 1));
     if (header & 1) {
-        const auto &value = pools_[std::size_t(index)].at(header >> 1);
-        return PackedField::ofText(value.first, value.second);
+        PackedField value = pooledValue(index, header >> 1);
+        value.pooled = std::uint32_t(header >> 1) + 1;
+        return value;
     }
     return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
+}
+
+PackedField RecordLayout::pooledValue(int field, std::size_t number) const
+{
+    const auto &value = pools_[std::size_t(field)].at(number);
+    return PackedField::ofText(value.first, value.second);
 }
 
 std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)

@@ -38,7 +38,9 @@ struct PackedField {
     const char *text = nullptr;
     std::size_t size = 0;
     std::int64_t integer = 0;
-    std::uint32_t pooled = 0; // the pool's number + 1; set by RecordLayout::prepare
+    // The value's number in its field's pool + 1, 0 where it is not pooled;
+    // set by RecordLayout::prepare, and by field() and fields() on reading.
+    std::uint32_t pooled = 0;
 
     static PackedField ofText(const char *text, std::size_t size)
     {
@@ -82,6 +84,7 @@ public:
     // on (their numbers there plus base), without looking them up: this pool
     // then counts as full.
     void appendBehind(ValuePool &&part, std::size_t base);
+    std::size_t size() const { return values_.size(); }
 
 private:
     static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
@@ -116,6 +119,9 @@ public:
     bool isText(int field) const { return text_[std::size_t(field)]; }
     PackedField field(RecordRef record, int index) const;
     void fields(RecordRef record, PackedField *out) const; // all fieldCount() at once
+    // The values of a field's pool, by number (an empty one where none is).
+    std::size_t poolSize(int field) const { return pools_[std::size_t(field)].size(); }
+    PackedField pooledValue(int field, std::size_t number) const;
     // fields holds fieldCount() entries, kinds matching the layout. Finds the
     // pooled texts (adding new ones to the pools) and returns the size that
     // encode() writes.
@@ -143,6 +149,17 @@ public:
     void erase(int index);
     void append(RecordRef record);
     void clear();
+
+    // Calls visit(index, record) for the records from `first` up to `end`.
+    template <class Visit> void forEachIn(int first, int end, Visit &&visit) const
+    {
+        if (first >= end)
+            return;
+        auto [block, offset] = locate(first);
+        for (int index = first; index < end; ++block, offset = 0)
+            for (; offset < blocks_[block].size() && index < end; ++offset)
+                visit(index++, blocks_[block][offset]);
+    }
 
     // Calls visit(index, record) for every record in order.
     template <class Visit> void forEach(Visit &&visit) const

@@ -761,28 +761,35 @@ void readTable(SqliteDb &db, const QString &tableName, TableData &into,
 
 } // namespace
 
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
-                   ReadThreads threads)
+namespace {
+
+// Reads the table through connections that `open` makes: the first here, a
+// second one for the other thread where two read.
+template <class Open>
+void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadThreads threads)
 {
     const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
-        readDatabase(bytes, read);
+        open(read);
     };
-    readDatabase(bytes, [&](SqliteDb &db) {
+    open([&](SqliteDb &db) {
         readTable(db, tableName, into,
                   threads == ReadThreads::Two ? openAgain : SecondConnection());
     });
 }
 
+} // namespace
+
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
+                   ReadThreads threads)
+{
+    readTableWith([&](const auto &read) { readDatabase(bytes, read); }, tableName, into, threads);
+}
+
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
                    ReadThreads threads)
 {
-    const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
-        readDatabaseFile(path, read);
-    };
-    readDatabaseFile(path, [&](SqliteDb &db) {
-        readTable(db, tableName, into,
-                  threads == ReadThreads::Two ? openAgain : SecondConnection());
-    });
+    readTableWith([&](const auto &read) { readDatabaseFile(path, read); }, tableName, into,
+                  threads);
 }
 
 QList<FieldDef> readTableFields(QByteArrayView bytes)

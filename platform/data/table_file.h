@@ -11,8 +11,10 @@
 // so a file holding one is refused.
 //
 // Reading hands the file (or its bytes, read whole beforehand) to SQLite
-// read-only; writing builds the database in memory and hands its bytes
-// to the checked file writer. Only this code calls SQLite.
+// read-only; writing either builds the database in memory and hands its
+// bytes to the checked file writer, or has the writer copy the file that
+// was read and makes the run's changes in that copy. Only this code calls
+// SQLite.
 
 #include "platform/data/dataset.h"
 #include "platform/data/file_identity.h"
