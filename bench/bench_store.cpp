@@ -85,7 +85,9 @@ void BM_SqliteScan(benchmark::State &state)
     }
 }
 
-void BM_SaveChanged(benchmark::State &state)
+// close() of a copy of the file after the first `changed` records were
+// changed (all of them for -1), the changes made untimed.
+void saveAfterChanges(benchmark::State &state, int changed)
 {
     const QString source = contactFile(int(state.range(0)));
     const QString copy = benchDir() + QStringLiteral("/save-test.cds");
@@ -94,30 +96,8 @@ void BM_SaveChanged(benchmark::State &state)
         QFile::remove(copy);
         QFile::copy(source, copy);
         auto table = openTable(copy);
-        table->edit();
-        table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
-        table->post();
-        state.ResumeTiming();
-        table->close();
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
-    }
-    QFile::remove(copy);
-}
-
-// close() after every record was changed: too many changes to write as
-// changes, so the whole table is written, as for any change before.
-void BM_SaveEveryChanged(benchmark::State &state)
-{
-    const QString source = contactFile(int(state.range(0)));
-    const QString copy = benchDir() + QStringLiteral("/save-test.cds");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(source, copy);
-        auto table = openTable(copy);
-        for (int row = 0; row < table->recordCount(); ++row) {
+        const int count = changed < 0 ? table->recordCount() : changed;
+        for (int row = 0; row < count; ++row) {
             table->moveTo(row);
             table->edit();
             table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
@@ -130,6 +110,18 @@ void BM_SaveEveryChanged(benchmark::State &state)
         state.ResumeTiming();
     }
     QFile::remove(copy);
+}
+
+void BM_SaveChanged(benchmark::State &state)
+{
+    saveAfterChanges(state, 1);
+}
+
+// Every record changed: too many changes to write as changes, so the whole
+// table is written, as for any change before.
+void BM_SaveEveryChanged(benchmark::State &state)
+{
+    saveAfterChanges(state, -1);
 }
 
 void filterBy(benchmark::State &state, const QString &name)
