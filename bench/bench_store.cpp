@@ -204,8 +204,12 @@ void printRatios(const RatioReporter &reporter)
         // Appended rather than concatenated: g++ 12 warns falsely (-Wrestrict) on "/" + string.
         std::string at = "/";
         at += std::to_string(size);
+        const std::string open = "BM_Open" + at + "/process_time";
+        const std::string scan = "BM_SqliteScan" + at;
         const std::string what = "open / SQLite scan at " + std::to_string(size);
-        reporter.printRatio(what.c_str(), "BM_Open" + at, "BM_SqliteScan" + at);
+        reporter.printRatio(what.c_str(), open, scan);
+        const std::string cpu = what + ", CPU time (both threads of the open)";
+        reporter.printCpuRatio(cpu.c_str(), open, scan);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data/table_file.h"
 
+#include "platform/data/idle_core.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -771,9 +772,10 @@ void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadT
     const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
         open(read);
     };
+    const bool two =
+        threads == ReadThreads::Two || (threads == ReadThreads::WhereACoreIsIdle && idleCoreNow());
     open([&](SqliteDb &db) {
-        readTable(db, tableName, into,
-                  threads == ReadThreads::Two ? openAgain : SecondConnection());
+        readTable(db, tableName, into, two ? openAgain : SecondConnection());
     });
 }
 
