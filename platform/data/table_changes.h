@@ -2,12 +2,16 @@
 
 // The rows a run changed in the table file it read: which rows to delete and
 // which to insert, each new row with a rowid between its neighbours' so that
-// the file's rowid order stays the table's order without renumbering a row.
+// the file's rowid order stays the table's order without renumbering every
+// row.
 //
-// A file this program writes numbers its rows rowKeySpacing apart, which
-// leaves room for new rows between any two. An edited record is its row
-// deleted and a new one inserted at a rowid between the same neighbours,
-// usually its former rowid.
+// A whole write numbers rows in runs of rowKeyRun consecutive rowids and
+// leaves rowKeyGap rowids free after each run (1-16, 33-48, ...): SQLite
+// numbers all but a run's first row itself, as fast as ever, the rowids stay
+// as short as those of rows numbered 1, 2, 3..., and a new row finds a free
+// rowid after at most a run's rows moved on (deleted and inserted again with
+// the next free rowids). An edited record is its row deleted and a new one
+// inserted, usually at its former rowid.
 
 #include "platform/data/record_store.h"
 
@@ -16,11 +20,17 @@
 #include <utility>
 #include <vector>
 
-constexpr std::int64_t rowKeySpacing = 128;
+constexpr std::int64_t rowKeyRun = 16;
+constexpr std::int64_t rowKeyGap = 16;
 
-// The rowid of each row read, by its number from 1: kept as one step when
-// the rowids are the multiples of it (every file this program writes), as a
-// list otherwise.
+// The rowid that a whole write gives the row of that number (from 1).
+constexpr std::int64_t spacedRowKey(std::int64_t number)
+{
+    return (number - 1) / rowKeyRun * (rowKeyRun + rowKeyGap) + (number - 1) % rowKeyRun + 1;
+}
+
+// The rowid of each row read, by its number from 1: kept as a rule where
+// the rowids follow one (a whole write's, or 1, 2, 3...), as a list otherwise.
 class RowKeys {
 public:
     void add(std::int64_t key); // the next row's
@@ -28,9 +38,12 @@ public:
     std::uint32_t count() const { return count_; }
 
 private:
-    std::int64_t step_ = 0;
+    enum Rule : std::uint8_t { Spaced = 1, Consecutive = 2 };
+    static std::int64_t byRule(Rule rule, std::uint32_t number);
+
+    std::uint8_t rules_ = Spaced | Consecutive; // those that hold so far
     std::uint32_t count_ = 0;
-    std::vector<std::int64_t> list_; // empty while the step holds
+    std::vector<std::int64_t> list_; // used once no rule holds
 };
 
 struct TableChanges {
@@ -40,7 +53,6 @@ struct TableChanges {
 };
 
 // The changes that turn the rows read (keys) into the records of `order`;
-// nothing when they are more than `most`, or when new rows find no free
-// rowids between their neighbours (the whole table is written then).
+// nothing when they are more than `most` (the whole table is written then).
 std::optional<TableChanges> findTableChanges(const RecordOrder &order, const RowKeys &keys,
                                              std::size_t most);

@@ -403,13 +403,16 @@ public:
     {
     }
     int perRecord() const { return count_ + (keyed_ ? 1 : 0); }
-    void bind(SqliteStatement &insert, int inStatement, std::int64_t rowid, RecordRef record)
+    void bind(SqliteStatement &insert, int inStatement, std::optional<std::int64_t> rowid,
+              RecordRef record)
     {
         PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
         data_.layout.fields(record, fields);
         const int first = inStatement * perRecord() + 1;
-        if (keyed_)
-            insert.bindInteger(first, rowid);
+        if (keyed_ && rowid)
+            insert.bindInteger(first, *rowid);
+        else if (keyed_)
+            insert.bindNull(first); // SQLite takes the next rowid
         bindRecord(insert, first + (keyed_ ? 1 : 0), fields, count_);
     }
 
@@ -422,8 +425,8 @@ private:
 
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
-// than once a record. The rows go rowKeySpacing apart, which leaves room for
-// rows added between them later without renumbering any.
+// than once a record. The rowids leave room for rows added between them
+// later (see spacedRowKey).
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
     const QString rowid = rowidName(data.fields);
@@ -435,7 +438,10 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     RecordBinder binder(data, !rowid.isEmpty(), perGroup);
     const int lastGroupEnd = data.order.size() - data.order.size() % perGroup;
     data.order.forEach([&](int index, RecordRef record) {
-        const std::int64_t key = rowKeySpacing * (std::int64_t(index) + 1);
+        // A run's first row gets its rowid; SQLite numbers the others on.
+        const std::optional<std::int64_t> key =
+            index % rowKeyRun == 0 ? std::optional(spacedRowKey(std::int64_t(index) + 1))
+                                   : std::nullopt;
         if (index >= lastGroupEnd) { // the few left over, one at a time
             binder.bind(single, 0, key, record);
             single.step();

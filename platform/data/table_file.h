@@ -89,8 +89,8 @@ QList<FieldDef> readTableFields(const QString &path);
 // written through, the file's rights kept (a new file is its owner's alone).
 // Where path is still the very file the records were read from (data.source)
 // and the run changed few records, the new file is a copy of that file with
-// only the changes made in it; otherwise the table is built anew. Rows are
-// written rowKeySpacing apart in the table's order.
+// only the changes made in it; otherwise the table is built anew, its
+// rowids leaving room for rows added later (see spacedRowKey).
 // Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
 // the reason in the system's words, and leaves the former file whole. Only a
 // writable file in a folder that refuses new files is written over in place
