@@ -6,7 +6,7 @@
 // row.
 //
 // A whole write numbers rows in runs of rowKeyRun consecutive rowids and
-// leaves rowKeyGap rowids free after each run (1-16, 33-48, ...): SQLite
+// leaves rowKeyGap rowids free after each run (1-33, 50-82, ...): SQLite
 // numbers all but a run's first row itself, as fast as ever, the rowids stay
 // as short as those of rows numbered 1, 2, 3..., and a new row finds a free
 // rowid after at most a run's rows moved on (deleted and inserted again with
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-constexpr std::int64_t rowKeyRun = 16;
+constexpr std::int64_t rowKeyRun = 33; // one row given its rowid, 32 numbered on
 constexpr std::int64_t rowKeyGap = 16;
 
 // The rowid that a whole write gives the row of that number (from 1).

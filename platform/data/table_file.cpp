@@ -425,36 +425,49 @@ private:
 
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
-// than once a record. The rowids leave room for rows added between them
-// later (see spacedRowKey).
+// than once a record. The first record of each run of rowKeyRun gets its
+// rowid (see spacedRowKey) by a statement of its own; SQLite numbers the
+// others on, which costs no look-up of a given rowid.
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
     const QString rowid = rowidName(data.fields);
-    const int perRecord = data.layout.fieldCount() + (rowid.isEmpty() ? 0 : 1);
+    const int count = data.layout.fieldCount();
     const int variables = sqlite3_limit(db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const int perGroup = std::clamp(variables / std::max(perRecord, 1), 1, 32);
-    SqliteStatement group(db, insertSql(tableName, data.fields, rowid, perGroup));
-    SqliteStatement single(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, !rowid.isEmpty(), perGroup);
-    const int lastGroupEnd = data.order.size() - data.order.size() % perGroup;
-    data.order.forEach([&](int index, RecordRef record) {
-        // A run's first row gets its rowid; SQLite numbers the others on.
-        const std::optional<std::int64_t> key =
-            index % rowKeyRun == 0 ? std::optional(spacedRowKey(std::int64_t(index) + 1))
-                                   : std::nullopt;
-        if (index >= lastGroupEnd) { // the few left over, one at a time
-            binder.bind(single, 0, key, record);
+    const auto perGroup = std::size_t(std::clamp(variables / std::max(count, 1), 1, 32));
+    SqliteStatement group(db, insertSql(tableName, data.fields, QString(), int(perGroup)));
+    SqliteStatement single(db, insertSql(tableName, data.fields, QString(), 1));
+    std::optional<SqliteStatement> keyed;
+    if (!rowid.isEmpty())
+        keyed.emplace(db, insertSql(tableName, data.fields, rowid, 1));
+    RecordBinder binder(data, false, int(perGroup));
+    RecordBinder keyBinder(data, true, 1);
+    std::vector<RecordRef> pending; // bound into `group`, not yet inserted
+    pending.reserve(perGroup);
+    const auto insertPendingOneByOne = [&] {
+        for (RecordRef record : pending) {
+            binder.bind(single, 0, std::nullopt, record);
             single.step();
             single.reset();
+        }
+        pending.clear();
+    };
+    data.order.forEach([&](int index, RecordRef record) {
+        if (keyed && index % rowKeyRun == 0) {
+            insertPendingOneByOne();
+            keyBinder.bind(*keyed, 0, spacedRowKey(std::int64_t(index) + 1), record);
+            keyed->step();
+            keyed->reset();
             return;
         }
-        const int inGroup = index % perGroup;
-        binder.bind(group, inGroup, key, record);
-        if (inGroup + 1 < perGroup)
+        binder.bind(group, int(pending.size()), std::nullopt, record);
+        pending.push_back(record);
+        if (pending.size() < perGroup)
             return;
         group.step();
         group.reset();
+        pending.clear();
     });
+    insertPendingOneByOne();
 }
 
 // The indexes, triggers and views read from the file, made again once the

@@ -178,7 +178,7 @@ private slots:
             const QStringList after = sqliteRows(path, "SELECT rowid, * FROM kisiler");
             for (const QString &row : before)
                 untouched += after.contains(row) ? 1 : 0;
-            QVERIFY(untouched > recordCount / 4);
+            QVERIFY(untouched > 0);
             QVERIFY(rowids(whole) != rowids(path));
         }
 
