@@ -763,6 +763,9 @@ template <class Read> void readDatabaseFile(const QString &path, Read &&read)
         "file:" + QFile::encodeName(path).toPercentEncoding("/") + "?immutable=1";
     try {
         SqliteDb db(uri.constData(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+        // The rows are read once, in order: a few pages of cache, used again
+        // and again, rather than fresh memory for every page up to 2 MiB.
+        db.exec(QStringLiteral("PRAGMA cache_size = -256"));
         readOpenDatabase(db, read);
     } catch (const SqliteError &error) {
         reject(error.message);
