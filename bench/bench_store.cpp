@@ -85,7 +85,9 @@ void BM_SqliteScan(benchmark::State &state)
     }
 }
 
-void BM_SaveChanged(benchmark::State &state)
+// close() of a copy of the file after the first `changed` records were
+// changed (all of them for -1), the changes made untimed.
+void saveAfterChanges(benchmark::State &state, int changed)
 {
     const QString source = contactFile(int(state.range(0)));
     const QString copy = benchDir() + QStringLiteral("/save-test.cds");
@@ -94,9 +96,13 @@ void BM_SaveChanged(benchmark::State &state)
         QFile::remove(copy);
         QFile::copy(source, copy);
         auto table = openTable(copy);
-        table->edit();
-        table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
-        table->post();
+        const int count = changed < 0 ? table->recordCount() : changed;
+        for (int row = 0; row < count; ++row) {
+            table->moveTo(row);
+            table->edit();
+            table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
+            table->post();
+        }
         state.ResumeTiming();
         table->close();
         state.PauseTiming();
@@ -104,6 +110,18 @@ void BM_SaveChanged(benchmark::State &state)
         state.ResumeTiming();
     }
     QFile::remove(copy);
+}
+
+void BM_SaveChanged(benchmark::State &state)
+{
+    saveAfterChanges(state, 1);
+}
+
+// Every record changed: too many changes to write as changes, so the whole
+// table is written, as for any change before.
+void BM_SaveEveryChanged(benchmark::State &state)
+{
+    saveAfterChanges(state, -1);
 }
 
 void filterBy(benchmark::State &state, const QString &name)
@@ -169,10 +187,12 @@ void sizesOf(benchmark::internal::Benchmark *bench)
 }
 
 BENCHMARK(BM_SqliteScan)->Apply(sizesOf);
-BENCHMARK(BM_Open)->Apply(sizesOf);
+// CPU time of the whole process: the open and the filter use a second thread.
+BENCHMARK(BM_Open)->Apply(sizesOf)->MeasureProcessCPUTime();
 BENCHMARK(BM_SaveChanged)->Apply(sizesOf);
-BENCHMARK(BM_FilterHit)->Apply(sizesOf);
-BENCHMARK(BM_FilterMiss)->Apply(sizesOf);
+BENCHMARK(BM_SaveEveryChanged)->Apply(sizesOf);
+BENCHMARK(BM_FilterHit)->Apply(sizesOf)->MeasureProcessCPUTime();
+BENCHMARK(BM_FilterMiss)->Apply(sizesOf)->MeasureProcessCPUTime();
 BENCHMARK(BM_InsertPostMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
 
@@ -184,8 +204,12 @@ void printRatios(const RatioReporter &reporter)
         // Appended rather than concatenated: g++ 12 warns falsely (-Wrestrict) on "/" + string.
         std::string at = "/";
         at += std::to_string(size);
+        const std::string open = "BM_Open" + at + "/process_time";
+        const std::string scan = "BM_SqliteScan" + at;
         const std::string what = "open / SQLite scan at " + std::to_string(size);
-        reporter.printRatio(what.c_str(), "BM_Open" + at, "BM_SqliteScan" + at);
+        reporter.printRatio(what.c_str(), open, scan);
+        const std::string cpu = what + ", CPU time (both threads of the open)";
+        reporter.printCpuRatio(cpu.c_str(), open, scan);
     }
 }
 
@@ -203,30 +227,50 @@ long peakRssKiB()
 }
 
 // Run in a process of its own: opens the file and prints the peak resident
-// memory in KiB, and the same before opening.
-int measureOpen(const QString &path)
+// memory in KiB, and the same before opening; with `change`, also changes
+// one contact and closes the table (the end of a run) before the peak.
+int measureRun(const QString &path, bool change)
 {
     const long before = peakRssKiB();
     auto table = openTable(path);
-    std::printf("%ld %ld %d\n", before, peakRssKiB(), table->recordCount());
+    const int count = table->recordCount();
+    if (change) {
+        table->edit();
+        table->setFieldText(0, QStringLiteral("DEĞİŞEN"));
+        table->post();
+        table->close();
+    }
+    std::printf("%ld %ld %d\n", before, peakRssKiB(), count);
     return 0;
 }
 
-void printPeakMemory(const char *self)
+// The peak of a child process that runs measureRun() on path.
+void printPeakMemory(const char *self, const QString &path, const char *what, bool change)
 {
-    const int size = sizes[std::size(sizes) - 1];
-    const QString path = contactFile(size);
     QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--measure-open"), path});
+    child.start(QString::fromLocal8Bit(self),
+                {QLatin1String(change ? "--measure-run" : "--measure-open"), path});
     child.waitForFinished(-1);
     const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
     if (figures.size() < 3)
         return;
     const double fileMiB = double(QFileInfo(path).size()) / 1048576.0;
     const double peakMiB = figures[1].toDouble() / 1024.0;
-    std::printf("peak memory opening %d contacts: %.0f MiB (%.0f MiB before opening); file "
+    std::printf("peak memory %s %d contacts: %.0f MiB (%.0f MiB before opening); file "
                 "%.0f MiB; peak / file %.2f\n",
-                size, peakMiB, figures[0].toDouble() / 1024.0, fileMiB, peakMiB / fileMiB);
+                what, figures[2].toInt(), peakMiB, figures[0].toDouble() / 1024.0, fileMiB,
+                peakMiB / fileMiB);
+}
+
+void printPeakMemories(const char *self)
+{
+    const QString path = contactFile(sizes[std::size(sizes) - 1]);
+    printPeakMemory(self, path, "opening", false);
+    const QString copy = benchDir() + QStringLiteral("/run-test.cds");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    printPeakMemory(self, copy, "of a run (open, change one, end) with", true);
+    QFile::remove(copy);
 }
 
 } // namespace
@@ -234,13 +278,15 @@ void printPeakMemory(const char *self)
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--measure-open")
-        return measureOpen(QString::fromLocal8Bit(argv[2]));
+        return measureRun(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && std::string(argv[1]) == "--measure-run")
+        return measureRun(QString::fromLocal8Bit(argv[2]), true);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
-    printPeakMemory(argv[0]);
+    printPeakMemories(argv[0]);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A console reporter that keeps the real time of every run, so that a
-// benchmark program can print ratios of two runs at the end.
+// A console reporter that keeps the real and CPU times of every run, so
+// that a benchmark program can print ratios of two runs at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +15,13 @@ namespace bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -28,6 +31,15 @@ public:
         const auto a = times.find(ours);
         const auto b = times.find(theirs);
         if (a != times.end() && b != times.end())
+            std::printf("%s: %.2f\n", what, a->second / b->second);
+    }
+
+    // The same for the CPU times.
+    void printCpuRatio(const char *what, const std::string &ours, const std::string &theirs) const
+    {
+        const auto a = cpuTimes.find(ours);
+        const auto b = cpuTimes.find(theirs);
+        if (a != cpuTimes.end() && b != cpuTimes.end())
             std::printf("%s: %.2f\n", what, a->second / b->second);
     }
 };

@@ -2,7 +2,6 @@
 
 #include "platform/data/field_value.h"
 #include "platform/data/filter_expression.h"
-#include "platform/data/large_buffer.h"
 #include "platform/data/table_file.h"
 #include "platform/data/text_match.h"
 #include "platform/data/utf8_text.h"
@@ -13,7 +12,9 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,18 +115,47 @@ struct TClientDataSet::Impl {
         const int field = fieldIndex(filter->field);
         if (field < 0)
             fail(QStringLiteral("Field '%1' not found").arg(filter->field));
-        const FoldedText constant(filter->constant);
-        std::vector<int> result;
-        table.order.forEach([&](int index, RecordRef record) {
-            const PackedField value = table.layout.field(record, field);
-            if (value.kind == PackedField::Integer) {
-                const QByteArray text = decimalText(value).toLatin1();
-                if (constant.matchesUtf8(text.constData(), std::size_t(text.size())))
+        return matchingRows(field, FoldedText(filter->constant));
+    }
+
+    // The order indexes of the records whose field matches `constant`. A
+    // pooled value is compared once, not once for every record holding it;
+    // a large table is searched in two halves at once.
+    std::vector<int> matchingRows(int field, const FoldedText &constant) const
+    {
+        std::vector<char> pooledMatches(table.layout.poolSize(field));
+        for (std::size_t number = 0; number < pooledMatches.size(); ++number) {
+            const PackedField value = table.layout.pooledValue(field, number);
+            pooledMatches[number] = constant.matchesUtf8(value.text, value.size);
+        }
+        const auto search = [&](int first, int end, std::vector<int> &result) {
+            table.order.forEachIn(first, end, [&](int index, RecordRef record) {
+                const PackedField value = table.layout.field(record, field);
+                bool matches = false;
+                if (value.pooled) {
+                    matches = pooledMatches[value.pooled - 1];
+                } else if (value.kind == PackedField::Integer) {
+                    const QByteArray text = decimalText(value).toLatin1();
+                    matches = constant.matchesUtf8(text.constData(), std::size_t(text.size()));
+                } else {
+                    matches = constant.matchesUtf8(value.text, value.size);
+                }
+                if (matches)
                     result.push_back(index);
-            } else if (constant.matchesUtf8(value.text, value.size)) {
-                result.push_back(index);
-            }
-        });
+            });
+        };
+        constexpr int worthTwoThreads = 100'000;
+        const int count = table.order.size();
+        std::vector<int> result;
+        if (count < worthTwoThreads) {
+            search(0, count, result);
+            return result;
+        }
+        std::vector<int> secondHalf;
+        std::thread second(search, count / 2, count, std::ref(secondHalf));
+        search(0, count / 2, result);
+        second.join();
+        result.insert(result.end(), secondHalf.begin(), secondHalf.end());
         return result;
     }
 
@@ -212,7 +242,7 @@ struct TClientDataSet::Impl {
     RecordRef storePacked()
     {
         std::uint8_t *packed =
-            table.arena.allocate(table.layout.prepare(packFields.data(), table.arena));
+            table.arena.allocateRecord(table.layout.prepare(packFields.data(), table.arena), 0);
         table.layout.encode(packFields.data(), packed);
         return packed;
     }
@@ -343,49 +373,41 @@ struct TClientDataSet::Impl {
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
 
-    // The whole file, read at once and closed again.
-    LargeBuffer readFile() const
+    // What `read` takes from the file (given its path), with the errors of
+    // open(), and the file as it was while it was read: nothing when it
+    // changed meanwhile.
+    template <class Read> std::optional<FileIdentity> readFromFile(Read &&read) const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file);
-        LargeBuffer bytes(std::size_t(std::max<qint64>(file.size(), 0)));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const qint64 read =
-                file.read(reinterpret_cast<char *>(bytes.data()) + got, qint64(bytes.size() - got));
-            if (read < 0)
-                cannotOpen(file);
-            if (read == 0)
-                break; // the file shrank meanwhile: take what is there
-            got += std::size_t(read);
-        }
-        if (got < bytes.size())
-            fail(QStringLiteral("\"%1\" cannot be read as a table: it was cut while being read")
-                     .arg(fileName));
-        return bytes;
-    }
-
-    // What `read` takes from the file's bytes, with the errors of open().
-    template <class Read> void readFromFile(Read &&read) const
-    {
-        const LargeBuffer bytes = readFile();
-        if (bytes.size() == 0)
+        if (file.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
+        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
         try {
-            read(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            read(fileName);
         } catch (const TableFileError &error) {
             fail(
                 QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.message()));
         }
+        // The name still leads to the file that was open all along, unchanged.
+        struct stat named {};
+        const bool unchanged = before &&
+                               ::stat(QFile::encodeName(fileName).constData(), &named) == 0 &&
+                               FileIdentity::of(named) == *before &&
+                               FileIdentity::ofDescriptor(file.handle()) == before;
+        return unchanged ? before : std::nullopt;
     }
 
     TableData readContent() const
     {
         TableData content;
-        readFromFile([&](QByteArrayView bytes) { readTableFile(bytes, tableName, content); });
+        const std::optional<FileIdentity> identity =
+            readFromFile([&](const QString &path) { readTableFile(path, tableName, content); });
+        if (content.source)
+            content.source->file = identity;
         return content;
     }
 };
@@ -484,7 +506,7 @@ void TClientDataSet::open()
 QList<FieldDef> TClientDataSet::fileFieldDefs() const
 {
     QList<FieldDef> fields;
-    d->readFromFile([&](QByteArrayView bytes) { fields = readTableFields(bytes); });
+    d->readFromFile([&](const QString &path) { fields = readTableFields(path); });
     return fields;
 }
 

@@ -48,7 +48,7 @@ int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
         slots_.assign(slotCount, 0);
     const std::uint64_t hash = hashOf(text, size);
     const std::uint32_t tag = std::uint32_t(hash >> 48) << 16;
-    const bool full = values_.size() == maxValues;
+    const bool full = values_.size() >= maxValues;
     for (std::size_t slot = hash & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
         const std::uint32_t entry = slots_[slot];
         if (entry == 0) {
@@ -76,6 +76,27 @@ int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
             return int(number);
         }
     }
+}
+
+void ValuePool::appendBehind(ValuePool &&part, std::size_t base)
+{
+    if (part.values_.empty())
+        return;
+    values_.resize(base, {nullptr, 0});
+    values_.insert(values_.end(), part.values_.begin(), part.values_.end());
+}
+
+RecordLayout RecordLayout::forSecondPart() const
+{
+    RecordLayout part(text_, pooled_);
+    part.poolBase_ = ValuePool::maxValues;
+    return part;
+}
+
+void RecordLayout::adoptPools(RecordLayout &&part)
+{
+    for (std::size_t i = 0; i < pools_.size(); ++i)
+        pools_[i].appendBehind(std::move(part.pools_[i]), part.poolBase_);
 }
 
 RecordLayout::RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields)
@@ -118,10 +139,17 @@ PackedField RecordLayout::decode(RecordRef bytes, int index, std::uint64_t heade
     if (!text_[std::size_t(index)])
         return PackedField::ofInteger(unzigzag(header - 1));
     if (header & 1) {
-        const auto &value = pools_[std::size_t(index)].at(header >> 1);
-        return PackedField::ofText(value.first, value.second);
+        PackedField value = pooledValue(index, header >> 1);
+        value.pooled = std::uint32_t(header >> 1) + 1;
+        return value;
     }
     return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
+}
+
+PackedField RecordLayout::pooledValue(int field, std::size_t number) const
+{
+    const auto &value = pools_[std::size_t(field)].at(number);
+    return PackedField::ofText(value.first, value.second);
 }
 
 std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)
@@ -131,8 +159,9 @@ std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)
         PackedField &field = fields[i];
         field.pooled = 0;
         if (field.kind == PackedField::Text && pooled_[std::size_t(i)])
-            field.pooled =
-                std::uint32_t(pools_[std::size_t(i)].find(field.text, field.size, arena) + 1);
+            if (const int number = pools_[std::size_t(i)].find(field.text, field.size, arena);
+                number >= 0)
+                field.pooled = poolBase_ + std::uint32_t(number) + 1;
         size += varintSize(headerOf(field));
         if (field.kind == PackedField::Text && !field.pooled)
             size += field.size;
@@ -167,6 +196,34 @@ std::uint8_t *RecordArena::allocate(std::size_t size)
     cursor_ += size;
     left_ -= size;
     return result;
+}
+
+std::uint8_t *RecordArena::allocateRecord(std::size_t size, std::uint32_t origin)
+{
+    std::uint8_t *room = allocate(sizeof origin + size);
+    std::memcpy(room, &origin, sizeof origin);
+    return room + sizeof origin;
+}
+
+void setRecordOrigin(std::uint8_t *record, std::uint32_t origin)
+{
+    std::memcpy(record - sizeof origin, &origin, sizeof origin);
+}
+
+std::uint32_t recordOrigin(RecordRef record)
+{
+    std::uint32_t origin = 0;
+    std::memcpy(&origin, record - sizeof origin, sizeof origin);
+    return origin;
+}
+
+void RecordArena::adopt(RecordArena &&other)
+{
+    for (LargeBuffer &block : other.blocks_)
+        blocks_.push_back(std::move(block)); // the cursor stays in its block
+    for (auto &large : other.large_)
+        large_.push_back(std::move(large));
+    other.clear();
 }
 
 void RecordArena::clear()

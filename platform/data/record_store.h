@@ -26,13 +26,21 @@
 
 using RecordRef = const std::uint8_t *;
 
+// Each record is preceded by four bytes: the number (from 1) of the file row
+// it was read from, or 0 for a record made since. Writing the file back then
+// sees which rows the run changed without comparing any values.
+std::uint32_t recordOrigin(RecordRef record);
+void setRecordOrigin(std::uint8_t *record, std::uint32_t origin);
+
 struct PackedField {
     enum Kind : std::uint8_t { Null, Text, Integer };
     Kind kind = Null;
     const char *text = nullptr;
     std::size_t size = 0;
     std::int64_t integer = 0;
-    std::uint32_t pooled = 0; // the pool's number + 1; set by RecordLayout::prepare
+    // The value's number in its field's pool + 1, 0 where it is not pooled;
+    // set by RecordLayout::prepare, and by field() and fields() on reading.
+    std::uint32_t pooled = 0;
 
     static PackedField ofText(const char *text, std::size_t size)
     {
@@ -46,6 +54,10 @@ struct PackedField {
 class RecordArena {
 public:
     std::uint8_t *allocate(std::size_t size);
+    // Room for a record of `size` bytes that knows its origin (see recordOrigin).
+    std::uint8_t *allocateRecord(std::size_t size, std::uint32_t origin);
+    // Takes over another arena's blocks; what lives in them stays where it is.
+    void adopt(RecordArena &&other);
     void clear();
 
 private:
@@ -68,6 +80,11 @@ public:
     {
         return values_[number];
     }
+    // Adds the values of a pool of another part of the records at `base` and
+    // on (their numbers there plus base), without looking them up: this pool
+    // then counts as full.
+    void appendBehind(ValuePool &&part, std::size_t base);
+    std::size_t size() const { return values_.size(); }
 
 private:
     static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
@@ -92,10 +109,19 @@ public:
     RecordLayout() = default;
     RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields);
 
+    // A layout with empty pools for records read apart from this one's (on
+    // another thread), numbering its pooled values from ValuePool::maxValues
+    // on, so that adoptPools() makes its records readable here unchanged.
+    RecordLayout forSecondPart() const;
+    void adoptPools(RecordLayout &&part);
+
     int fieldCount() const { return int(text_.size()); }
     bool isText(int field) const { return text_[std::size_t(field)]; }
     PackedField field(RecordRef record, int index) const;
     void fields(RecordRef record, PackedField *out) const; // all fieldCount() at once
+    // The values of a field's pool, by number (an empty one where none is).
+    std::size_t poolSize(int field) const { return pools_[std::size_t(field)].size(); }
+    PackedField pooledValue(int field, std::size_t number) const;
     // fields holds fieldCount() entries, kinds matching the layout. Finds the
     // pooled texts (adding new ones to the pools) and returns the size that
     // encode() writes.
@@ -111,6 +137,7 @@ private:
     std::vector<bool> text_;
     std::vector<bool> pooled_;
     std::vector<ValuePool> pools_;
+    std::uint32_t poolBase_ = 0; // added to the pool's numbers in the records
 };
 
 class RecordOrder {
@@ -122,6 +149,17 @@ public:
     void erase(int index);
     void append(RecordRef record);
     void clear();
+
+    // Calls visit(index, record) for the records from `first` up to `end`.
+    template <class Visit> void forEachIn(int first, int end, Visit &&visit) const
+    {
+        if (first >= end)
+            return;
+        auto [block, offset] = locate(first);
+        for (int index = first; index < end; ++block, offset = 0)
+            for (; offset < blocks_[block].size() && index < end; ++offset)
+                visit(index++, blocks_[block][offset]);
+    }
 
     // Calls visit(index, record) for every record in order.
     template <class Visit> void forEach(Visit &&visit) const

@@ -1,14 +1,24 @@
 #include "platform/data/table_file.h"
 
+#include "platform/data/idle_core.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "platform/files/checked_file_writer.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -47,6 +57,24 @@ QString columnList(const QList<FieldDef> &fields)
         names << quoted(field.name);
     return names.join(u", ");
 }
+
+// A name that reaches a row's rowid in a table of these fields: the first of
+// SQLite's three that no field hides; "" when every one is a field's name.
+QString rowidName(const QList<FieldDef> &fields)
+{
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        const QString candidate = QLatin1String(name);
+        if (std::none_of(fields.begin(), fields.end(), [&](const FieldDef &field) {
+                return field.name.compare(candidate, Qt::CaseInsensitive) == 0;
+            }))
+            return candidate;
+    }
+    return {};
+}
+
+// Opens another connection on the same database for `read`, which runs on
+// another thread; empty where there is none.
+using SecondConnection = std::function<void(const std::function<void(SqliteDb &)> &read)>;
 
 [[noreturn]] void reject(const QString &reason)
 {
@@ -172,26 +200,151 @@ PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumb
     reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
 }
 
-void readRecords(SqliteDb &db, const QString &tableName, TableData &into)
+// The records of a range of rows, read by one connection into a layout and
+// an arena of its own.
+struct RecordPart {
+    RecordLayout layout;
+    RecordArena arena;
+    std::vector<std::uint8_t *> records;
+    std::vector<std::int64_t> keys; // each record's rowid
+};
+
+// Reads rows of `statement` (the rowid, where `keyed`, then the fields) into
+// `layout` and `arena`, handing each record and its rowid to `store`; the
+// rows are numbered from 1, in messages and origins.
+template <class Store>
+void readRows(SqliteStatement &statement, const QList<FieldDef> &fields, bool keyed,
+              RecordLayout &layout, RecordArena &arena, Store &&store)
+{
+    const int first = keyed ? 1 : 0; // the first field's column
+    const int count = layout.fieldCount();
+    std::vector<PackedField> values(std::size_t(count), PackedField{});
+    for (qint64 rowNumber = 1; statement.step(); ++rowNumber) {
+        for (int i = 0; i < count; ++i)
+            values[std::size_t(i)] = columnValue(statement.get(), first + i, layout.isText(i),
+                                                 rowNumber, fields[i].name);
+        const std::size_t size = layout.prepare(values.data(), arena);
+        std::uint8_t *record = arena.allocateRecord(size, std::uint32_t(rowNumber));
+        layout.encode(values.data(), record);
+        store(record, keyed ? statement.integer(0) : 0);
+    }
+}
+
+QString selectRows(const QString &tableName, const QList<FieldDef> &fields, const QString &rowid)
+{
+    if (rowid.isEmpty())
+        return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columnList(fields), quoted(tableName));
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1")
+        .arg(rowid, columnList(fields), quoted(tableName));
+}
+
+// Where a second thread starts reading: the middle of the rowids, for a
+// table large enough to be worth it; nothing otherwise.
+std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableName,
+                                            const QString &rowid)
+{
+    constexpr qint64 worthTwoThreads = qint64(4) << 20; // bytes of the file
+    SqliteStatement size(db, QStringLiteral("SELECT page_count * page_size FROM "
+                                            "pragma_page_count, pragma_page_size"));
+    if (rowid.isEmpty() || !size.step() || size.integer(0) < worthTwoThreads)
+        return std::nullopt;
+    SqliteStatement ends(
+        db, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(rowid, quoted(tableName)));
+    if (!ends.step())
+        return std::nullopt;
+    const std::int64_t low = ends.integer(0);
+    const std::int64_t high = ends.integer(1);
+    if (high - low < 2) // also where a difference of far keys wraps
+        return std::nullopt;
+    return low + (high - low) / 2 + 1;
+}
+
+// The rows in rowid order. Each record carries the number of its row, and
+// the source the rowid of each, so that a write can find what changed. A
+// large table is read in two halves of its rowids, the second by
+// `openAgain` on another connection on another thread.
+void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
+                 const SecondConnection &openAgain)
 {
     QStringList names;
     for (const FieldDef &field : into.fields)
         names << field.name;
     checkPlainTable(db, tableName, names);
-    SqliteStatement rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                 .arg(columnList(into.fields), quoted(tableName)));
-    const int count = into.layout.fieldCount();
-    std::vector<PackedField> values(std::size_t(count), PackedField{});
-    for (qint64 rowNumber = 1; rows.step(); ++rowNumber) {
-        for (int i = 0; i < count; ++i)
-            values[std::size_t(i)] =
-                columnValue(rows.get(), i, into.layout.isText(i), rowNumber, into.fields[i].name);
-        const std::size_t size = into.layout.prepare(values.data(), into.arena);
-        std::uint8_t *record = into.arena.allocate(size);
-        into.layout.encode(values.data(), record);
+    const QString rowid = rowidName(into.fields);
+    const bool keyed = !rowid.isEmpty();
+    const QString sql = selectRows(tableName, into.fields, rowid);
+    const std::optional<std::int64_t> split =
+        openAgain ? secondPartStart(db, tableName, rowid) : std::nullopt;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+
+    RecordPart second{into.layout.forSecondPart(), {}, {}, {}};
+    std::exception_ptr secondFailed;
+    std::thread secondThread;
+    if (split) {
+        secondThread = std::thread([&] {
+            try {
+                openAgain([&](SqliteDb &other) {
+                    SqliteStatement rows(other, sql);
+                    rows.bindInteger(1, *split);
+                    rows.bindInteger(2, highest);
+                    readRows(rows, into.fields, true, second.layout, second.arena,
+                             [&](std::uint8_t *record, std::int64_t key) {
+                                 second.records.push_back(record);
+                                 second.keys.push_back(key);
+                             });
+                });
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+    }
+    struct Join { // the second thread ends before anything it uses goes
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{secondThread};
+
+    if (keyed)
+        into.source = TableSource{std::nullopt, tableName, into.indexNames, rowid, {}};
+    const auto append = [&](std::uint8_t *record, std::int64_t key) {
         if (into.order.size() == std::numeric_limits<int>::max())
             reject(QStringLiteral("it holds too many records"));
         into.order.append(record);
+        if (keyed)
+            into.source->keys.add(key);
+    };
+    SqliteStatement rows(db, sql);
+    if (keyed) {
+        rows.bindInteger(1, lowest);
+        rows.bindInteger(2, split ? *split - 1 : highest);
+    }
+    readRows(rows, into.fields, keyed, into.layout, into.arena, append);
+    if (!split)
+        return;
+    secondThread.join();
+    if (secondFailed) { // read again here, where a fault is told with its row's number
+        SqliteStatement rest(db, sql);
+        rest.bindInteger(1, *split);
+        rest.bindInteger(2, highest);
+        const int before = into.order.size();
+        readRows(rest, into.fields, true, into.layout, into.arena,
+                 [&](std::uint8_t *record, std::int64_t key) {
+                     setRecordOrigin(record, std::uint32_t(before) + recordOrigin(record));
+                     append(record, key);
+                 });
+        return;
+    }
+    const auto before = std::uint32_t(into.order.size());
+    into.layout.adoptPools(std::move(second.layout));
+    into.arena.adopt(std::move(second.arena));
+    for (std::size_t i = 0; i < second.records.size(); ++i) {
+        setRecordOrigin(second.records[i], before + recordOrigin(second.records[i]));
+        append(second.records[i], second.keys[i]);
     }
 }
 
@@ -208,18 +361,22 @@ void makeSafe(SqliteDb &db)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
-// INSERT of `rows` records a statement: "INSERT INTO t (a, b) VALUES (?1, ?2), (?3, ?4)".
-QString insertSql(const QString &tableName, const QList<FieldDef> &fields, int rows)
+// INSERT of `rows` records a statement, each with its rowid first where the
+// fields leave a name for it: "INSERT INTO t (rowid, a, b) VALUES (?1, ?2, ?3), (?4, ?5, ?6)".
+QString insertSql(const QString &tableName, const QList<FieldDef> &fields, const QString &rowid,
+                  int rows)
 {
+    const int perRecord = int(fields.size()) + (rowid.isEmpty() ? 0 : 1);
     QStringList records;
     for (int row = 0; row < rows; ++row) {
         QStringList marks;
-        for (int i = 1; i <= fields.size(); ++i)
-            marks << QStringLiteral("?%1").arg(row * fields.size() + i);
+        for (int i = 1; i <= perRecord; ++i)
+            marks << QStringLiteral("?%1").arg(row * perRecord + i);
         records << u'(' + marks.join(u", ") + u')';
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoted(tableName), columnList(fields), records.join(u", "));
+    return QStringLiteral("INSERT INTO %1 (%2%3) VALUES %4")
+        .arg(quoted(tableName), rowid.isEmpty() ? QString() : rowid + QLatin1String(", "),
+             columnList(fields), records.join(u", "));
 }
 
 // Binds a record's fields from parameter `first` on.
@@ -236,35 +393,81 @@ void bindRecord(SqliteStatement &insert, int first, const PackedField *values, i
     }
 }
 
+// Binds the parameters of one record of an insertSql() statement: its
+// rowid, where the statement has one, then its fields.
+class RecordBinder {
+public:
+    RecordBinder(const TableData &data, bool keyed, int perStatement)
+        : data_(data), keyed_(keyed), count_(data.layout.fieldCount()),
+          values_(std::size_t(count_) * std::size_t(perStatement), PackedField{})
+    {
+    }
+    int perRecord() const { return count_ + (keyed_ ? 1 : 0); }
+    void bind(SqliteStatement &insert, int inStatement, std::optional<std::int64_t> rowid,
+              RecordRef record)
+    {
+        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
+        data_.layout.fields(record, fields);
+        const int first = inStatement * perRecord() + 1;
+        if (keyed_ && rowid)
+            insert.bindInteger(first, *rowid);
+        else if (keyed_)
+            insert.bindNull(first); // SQLite takes the next rowid
+        bindRecord(insert, first + (keyed_ ? 1 : 0), fields, count_);
+    }
+
+private:
+    const TableData &data_;
+    const bool keyed_;
+    const int count_;
+    std::vector<PackedField> values_; // kept until the statement runs
+};
+
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
-// than once a record. The rows and their rowids are the same.
+// than once a record. The first record of each run of rowKeyRun gets its
+// rowid (see spacedRowKey) by a statement of its own; SQLite numbers the
+// others on, which costs no look-up of a given rowid.
 void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data)
 {
+    const QString rowid = rowidName(data.fields);
     const int count = data.layout.fieldCount();
     const int variables = sqlite3_limit(db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const int perGroup = std::clamp(variables / std::max(count, 1), 1, 32);
-    SqliteStatement group(db, insertSql(tableName, data.fields, perGroup));
-    SqliteStatement single(db, insertSql(tableName, data.fields, 1));
-    std::vector<PackedField> values(std::size_t(count) * std::size_t(perGroup), PackedField{});
-    const int lastGroupEnd = data.order.size() - data.order.size() % perGroup;
-    data.order.forEach([&](int index, RecordRef record) {
-        if (index >= lastGroupEnd) { // the few left over, one at a time
-            data.layout.fields(record, values.data());
-            bindRecord(single, 1, values.data(), count);
+    const auto perGroup = std::size_t(std::clamp(variables / std::max(count, 1), 1, 32));
+    SqliteStatement group(db, insertSql(tableName, data.fields, QString(), int(perGroup)));
+    SqliteStatement single(db, insertSql(tableName, data.fields, QString(), 1));
+    std::optional<SqliteStatement> keyed;
+    if (!rowid.isEmpty())
+        keyed.emplace(db, insertSql(tableName, data.fields, rowid, 1));
+    RecordBinder binder(data, false, int(perGroup));
+    RecordBinder keyBinder(data, true, 1);
+    std::vector<RecordRef> pending; // bound into `group`, not yet inserted
+    pending.reserve(perGroup);
+    const auto insertPendingOneByOne = [&] {
+        for (RecordRef record : pending) {
+            binder.bind(single, 0, std::nullopt, record);
             single.step();
             single.reset();
+        }
+        pending.clear();
+    };
+    data.order.forEach([&](int index, RecordRef record) {
+        if (keyed && index % rowKeyRun == 0) {
+            insertPendingOneByOne();
+            keyBinder.bind(*keyed, 0, spacedRowKey(std::int64_t(index) + 1), record);
+            keyed->step();
+            keyed->reset();
             return;
         }
-        const int inGroup = index % perGroup;
-        PackedField *fields = values.data() + std::size_t(inGroup) * std::size_t(count);
-        data.layout.fields(record, fields);
-        bindRecord(group, inGroup * count + 1, fields, count);
-        if (inGroup + 1 < perGroup)
+        binder.bind(group, int(pending.size()), std::nullopt, record);
+        pending.push_back(record);
+        if (pending.size() < perGroup)
             return;
         group.step();
         group.reset();
+        pending.clear();
     });
+    insertPendingOneByOne();
 }
 
 // The indexes, triggers and views read from the file, made again once the
@@ -323,6 +526,135 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
     db.exec(QStringLiteral("COMMIT"));
 }
 
+// ---- Writing only the changes ------------------------------------------------
+
+// A file's bytes mapped for writing, shared with the file.
+class MappedFile {
+public:
+    MappedFile(int descriptor, qint64 size) : size_(std::size_t(size))
+    {
+        void *memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        if (memory == MAP_FAILED)
+            throw FileWriteError{errno};
+        data_ = static_cast<unsigned char *>(memory);
+    }
+    ~MappedFile() { ::munmap(data_, size_); }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    unsigned char *data() const { return data_; }
+
+private:
+    unsigned char *data_ = nullptr;
+    std::size_t size_;
+};
+
+// The page size of the SQLite file open at descriptor; 0 unless it is a
+// database in rollback mode (the only one a copy can be changed as bytes).
+qint64 rollbackPageSize(int descriptor)
+{
+    unsigned char header[100];
+    if (::pread(descriptor, header, sizeof header, 0) != qint64(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+        return 0;
+    const int size = header[16] << 8 | header[17];
+    return size == 1 ? 65536 : size;
+}
+
+// Room the changes may take beyond the file's size: new records, and pages
+// split or added on their way. What is not used is cut off again.
+qint64 roomForChanges(const TableData &data, const TableChanges &changes, qint64 pageSize)
+{
+    qint64 bytes = 0;
+    std::vector<PackedField> fields(std::size_t(data.layout.fieldCount()), PackedField{});
+    for (const auto &[rowid, record] : changes.inserted) {
+        data.layout.fields(record, fields.data());
+        for (const PackedField &field : fields)
+            bytes += qint64(field.size) + 16;
+    }
+    return pageSize * (16 + 4 * qint64(changes.size())) + 2 * bytes;
+}
+
+// Makes the changes in the database whose bytes are the first `size` of
+// `image` (at most `room` long); the database's new size.
+qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QString &tableName,
+                    const QString &rowid, const TableData &data, const TableChanges &changes)
+{
+    SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    makeSafe(db);
+    db.check(sqlite3_deserialize(db.get(), "main", image, size, room, 0));
+    db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                           "PRAGMA mmap_size = 2147418112; BEGIN"));
+    checkMarks(db);
+    SqliteStatement remove(
+        db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoted(tableName), rowid));
+    for (const std::int64_t key : changes.deleted) {
+        remove.bindInteger(1, key);
+        remove.step();
+        remove.reset();
+    }
+    SqliteStatement insert(db, insertSql(tableName, data.fields, rowid, 1));
+    RecordBinder binder(data, true, 1);
+    for (const auto &[key, record] : changes.inserted) {
+        binder.bind(insert, 0, key, record);
+        insert.step();
+        insert.reset();
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    sqlite3_int64 newSize = 0;
+    if (!sqlite3_serialize(db.get(), "main", &newSize, SQLITE_SERIALIZE_NOCOPY))
+        throw SqliteError{QStringLiteral("out of memory")};
+    return newSize;
+}
+
+// Writes the table as a copy of the file it was read from with the run's
+// changes made in it, when that is what path still holds and the changes are
+// few; false, with nothing written, when the whole table is to be written.
+bool writeChanges(const QString &path, const QString &tableName, const TableData &data)
+{
+    const std::optional<TableSource> &source = data.source;
+    if (!source || !source->file || source->tableName != tableName ||
+        source->indexNames != data.indexNames)
+        return false;
+    // A trigger would fire for the changed rows, which a whole write avoids.
+    if (std::any_of(data.addedObjects.begin(), data.addedObjects.end(),
+                    [](const SchemaObject &object) { return object.type == u"trigger"; }))
+        return false;
+    // Beyond some changes a row building the whole table anew is cheaper.
+    const std::size_t most = std::max<std::size_t>(source->keys.count() / 16, 64);
+    const std::optional<TableChanges> changes = findTableChanges(data.order, source->keys, most);
+    if (!changes)
+        return false;
+    QFile original(path);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(original.handle());
+    const qint64 pageSize = rollbackPageSize(original.handle());
+    if (!now || !(*now == *source->file) || pageSize == 0)
+        return false;
+    try {
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace, now->size);
+        if (file.inPlace())
+            return false; // the copy would be written over the file it copies
+        file.copyFrom(original.handle(), now->size);
+        original.close();
+        const qint64 room = now->size + roomForChanges(data, *changes, pageSize);
+        file.resize(room);
+        qint64 size = 0;
+        {
+            const MappedFile image(file.descriptor(), room);
+            size = applyChanges(image.data(), now->size, room, tableName, source->rowidName, data,
+                                *changes);
+        }
+        file.resize(size);
+        file.commit();
+        return true;
+    } catch (const SqliteError &) {
+        return false; // the whole write runs instead, and says what fails
+    } catch (const FileWriteError &) {
+        return false;
+    }
+}
+
 // The table as the bytes of an SQLite file, built in memory.
 class TableImage {
 public:
@@ -375,6 +707,7 @@ void TableData::reset(QList<FieldDef> defs)
 
 void TableData::clearRecords()
 {
+    source.reset();
     order.clear();
     layout.clearPools();
     arena.clear();
@@ -382,40 +715,105 @@ void TableData::clearRecords()
 
 namespace {
 
+static const QByteArrayView sqliteMagic("SQLite format 3", 16); // with its closing NUL
+
+// Checks that the database is ours and lets `read` take what it needs from
+// it, SQLite's errors told as the file's.
+template <class Read> void readOpenDatabase(SqliteDb &db, Read &&read)
+{
+    makeSafe(db);
+    checkMarks(db);
+    read(db);
+}
+
 // Hands a table file's bytes to SQLite, checks that they are ours and lets
 // `read` take what it needs from them.
 template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
 {
-    static const QByteArrayView magic("SQLite format 3", 16); // with its closing NUL
-    if (bytes.size() < 100 || !bytes.startsWith(magic))
+    if (bytes.size() < 100 || !bytes.startsWith(sqliteMagic))
         reject(QStringLiteral("it is not an SQLite database"));
     try {
         // One thread uses the connection: no mutex on every column read.
         SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-        makeSafe(db);
         // Read-only: SQLite never writes into the caller's bytes.
         auto data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
         db.check(sqlite3_deserialize(db.get(), "main", data, bytes.size(), bytes.size(),
                                      SQLITE_DESERIALIZE_READONLY));
         // Pages are read in place from the bytes rather than copied into a cache.
         db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
-        checkMarks(db);
-        read(db);
+        readOpenDatabase(db, read);
     } catch (const SqliteError &error) {
         reject(error.message());
     }
 }
 
+// The same from the file at path, which SQLite reads page by page into a
+// small cache of its own: no copy of the whole file in memory. The file is
+// taken as it is (immutable): no lock, no journal or log beside it looked
+// at, nothing ever written, as when its bytes are read whole.
+template <class Read> void readDatabaseFile(const QString &path, Read &&read)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        reject(file.errorString());
+    if (!file.read(100).startsWith(sqliteMagic))
+        reject(QStringLiteral("it is not an SQLite database"));
+    file.close();
+    const QByteArray uri =
+        "file:" + QFile::encodeName(path).toPercentEncoding("/") + "?immutable=1";
+    try {
+        SqliteDb db(uri.constData(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+        // The rows are read once, in order: a few pages of cache, used again
+        // and again, rather than fresh memory for every page up to 2 MiB.
+        db.exec(QStringLiteral("PRAGMA cache_size = -256"));
+        readOpenDatabase(db, read);
+    } catch (const SqliteError &error) {
+        reject(error.message());
+    }
+}
+
+// Fills `into` from an open database; `openAgain` gives a second connection.
+void readTable(SqliteDb &db, const QString &tableName, TableData &into,
+               const SecondConnection &openAgain)
+{
+    into.reset(readFields(db));
+    into.indexNames = readIndexNames(db);
+    into.addedObjects = readAddedObjects(db, tableName);
+    readRecords(db, tableName, into, openAgain);
+}
+
 } // namespace
 
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into)
+namespace {
+
+// Reads the table through connections that `open` makes: the first here, a
+// second one for the other thread where two read.
+template <class Open>
+void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadThreads threads)
 {
-    readDatabase(bytes, [&](SqliteDb &db) {
-        into.reset(readFields(db));
-        into.indexNames = readIndexNames(db);
-        into.addedObjects = readAddedObjects(db, tableName);
-        readRecords(db, tableName, into);
+    const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
+        open(read);
+    };
+    const bool two =
+        threads == ReadThreads::Two || (threads == ReadThreads::WhereACoreIsIdle && idleCoreNow());
+    open([&](SqliteDb &db) {
+        readTable(db, tableName, into, two ? openAgain : SecondConnection());
     });
+}
+
+} // namespace
+
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
+                   ReadThreads threads)
+{
+    readTableWith([&](const auto &read) { readDatabase(bytes, read); }, tableName, into, threads);
+}
+
+void readTableFile(const QString &path, const QString &tableName, TableData &into,
+                   ReadThreads threads)
+{
+    readTableWith([&](const auto &read) { readDatabaseFile(path, read); }, tableName, into,
+                  threads);
 }
 
 QList<FieldDef> readTableFields(QByteArrayView bytes)
@@ -425,9 +823,18 @@ QList<FieldDef> readTableFields(QByteArrayView bytes)
     return fields;
 }
 
+QList<FieldDef> readTableFields(const QString &path)
+{
+    QList<FieldDef> fields;
+    readDatabaseFile(path, [&](SqliteDb &db) { fields = readFields(db); });
+    return fields;
+}
+
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
 {
     writingTo(path, [&] {
+        if (writeChanges(path, tableName, data))
+            return;
         const TableImage image(tableName, data);
         CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace,
                                image.bytes().size());

@@ -10,12 +10,16 @@
 // their SQL, made again by every write. A table a user added is not kept,
 // so a file holding one is refused.
 //
-// Reading takes the file's bytes (read whole beforehand) and hands them to
-// SQLite read-only; writing builds the database in memory and hands its bytes
-// to the checked file writer. Only this code calls SQLite.
+// Reading hands the file (or its bytes, read whole beforehand) to SQLite
+// read-only; writing either builds the database in memory and hands its
+// bytes to the checked file writer, or has the writer copy the file that
+// was read and makes the run's changes in that copy. Only this code calls
+// SQLite.
 
 #include "platform/data/dataset.h"
+#include "platform/data/file_identity.h"
 #include "platform/data/record_store.h"
+#include "platform/data/table_changes.h"
 #include "platform/exceptions.h"
 
 #include <QByteArrayView>
@@ -30,6 +34,17 @@ struct SchemaObject {
     QString sql; // its CREATE statement, as the file holds it
 };
 
+// The file a table's records were read from, as much as writing only the
+// run's changes into a copy of it needs: the file as it was read, the names
+// it held, and the rowid of every row read (see recordOrigin).
+struct TableSource {
+    std::optional<FileIdentity> file; // set by the one who read the bytes
+    QString tableName;
+    QStringList indexNames;
+    QString rowidName; // a name of the rowid that no field hides
+    RowKeys keys;
+};
+
 // A table's content: what a file holds and what the engine works on.
 struct TableData {
     QList<FieldDef> fields;
@@ -38,6 +53,7 @@ struct TableData {
     RecordLayout layout;
     RecordArena arena;
     RecordOrder order;
+    std::optional<TableSource> source; // nothing for a table made in memory
 
     // Empties the records and takes the given field list (without the
     // added objects, which belong to the former one).
@@ -50,15 +66,32 @@ class TableFileError : public Exception {
     using Exception::Exception;
 };
 
+// Two: a large table's rows are read in two halves at once, each by a
+// connection of its own on another thread; the records are the same as one
+// thread reads. WhereACoreIsIdle: two where a core is idle at the start.
+enum class ReadThreads { One, Two, WhereACoreIsIdle };
+
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
-void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into);
-// Only the field list of a file's bytes; throws TableFileError.
+void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
+                   ReadThreads threads = ReadThreads::WhereACoreIsIdle);
+// The same from the file at path, read by SQLite page by page rather than
+// whole into memory; the caller sees to it that the file does not change
+// meanwhile (see FileIdentity).
+void readTableFile(const QString &path, const QString &tableName, TableData &into,
+                   ReadThreads threads = ReadThreads::WhereACoreIsIdle);
+// Only the field list of a file's bytes, or of the file at path; throws
+// TableFileError.
 QList<FieldDef> readTableFields(QByteArrayView bytes);
+QList<FieldDef> readTableFields(const QString &path);
 
 // Writes the whole table to path with the checked writer (see
 // CheckedFileWriter): a new file renamed over the old one, a symbolic link
 // written through, the file's rights kept (a new file is its owner's alone).
+// Where path is still the very file the records were read from (data.source)
+// and the run changed few records, the new file is a copy of that file with
+// only the changes made in it; otherwise the table is built anew, its
+// rowids leaving room for rows added later (see spacedRowKey).
 // Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
 // the reason in the system's words, and leaves the former file whole. Only a
 // writable file in a folder that refuses new files is written over in place

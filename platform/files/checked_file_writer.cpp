@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,32 @@ int writeAll(int fd, const char *data, std::size_t size)
     return 0;
 }
 
+// Copies `size` bytes of `from`, from its start, to the offset of `to`:
+// within the file system where it can (no copy through this process), else
+// through the kernel's buffers; 0 or the errno.
+int copyAll(int from, int to, qint64 size)
+{
+    loff_t offset = 0;
+    bool inKernel = true;
+    while (offset < size) {
+        const std::size_t left = std::size_t(size - offset);
+        const ssize_t copied = inKernel ? ::copy_file_range(from, &offset, to, nullptr, left, 0)
+                                        : ::sendfile(to, from, &offset, left);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && inKernel &&
+            (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            inKernel = false;
+            continue;
+        }
+        if (copied < 0)
+            return errno;
+        if (copied == 0)
+            return EIO; // the source is shorter than it was said to be
+    }
+    return 0;
+}
+
 // A name beside the target that is not taken yet, as far as one can tell.
 QByteArray nameBeside(const QByteArray &target)
 {
@@ -70,7 +97,7 @@ int openUnnamed(const QByteArray &folder)
 {
     int fd;
     do
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -81,7 +108,7 @@ int openNamed(const QByteArray &target, QByteArray &name)
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = nameBeside(target);
         const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST && errno != EINTR)
@@ -218,6 +245,22 @@ void CheckedFileWriter::write(QByteArrayView bytes)
     if (const int error = writeAll(fd_, bytes.data(), std::size_t(bytes.size())))
         fail(error);
     written_ += bytes.size();
+}
+
+void CheckedFileWriter::copyFrom(int from, qint64 size)
+{
+    if (const int error = copyAll(from, fd_, size))
+        fail(error);
+    written_ += size;
+}
+
+void CheckedFileWriter::resize(qint64 size)
+{
+    if (kind_ != Kind::NewFile)
+        fail(EINVAL);
+    if (::ftruncate(fd_, off_t(size)) != 0)
+        fail(errno);
+    written_ = size;
 }
 
 bool CheckedFileWriter::commit()

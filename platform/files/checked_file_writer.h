@@ -56,6 +56,14 @@ public:
     CheckedFileWriter &operator=(const CheckedFileWriter &) = delete;
 
     void write(QByteArrayView bytes);
+    // Appends the first `size` bytes of the open file `from` (read from its
+    // start, whatever its offset), copied by the system where it can.
+    void copyFrom(int from, qint64 size);
+    // Cuts the new file to `size` bytes or lengthens it with zeros; only for
+    // a new file, which is open for reading too (it may be mapped).
+    void resize(qint64 size);
+    // Whether the target is written over in place (see ReplaceOrInPlace).
+    bool inPlace() const { return kind_ == Kind::InPlace; }
     // Puts the written file in place; false only for CreateOnly when a file
     // has the name by then (the new file is dropped).
     bool commit();

@@ -440,6 +440,41 @@ private slots:
         QTEST(table->recordCount() == 1, "matches");
     }
 
+    // A large table is searched in two halves at once, and a value kept
+    // once in its field's pool is compared once: the rows found must be
+    // those of a comparison of every record, in order.
+    void filterOfALargeTableFindsEveryMatchInOrder()
+    {
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        table.createDataSet();
+        constexpr int count = 120'000;
+        for (int i = 0; i < count; ++i) {
+            // Pooled "ALİ", "ALI  "; names of their own, which fill the pool
+            // and are kept in their records after it; an empty name.
+            const QByteArray name = i % 4 == 0   ? QByteArray("ALİ")
+                                    : i % 4 == 1 ? "ALI" + QByteArray::number(i)
+                                    : i % 4 == 2 ? QByteArray("ALI  ")
+                                                 : QByteArray();
+            const QByteArray code = QByteArray::number(i);
+            const QByteArrayView texts[] = {name, {}, code};
+            table.appendRecord(texts);
+        }
+        table.setFilter("ad='ali'");
+        table.setFiltered(true);
+        QCOMPARE(table.recordCount(), count / 2);
+        for (int row = 0; row < table.recordCount(); ++row) {
+            const int i = table.value(row, 2).toInt();
+            if (i != row / 2 * 4 + row % 2 * 2)
+                QFAIL(qPrintable(QStringLiteral("row %1 shows record %2").arg(row).arg(i)));
+        }
+        table.setFilter("ad='ALI7'"); // record 7 has no name
+        QCOMPARE(table.recordCount(), 0);
+        table.setFilter("ad='alı99997'"); // kept in its record, past the pool
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.value(0, 2).toInt(), 99997);
+    }
+
     void badFilterChangesNothing_data()
     {
         QTest::addColumn<QString>("expression");

@@ -212,7 +212,9 @@ private slots:
     }
 
     // SQLite reads the first statement of a schema entry and ignores the
-    // rest; a file doctored to carry more runs no more when written.
+    // rest; a file doctored to carry more runs no more when written: a
+    // whole write makes the first statement only, and writing the run's
+    // changes into a copy of the file leaves the entry as the file had it.
     void onlyTheCreateStatementOfAnAddedObjectRuns()
     {
         TempWorkDir dir;
@@ -225,12 +227,18 @@ private slots:
 
         table.open();
         table.remove();
+        const QString whole = dir.filePath("whole.cds");
+        table.saveToFile(whole);
         table.close();
 
-        QCOMPARE(sqliteRows(path, "SELECT sql FROM sqlite_schema WHERE name = 'kisiler_ad'"),
+        QCOMPARE(sqliteRows(whole, "SELECT sql FROM sqlite_schema WHERE name = 'kisiler_ad'"),
                  QStringList{"CREATE INDEX kisiler_ad ON kisiler (ad)"});
-        table.open();
-        QCOMPARE(table.recordCount(), records.size() - 1);
+        for (const QString &written : {path, whole}) {
+            table.setFileName(written);
+            table.open();
+            QCOMPARE(table.recordCount(), records.size() - 1);
+            table.close();
+        }
     }
 
     // An added object that the new rows break (a UNIQUE index and a second
