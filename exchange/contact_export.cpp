@@ -97,7 +97,7 @@ QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, 
     ContactUtf8 contact;
     char digits[16];
     for (int row = first; row < end; ++row) {
-        table.utf8Texts(row, contact.fields.data());
+        table.utf8Texts(row, contact.fields);
         contact.fields[std::size_t(postalCode)] =
             postalCodeText(table.value(row, postalCode), contact[ContactField::Ulke], digits);
         writer.write(contact, bytes);

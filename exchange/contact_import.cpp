@@ -51,7 +51,7 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
         if (repeated[i])
             ++left;
         else
-            table.appendRecord(contacts.at(i).fields.data());
+            table.appendRecord(contacts.at(i).fields);
         const long long done = static_cast<long long>(i) + 1;
         if (progress && (done % 4096 == 0 || done == total))
             progress(done, total);

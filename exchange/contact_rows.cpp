@@ -1,6 +1,6 @@
 #include "exchange/contact_rows.h"
 
-#include "platform/data/varint.h"
+#include "platform/varint.h"
 #include "platform/invariant.h"
 
 #include <QStringEncoder>

@@ -16,7 +16,7 @@ class TableRow {
 public:
     const Fields &read(const TClientDataSet &table, int row)
     {
-        table.utf8Texts(row, fields_.data());
+        table.utf8Texts(row, fields_);
         const int postal = int(ContactField::Postakodu);
         const QVariant code = table.value(row, postal);
         fields_[std::size_t(postal)] =

@@ -7,6 +7,7 @@
 #include "platform/data/utf8_text.h"
 #include "platform/exceptions.h"
 #include "platform/guard.h"
+#include "platform/invariant.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -219,7 +220,7 @@ struct TClientDataSet::Impl {
 
     // The record of UTF-8 texts converted as setFieldText converts texts,
     // without a QString: a String cut to its size, an Integer read.
-    RecordRef packUtf8(const QByteArrayView *texts)
+    RecordRef packUtf8(std::span<const QByteArrayView> texts)
     {
         packFields.assign(std::size_t(table.fields.size()), PackedField{});
         for (int i = 0; i < table.fields.size(); ++i) {
@@ -623,17 +624,19 @@ bool TClientDataSet::modified() const
     return d->modified;
 }
 
-void TClientDataSet::appendRecord(const QByteArrayView *utf8Texts)
+void TClientDataSet::appendRecord(std::span<const QByteArrayView> utf8Texts)
 {
+    VELUNOR_INVARIANT(utf8Texts.size() == std::size_t(fieldCount()));
     if (!active())
         return;
     d->checkBrowseMode();
     d->appendStored(d->packUtf8(utf8Texts));
 }
 
-void TClientDataSet::utf8Texts(int row, QByteArrayView *texts) const
+void TClientDataSet::utf8Texts(int row, std::span<QByteArrayView> texts) const
 {
-    std::fill_n(texts, fieldCount(), QByteArrayView());
+    VELUNOR_INVARIANT(texts.size() == std::size_t(fieldCount()));
+    std::fill(texts.begin(), texts.end(), QByteArrayView());
     if (row < 0 || row >= d->rowCount() || d->isPending(row))
         return;
     thread_local std::vector<PackedField> fields; // readers on several threads may share the table

@@ -27,6 +27,7 @@
 // do nothing and raise nothing.
 
 #include "platform/data/data_link.h"
+#include "platform/data/field_def.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,16 +37,9 @@
 #include <QVariant>
 
 #include <memory>
+#include <span>
 
 class TableFileLock;
-
-enum class FieldType { String, Memo, Integer };
-
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::String;
-    int size = 0; // characters, for String fields only
-};
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -124,12 +118,12 @@ public:
     // without the edit cycle and without a QString each: what an import of
     // many records takes. Ends a pending change first; the new record becomes
     // current.
-    void appendRecord(const QByteArrayView *utf8Texts);
+    void appendRecord(std::span<const QByteArrayView> utf8Texts);
     // The stored texts of a row's fieldCount() fields as UTF-8, without a
     // copy; valid until the table changes. Empty for an empty field, an
     // integer field, a pending new record or a row out of range. Like value(),
     // safe to call from several threads while the table does not change.
-    void utf8Texts(int row, QByteArrayView *texts) const;
+    void utf8Texts(int row, std::span<QByteArrayView> texts) const;
 
     // --- Navigation and editing (each ends a pending change first where the
     //     navigator's action table says so) ----------------------------------------

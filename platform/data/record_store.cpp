@@ -1,6 +1,6 @@
 #include "platform/data/record_store.h"
 
-#include "platform/data/varint.h"
+#include "platform/varint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,14 +16,16 @@
 // was read and makes the run's changes in that copy. Only this code calls
 // SQLite.
 
-#include "platform/data/dataset.h"
+#include "platform/data/field_def.h"
 #include "platform/data/file_identity.h"
 #include "platform/data/record_store.h"
 #include "platform/data/table_changes.h"
 #include "platform/exceptions.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class TableFileLock;
 

@@ -37,7 +37,7 @@ inline void writeTable(const QString &path, const QList<ContactValues> &contacts
         for (const QString &text : contact.texts)
             utf8.push_back(text.toUtf8());
         const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
-        table.appendRecord(views.data());
+        table.appendRecord(views);
     }
     table.saveToFile(path);
 }
