@@ -67,6 +67,11 @@ struct TClientDataSet::Impl {
     {
         const bool stateChanges = state != next;
         state = next;
+        // What each state promises the controls linked to the table.
+        VELUNOR_INVARIANT(next != DataSetState::Insert ||
+                          (insertRow >= 0 && insertRow <= storedCount()));
+        VELUNOR_INVARIANT(next != DataSetState::Edit || (current >= 0 && current < storedCount()));
+        VELUNOR_INVARIANT(next == DataSetState::Inactive || (current >= -1 && current < rowCount()));
         notify(DataEvent::DataSetChange, row);
         if (stateChanges)
             notify(DataEvent::StateChange);
