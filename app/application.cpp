@@ -162,5 +162,4 @@ void destroyWindows()
     delete std::exchange(Form1, nullptr);
 }
 
-
 } // namespace Application

@@ -38,8 +38,6 @@ public:
     RaiseListener(const RaiseListener &) = delete;
     RaiseListener &operator=(const RaiseListener &) = delete;
 
-    bool listening() const { return fd_ >= 0; }
-
 private:
     void answer();
 

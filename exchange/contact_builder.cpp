@@ -159,12 +159,27 @@ ContactField numberFieldOf(int pair)
 
 } // namespace
 
+QString phonePairLabel(int pair)
+{
+    return fieldLabel(numberFieldOf(pair));
+}
+
+QString phoneLabel(const QString &label)
+{
+    return label.isEmpty() ? QStringLiteral("Telefon") : QStringLiteral("Telefon (%1)").arg(label);
+}
+
+bool ContactBuilder::pairIsFree(int pair) const
+{
+    return values_[codeFieldOf(pair)].isEmpty() && values_[numberFieldOf(pair)].isEmpty();
+}
+
 int ContactBuilder::addPhone(const QString &number, const QString &label)
 {
     if (number.trimmed().isEmpty())
         return 0;
     for (const int pair : {1, 2})
-        if (values_[codeFieldOf(pair)].isEmpty() && values_[numberFieldOf(pair)].isEmpty())
+        if (pairIsFree(pair))
             return placePhone(pair, number, label) ? pair : 0;
     addExtra(label, number);
     return 0;
@@ -180,7 +195,7 @@ void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QStri
         return;
     }
     const QString whole = (areaCode.trimmed() + u' ' + number.trimmed()).trimmed();
-    if (values_[codeField].isEmpty() && values_[numberField].isEmpty())
+    if (pairIsFree(pair))
         placePhone(pair, whole, fieldLabel(numberField));
     else
         addExtra(fieldLabel(numberField), whole);

@@ -56,6 +56,7 @@ private:
     }
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
+    bool pairIsFree(int pair) const; // neither its code nor its number is set
     int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
 
     ImportSummary &summary_;
@@ -67,3 +68,8 @@ private:
 
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
 QString fieldLabel(ContactField field);
+// The label of a telephone pair's note lines: "Telefon(1)", "Telefon(2)".
+QString phonePairLabel(int pair);
+// The note label of a number by the label its file gives it: "Telefon", or
+// "Telefon (Mobile)".
+QString phoneLabel(const QString &label);

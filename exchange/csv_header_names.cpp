@@ -14,45 +14,32 @@ struct FieldName {
     ContactField field;
 };
 
-// Columns that go straight into a field: the table's own field names, the
-// main window's labels, and the plain names of spreadsheets and programs.
+// Columns that go straight into a field besides the table's own field names
+// and the main window's labels (see fieldOfOwnName): the plain names of
+// spreadsheets and programs.
 constexpr FieldName fieldNames[] = {
-    {"ad", Ad},
     {"adi", Ad},
     {"isim", Ad},
     {"firstname", Ad},
     {"givenname", Ad},
-    {"soyad", Soyad},
     {"soyadi", Soyad},
     {"soyisim", Soyad},
     {"soyismi", Soyad},
     {"lastname", Soyad},
     {"familyname", Soyad},
     {"surname", Soyad},
-    {"adres", Adres},
     {"address", Adres},
     {"acikadres", Adres},
     {"street", Adres},
-    {"ilce", Ilce},
-    {"semt", Ilce},
-    {"sehir", Sehir},
     {"il", Sehir},
     {"city", Sehir},
-    {"ulke", Ulke},
     {"country", Ulke},
     {"countryregion", Ulke},
-    {"postakodu", Postakodu},
     {"pk", Postakodu},
     {"postalcode", Postakodu},
     {"zipcode", Postakodu},
     {"zip", Postakodu},
     {"postcode", Postakodu},
-    {"telefonkod1", Telefonkod1},
-    {"telefon1", Telefon1},
-    {"telefonkod2", Telefonkod2},
-    {"telefon2", Telefon2},
-    {"memo1", Memo1},
-    {"ekstrabilgi", Memo1},
     {"not", Memo1},
     {"notlar", Memo1},
     {"notes", Memo1},
@@ -249,11 +236,30 @@ QString headerKey(const QString &header)
     return key;
 }
 
+namespace {
+
+// A field by its name in the table, else by its label in the main window
+// (names first: "Telefon(1)" labels both fields of the pair).
+std::optional<ContactField> fieldOfOwnName(const QString &key)
+{
+    for (const ContactFieldSpec &spec : contactSchema)
+        if (key == headerKey(spec.name.toString()))
+            return spec.field;
+    for (const ContactFieldSpec &spec : contactSchema)
+        if (key == headerKey(spec.label.toString()))
+            return spec.field;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<ColumnMeaning> meaningOfHeader(const QString &header)
 {
     const QString key = headerKey(header);
     if (key.isEmpty())
         return std::nullopt;
+    if (const auto field = fieldOfOwnName(key))
+        return fieldMeaning(*field);
     for (const FieldName &name : fieldNames)
         if (key == QLatin1String(name.key))
             return fieldMeaning(name.field);
@@ -305,7 +311,7 @@ bool isPlainKindLabel(const QString &label)
     return false;
 }
 
-bool isEmptyDefault(const QString &header, const QString &value)
+std::optional<QLatin1String> emptyDefaultOf(const QString &header)
 {
     struct Default {
         const char *header;
@@ -319,6 +325,6 @@ bool isEmptyDefault(const QString &header, const QString &value)
     const QString key = headerKey(header);
     for (const Default &item : defaults)
         if (key == QLatin1String(item.header))
-            return value.compare(QLatin1String(item.value), Qt::CaseInsensitive) == 0;
-    return false;
+            return QLatin1String(item.value);
+    return std::nullopt;
 }

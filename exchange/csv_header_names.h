@@ -71,10 +71,11 @@ PhoneRank phoneRankOfLabel(const QString &label);
 // mobile, main, ...), said already by where the value went.
 bool isPlainKindLabel(const QString &label);
 
-// Whether a cell holds only what a program writes into every row for "not
-// set" (Outlook's "0/0/00" birthday, "Unspecified" gender, "Normal"
-// priority, ...): left out, and counted, like other technical data.
-bool isEmptyDefault(const QString &header, const QString &value);
+// What a program writes into every row of this column for "not set"
+// (Outlook's "0/0/00" birthday, "Unspecified" gender, "Normal" priority,
+// ...), compared without case; such a cell is left out, and counted, like
+// other technical data. nullopt for a column without one.
+std::optional<QLatin1String> emptyDefaultOf(const QString &header);
 
 // The key headers are compared by: lower case ASCII letters and digits only.
 QString headerKey(const QString &header);

@@ -135,6 +135,7 @@ private:
             header_ << QString::fromUtf8(cell).trimmed();
             const auto meaning = meaningOf(header_.back());
             meanings_.push_back(meaning);
+            emptyDefaults_.push_back(emptyDefaultOf(header_.back()));
             direct_.push_back(meaning && meaning->kind == ColumnKind::Field
                                   ? std::optional<ContactField>(meaning->field)
                                   : std::nullopt);
@@ -223,7 +224,8 @@ private:
                 continue;
             const QString &header = header_[qsizetype(i)];
             const auto &meaning = meanings_[i];
-            if (isEmptyDefault(header, text)) {
+            if (const auto &unset = emptyDefaults_[i];
+                unset && text.compare(*unset, Qt::CaseInsensitive) == 0) {
                 ++summary_.skippedOther;
                 continue;
             }
@@ -316,12 +318,10 @@ private:
         }
         for (const auto &[item, phone] : googlePhones) {
             const QString label = QString(phone.ownLabel).remove(QLatin1String("* ")).trimmed();
+            const PhoneRank rank = phoneRankOfLabel(label);
             // Google writes several numbers of one label in one cell.
             for (const QString &number : phone.text.split(QLatin1String(":::"), Qt::SkipEmptyParts))
-                phones.push_back({number.trimmed(), phoneRankOfLabel(label), phone.column,
-                                  label.isEmpty() ? QStringLiteral("Telefon")
-                                                  : QStringLiteral("Telefon (%1)").arg(label),
-                                  label});
+                phones.push_back({number.trimmed(), rank, phone.column, phoneLabel(label), label});
         }
         std::stable_sort(phones.begin(), phones.end(), [](const RowPhone &a, const RowPhone &b) {
             return a.rank != b.rank ? a.rank < b.rank : a.column < b.column;
@@ -333,7 +333,7 @@ private:
             }
             const int pair = builder_.addPhone(phone.text, phone.label);
             if (pair > 0 && !isPlainKindLabel(phone.ownLabel))
-                builder_.addExtra(QStringLiteral("Telefon(%1) etiketi").arg(pair), phone.ownLabel);
+                builder_.addExtra(phonePairLabel(pair) + QStringLiteral(" etiketi"), phone.ownLabel);
         }
     }
 
@@ -396,6 +396,7 @@ private:
     ContactBuilder builder_;
     QStringList header_;
     std::vector<std::optional<ColumnMeaning>> meanings_;
+    std::vector<std::optional<QLatin1String>> emptyDefaults_; // of each column, see emptyDefaultOf()
     std::vector<std::optional<ContactField>> direct_; // the columns that go straight into a field
 };
 

@@ -3,6 +3,7 @@
 #include "exchange/charset_decoder.h"
 #include "exchange/csv_plain_line.h"
 #include "exchange/value_limit.h"
+#include "platform/data/utf8_text.h"
 
 #include <csv.h>
 #include <malloc.h>

@@ -1,6 +1,7 @@
 #include "exchange/text_encoding.h"
 
 #include "exchange/charset_decoder.h"
+#include "platform/data/utf8_text.h"
 
 #include <cstdint>
 #include <cstring>

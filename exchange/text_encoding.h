@@ -4,8 +4,6 @@
 // page Windows-1254, and any other character set the system's iconv knows
 // (see CharsetDecoder), by its name.
 
-#include "platform/data/utf8_text.h" // isValidUtf8
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

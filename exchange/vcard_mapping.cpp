@@ -89,11 +89,9 @@ private:
         } else if (name == QByteArrayView("TEL")) {
             const QString label = labelOf(property);
             const int pair =
-                builder_.addPhone(unescapeValue(property.value, v21),
-                                  label.isEmpty() ? QStringLiteral("Telefon")
-                                                  : QStringLiteral("Telefon (%1)").arg(label));
+                builder_.addPhone(unescapeValue(property.value, v21), phoneLabel(label));
             if (pair > 0)
-                addLabel(QStringLiteral("Telefon(%1)").arg(pair), property);
+                addLabel(phonePairLabel(pair), property);
         } else if (name == QByteArrayView("NOTE")) {
             builder_.addNote(unescapeValue(property.value, v21));
         } else if (name == QByteArrayView("FN")) {

@@ -2,6 +2,7 @@
 
 #include "exchange/charset_decoder.h"
 #include "exchange/value_limit.h"
+#include "platform/data/utf8_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,16 +6,16 @@
 #include "exchange/duplicate_contacts.h"
 #include "exchange/exchange_error.h"
 #include "platform/data/table_file_lock.h"
+#include "store/contact_schema.h"
 #include "store/contact_table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 #include <system_error>
-
-#include <algorithm>
 
 QString failureMessage(const std::exception &error)
 {
@@ -113,7 +113,6 @@ QString columnsListing(const ImportSummary &summary)
 
 QString describeContact(const ContactValues &contact, int number, bool repeated)
 {
-    static const QList<FieldDef> fields = contactFields();
     QString text = QStringLiteral("Kişi %1 (satır %2)%3\n")
                        .arg(number)
                        .arg(contact.sourceLine)
@@ -123,7 +122,8 @@ QString describeContact(const ContactValues &contact, int number, bool repeated)
         if (!value.isEmpty())
             text +=
                 QStringLiteral("  %1: %2\n")
-                    .arg(fields[i].name, QString(value).replace(u'\n', QLatin1String("\n    ")));
+                    .arg(contactSchema[std::size_t(i)].name,
+                         QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "app/aktar_window/import_window.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "exchange/text_encoding.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -20,7 +21,7 @@ std::optional<ContactFormat> formatByContent(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray start = file.read(64);
-    if (start.startsWith("\xEF\xBB\xBF"))
+    if (startsWithUtf8Bom(start))
         start.remove(0, 3);
     if (start.trimmed().toUpper().startsWith("BEGIN:VCARD"))
         return ContactFormat::VCard;

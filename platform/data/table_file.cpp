@@ -310,7 +310,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
     } join{secondThread};
 
     if (keyed)
-        into.source = TableSource{std::nullopt, tableName, into.indexNames, rowid, {}};
+        into.source = TableSource{std::nullopt, tableName, into.indexNames, {}};
     const auto append = [&](std::uint8_t *record, std::int64_t key) {
         if (into.order.size() == std::numeric_limits<int>::max())
             reject(QStringLiteral("it holds too many records"));
@@ -393,32 +393,35 @@ void bindRecord(SqliteStatement &insert, int first, const PackedField *values, i
     }
 }
 
-// Binds the parameters of one record of an insertSql() statement: its
-// rowid, where the statement has one, then its fields.
+// Binds the parameters of records of an insertSql() statement: the fields
+// of the inStatement-th record of a statement without rowids, or the rowid
+// and the fields of the one record of a statement with one.
 class RecordBinder {
 public:
-    RecordBinder(const TableData &data, bool keyed, int perStatement)
-        : data_(data), keyed_(keyed), count_(data.layout.fieldCount()),
+    RecordBinder(const TableData &data, int perStatement)
+        : data_(data), count_(data.layout.fieldCount()),
           values_(std::size_t(count_) * std::size_t(perStatement), PackedField{})
     {
     }
-    int perRecord() const { return count_ + (keyed_ ? 1 : 0); }
-    void bind(SqliteStatement &insert, int inStatement, std::optional<std::int64_t> rowid,
-              RecordRef record)
+    void bind(SqliteStatement &insert, int inStatement, RecordRef record)
     {
-        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
-        data_.layout.fields(record, fields);
-        const int first = inStatement * perRecord() + 1;
-        if (keyed_ && rowid)
-            insert.bindInteger(first, *rowid);
-        else if (keyed_)
-            insert.bindNull(first); // SQLite takes the next rowid
-        bindRecord(insert, first + (keyed_ ? 1 : 0), fields, count_);
+        bindFields(insert, inStatement * count_ + 1, inStatement, record);
+    }
+    void bindKeyed(SqliteStatement &insert, std::int64_t rowid, RecordRef record)
+    {
+        insert.bindInteger(1, rowid);
+        bindFields(insert, 2, 0, record);
     }
 
 private:
+    void bindFields(SqliteStatement &insert, int first, int inStatement, RecordRef record)
+    {
+        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
+        data_.layout.fields(record, fields);
+        bindRecord(insert, first, fields, count_);
+    }
+
     const TableData &data_;
-    const bool keyed_;
     const int count_;
     std::vector<PackedField> values_; // kept until the statement runs
 };
@@ -439,13 +442,13 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     std::optional<SqliteStatement> keyed;
     if (!rowid.isEmpty())
         keyed.emplace(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, false, int(perGroup));
-    RecordBinder keyBinder(data, true, 1);
+    RecordBinder binder(data, int(perGroup));
+    RecordBinder keyBinder(data, 1);
     std::vector<RecordRef> pending; // bound into `group`, not yet inserted
     pending.reserve(perGroup);
     const auto insertPendingOneByOne = [&] {
         for (RecordRef record : pending) {
-            binder.bind(single, 0, std::nullopt, record);
+            binder.bind(single, 0, record);
             single.step();
             single.reset();
         }
@@ -454,12 +457,12 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     data.order.forEach([&](int index, RecordRef record) {
         if (keyed && index % rowKeyRun == 0) {
             insertPendingOneByOne();
-            keyBinder.bind(*keyed, 0, spacedRowKey(std::int64_t(index) + 1), record);
+            keyBinder.bindKeyed(*keyed, spacedRowKey(std::int64_t(index) + 1), record);
             keyed->step();
             keyed->reset();
             return;
         }
-        binder.bind(group, int(pending.size()), std::nullopt, record);
+        binder.bind(group, int(pending.size()), record);
         pending.push_back(record);
         if (pending.size() < perGroup)
             return;
@@ -593,9 +596,9 @@ qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QStrin
         remove.reset();
     }
     SqliteStatement insert(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, true, 1);
+    RecordBinder binder(data, 1);
     for (const auto &[key, record] : changes.inserted) {
-        binder.bind(insert, 0, key, record);
+        binder.bindKeyed(insert, key, record);
         insert.step();
         insert.reset();
     }
@@ -642,7 +645,7 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
         qint64 size = 0;
         {
             const MappedFile image(file.descriptor(), room);
-            size = applyChanges(image.data(), now->size, room, tableName, source->rowidName, data,
+            size = applyChanges(image.data(), now->size, room, tableName, rowidName(data.fields), data,
                                 *changes);
         }
         file.resize(size);

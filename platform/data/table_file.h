@@ -43,7 +43,6 @@ struct TableSource {
     std::optional<FileIdentity> file; // set by the one who read the bytes
     QString tableName;
     QStringList indexNames;
-    QString rowidName; // a name of the rowid that no field hides
     RowKeys keys;
 };
 
