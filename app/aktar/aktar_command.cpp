@@ -63,7 +63,8 @@ int runImport(const CommandLine &line)
     AppendResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
-        result = appendToTable(line, tablePath, imported.rows, progress.callback(), imported.summary);
+        result =
+            appendToTable(line, tablePath, imported.rows, progress.callback(), imported.summary);
     }
     if (result == AppendResult::HeldElsewhere)
         return fail(heldElsewhere(tablePath));
@@ -73,16 +74,15 @@ int runImport(const CommandLine &line)
 
 } // namespace
 
-int runAktar(const QStringList &arguments)
+int reportUsageError(const UsageError &error)
 {
-    CommandLine line;
-    try {
-        line = parseCommandLine(arguments);
-    } catch (const UsageError &error) {
-        print(stderr, QStringLiteral("velunor-aktar: %1\nAyrıntılar için: velunor-aktar --help\n")
-                          .arg(error.message()));
-        return Usage;
-    }
+    print(stderr, QStringLiteral("velunor-aktar: %1\nAyrıntılar için: velunor-aktar --help\n")
+                      .arg(error.message()));
+    return Usage;
+}
+
+int runAktar(const CommandLine &line)
+{
     try {
         switch (line.command) {
         case CommandLine::Command::Help:

@@ -1,9 +1,12 @@
 #pragma once
 
-// Runs one velunor-aktar command: the export or the import, with its
-// messages. Returns the exit status: 0 done, 1 an error (one message on
-// standard error, nothing changed), 2 a usage error.
+// Runs one velunor-aktar command on the terminal: the help, the version, the
+// export or the import, with its messages. Exit statuses: 0 done, 1 an error
+// (one message on standard error, nothing changed), 2 a usage error.
 
-#include <QStringList>
+#include "app/aktar/command_line.h"
 
-int runAktar(const QStringList &arguments);
+int runAktar(const CommandLine &line);
+
+// Says what is wrong with the command line; returns the status of a usage error.
+int reportUsageError(const UsageError &error);

@@ -2,6 +2,13 @@
 
 #include "exchange/contact_export.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <optional>
+
 namespace {
 
 [[noreturn]] void usage(const QString &message)
@@ -69,78 +76,122 @@ ColumnAssignments columnsOption(const QString &text)
     return columns;
 }
 
-// Takes "--name value" and "--name=value" alike.
-class ArgumentReader {
+// The parser's own messages about an option's value, in our words. The
+// parser words them through QCoreApplication::translate while it parses.
+class ParserValueTexts : public QTranslator {
 public:
-    explicit ArgumentReader(const QStringList &arguments) : arguments_(arguments) {}
-
-    bool atEnd() const { return next_ >= arguments_.size(); }
-    QString take() { return arguments_[next_++]; }
-    QString valueOf(const QString &option, const QString &inlineValue, bool hasInline)
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        if (hasInline)
-            return inlineValue;
-        if (atEnd())
-            usage(QStringLiteral("%1 bir değer bekliyor").arg(option));
-        return take();
+        if (qstrcmp(context, "QCommandLineParser") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Missing value after '%1'.") == 0)
+            return QStringLiteral("%1 bir değer bekliyor");
+        if (qstrcmp(sourceText, "Unexpected value after '%1'.") == 0)
+            return QStringLiteral("%1 bir değer almaz");
+        return {};
     }
-
-private:
-    const QStringList &arguments_;
-    qsizetype next_ = 0;
+    bool isEmpty() const override { return false; }
 };
 
-} // namespace
-
-CommandLine parseCommandLine(const QStringList &arguments)
-{
-    CommandLine line;
-    QStringList positional;
-    ArgumentReader reader(arguments);
-    bool optionsEnded = false;
-    while (!reader.atEnd()) {
-        const QString argument = reader.take();
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            positional << argument;
-            continue;
-        }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        const qsizetype equals = argument.indexOf(u'=');
-        const QString option = equals < 0 ? argument : argument.left(equals);
-        const QString inlineValue = equals < 0 ? QString() : argument.mid(equals + 1);
-        const auto value = [&] { return reader.valueOf(option, inlineValue, equals >= 0); };
-        if (option == u"-h" || option == u"--help")
-            return CommandLine{};
-        if (option == u"--version" && equals < 0) {
-            line.command = CommandLine::Command::Version;
-            return line;
-        }
-        if (option == u"--file")
-            line.tableFile = value();
-        else if (option == u"--format")
-            line.format = formatNamed(value());
-        else if (option == u"--vcard-version")
-            line.vcardVersion = versionNamed(value());
-        else if (option == u"--separator")
-            line.separator = separatorNamed(value());
-        else if (option == u"--encoding")
-            line.encoding = encodingOption(value());
-        else if (option == u"--dry-run" && equals < 0)
-            line.dryRun = true;
-        else if (option == u"--strict" && equals < 0)
-            line.strict = true;
-        else if (option == u"--pencere" && equals < 0)
-            line.window = true;
-        else if (option == u"--keep-duplicates" && equals < 0)
-            line.keepDuplicates = true;
-        else if (option == u"--columns")
-            line.columns = columnsOption(value());
-        else
-            usage(QStringLiteral("bilinmeyen seçenek \"%1\"").arg(argument));
+// ParserValueTexts in force while it lives (translators need the
+// application object; without one the parser's English stays).
+class ScopedParserTexts {
+public:
+    ScopedParserTexts()
+        : installed_(QCoreApplication::instance() && QCoreApplication::installTranslator(&texts_))
+    {
     }
+    ~ScopedParserTexts()
+    {
+        if (installed_)
+            QCoreApplication::removeTranslator(&texts_);
+    }
+    ScopedParserTexts(const ScopedParserTexts &) = delete;
+    ScopedParserTexts &operator=(const ScopedParserTexts &) = delete;
+
+private:
+    ParserValueTexts texts_;
+    bool installed_;
+};
+
+QCommandLineOption flag(const QString &name)
+{
+    return QCommandLineOption(name, QString());
+}
+
+QCommandLineOption valued(const QString &name)
+{
+    return QCommandLineOption(name, QString(), QStringLiteral("değer"));
+}
+
+// The options velunor-aktar knows; the help text describes them.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    QCommandLineOption version = flag(QStringLiteral("version"));
+    QCommandLineOption file = valued(QStringLiteral("file"));
+    QCommandLineOption format = valued(QStringLiteral("format"));
+    QCommandLineOption vcardVersion = valued(QStringLiteral("vcard-version"));
+    QCommandLineOption separator = valued(QStringLiteral("separator"));
+    QCommandLineOption encoding = valued(QStringLiteral("encoding"));
+    QCommandLineOption columns = valued(QStringLiteral("columns"));
+    QCommandLineOption dryRun = flag(QStringLiteral("dry-run"));
+    QCommandLineOption strict = flag(QStringLiteral("strict"));
+    QCommandLineOption window = flag(QStringLiteral("pencere"));
+    QCommandLineOption keepDuplicates = flag(QStringLiteral("keep-duplicates"));
+
+    QList<QCommandLineOption> all() const
+    {
+        return {help,     version, file,   format, vcardVersion, separator,
+                encoding, columns, dryRun, strict, window,       keepDuplicates};
+    }
+};
+
+// --help or --version, whichever comes first, answers whatever else is given.
+std::optional<CommandLine::Command> helpOrVersion(const QCommandLineParser &parser,
+                                                  const Options &options)
+{
+    for (const QString &name : parser.optionNames()) {
+        if (options.help.names().contains(name))
+            return CommandLine::Command::Help;
+        if (options.version.names().contains(name))
+            return CommandLine::Command::Version;
+    }
+    return std::nullopt;
+}
+
+// The first unknown option as it is written (one letter after "-", a word
+// after "--"); else the parser's message about a value.
+QString parserError(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    const QString &name = unknown.first();
+    return QStringLiteral("bilinmeyen seçenek \"%1%2\"")
+        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+}
+
+void readOptions(const QCommandLineParser &parser, const Options &options, CommandLine &line)
+{
+    line.tableFile = parser.value(options.file);
+    if (parser.isSet(options.format))
+        line.format = formatNamed(parser.value(options.format));
+    if (parser.isSet(options.vcardVersion))
+        line.vcardVersion = versionNamed(parser.value(options.vcardVersion));
+    if (parser.isSet(options.separator))
+        line.separator = separatorNamed(parser.value(options.separator));
+    if (parser.isSet(options.encoding))
+        line.encoding = encodingOption(parser.value(options.encoding));
+    if (parser.isSet(options.columns))
+        line.columns = columnsOption(parser.value(options.columns));
+    line.dryRun = parser.isSet(options.dryRun);
+    line.strict = parser.isSet(options.strict);
+    line.window = parser.isSet(options.window);
+    line.keepDuplicates = parser.isSet(options.keepDuplicates);
+}
+
+void readCommandAndFile(QStringList positional, CommandLine &line)
+{
     if (positional.isEmpty())
         usage(QStringLiteral("komut eksik (export ya da import)"));
     const QString command = positional.takeFirst();
@@ -155,21 +206,32 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (positional.isEmpty() && !line.window)
         usage(QStringLiteral("dosya adı eksik"));
     line.file = positional.value(0);
-    if (line.dryRun && line.command == CommandLine::Command::Export)
+}
+
+// Options that go with an import only, or not with the window.
+void checkCombinations(const CommandLine &line)
+{
+    const bool exporting = line.command == CommandLine::Command::Export;
+    if (line.dryRun && exporting)
         usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
-    if (line.strict && line.command == CommandLine::Command::Export)
+    if (line.strict && exporting)
         usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
     if (line.window && line.dryRun)
         usage(QStringLiteral("--pencere ile --dry-run birlikte kullanılmaz; pencere içe "
                              "aktarmadan önce zaten ne yapılacağını gösterir"));
     if (line.window && line.file == standardOutputName)
         usage(QStringLiteral("--pencere ile standart çıkışa (-) aktarılmaz; bir dosya adı verin"));
-    if (line.keepDuplicates && line.command == CommandLine::Command::Export)
+    if (line.keepDuplicates && exporting)
         usage(QStringLiteral("--keep-duplicates yalnızca import ile kullanılır"));
-    if (!line.columns.empty() && line.command == CommandLine::Command::Export)
+    if (!line.columns.empty() && exporting)
         usage(QStringLiteral("--columns yalnızca import ile kullanılır"));
+}
+
+// The format: --format, else the file's extension (vCard on standard output).
+void settleFormat(CommandLine &line)
+{
     if (line.window && line.file.isEmpty())
-        return line; // the file, and by it the format, is chosen in the window
+        return; // the file, and by it the format, is chosen in the window
     if (!line.format)
         line.format =
             line.command == CommandLine::Command::Export && line.file == standardOutputName
@@ -179,6 +241,42 @@ CommandLine parseCommandLine(const QStringList &arguments)
         usage(QStringLiteral("\"%1\" dosyasının biçimi uzantısından anlaşılmıyor; "
                              "--format vcard ya da --format csv verin")
                   .arg(line.file));
+}
+
+// Returns whether the parser found no fault of its own.
+bool parseWords(QCommandLineParser &parser, const Options &options, const QStringList &arguments)
+{
+    // Every option is a word ("-h" the one letter); "-" is a file (standard
+    // output), and after "--" everything is.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options.all());
+    const ScopedParserTexts texts;
+    return parser.parse(QStringList{QStringLiteral("velunor-aktar")} + arguments);
+}
+
+} // namespace
+
+bool CommandLine::opensAWindow() const
+{
+    return window && (command == Command::Import || command == Command::Export);
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    const Options options;
+    QCommandLineParser parser;
+    const bool parsed = parseWords(parser, options, arguments);
+    CommandLine line;
+    if (const auto answer = helpOrVersion(parser, options)) {
+        line.command = *answer;
+        return line;
+    }
+    if (!parsed)
+        usage(parserError(parser));
+    readOptions(parser, options, line);
+    readCommandAndFile(parser.positionalArguments(), line);
+    checkCombinations(line);
+    settleFormat(line);
     return line;
 }
 

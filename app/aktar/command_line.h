@@ -28,13 +28,16 @@ struct CommandLine {
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
     bool window = false; // --pencere: in a window; the file may be chosen there
+
+    bool opensAWindow() const; // an import or export with --pencere
 };
 
 class UsageError : public Exception {
     using Exception::Exception;
 };
 
-// Throws UsageError.
+// The arguments after the program's name. Throws UsageError; the parser's
+// messages about a value are Turkish once the application object exists.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 QString helpText();

@@ -10,44 +10,32 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <optional>
-
-namespace {
-
-// The command line when it asks for a window; a usage error is the
-// command's to report.
-std::optional<CommandLine> windowLine(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    try {
-        CommandLine line = parseCommandLine(arguments);
-        if (line.window && (line.command == CommandLine::Command::Import ||
-                            line.command == CommandLine::Command::Export))
-            return line;
-    } catch (const UsageError &) {
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    // Only the window needs a display.
-    if (const std::optional<CommandLine> line = windowLine(argc, argv)) {
-        if (!displayAvailable()) {
-            std::fputs("velunor-aktar: pencereyi gösterecek ekran yok (ne DISPLAY ne "
-                       "WAYLAND_DISPLAY tanımlı); --pencere olmadan kullanın\n",
-                       stderr);
-            return 1;
-        }
-        QApplication app(argc, argv);
+    CommandLine line;
+    {
+        // The terminal's application object; the command line is read with it
+        // in place, so that the parser's messages come in our words.
+        QCoreApplication app(argc, argv);
         installQtTranslations();
-        return runAktarWindow(*line);
+        try {
+            line = parseCommandLine(QCoreApplication::arguments().mid(1));
+        } catch (const UsageError &error) {
+            return reportUsageError(error);
+        }
+        if (!line.opensAWindow())
+            return runAktar(line);
     }
-    QCoreApplication app(argc, argv);
+    // The window needs a QApplication, made once the terminal's one is gone;
+    // only it needs a display.
+    if (!displayAvailable()) {
+        std::fputs("velunor-aktar: pencereyi gösterecek ekran yok (ne DISPLAY ne "
+                   "WAYLAND_DISPLAY tanımlı); --pencere olmadan kullanın\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
     installQtTranslations();
-    return runAktar(QCoreApplication::arguments().mid(1));
+    return runAktarWindow(line);
 }

@@ -195,6 +195,40 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
+    // Where the words end and the files begin, and the messages of a line
+    // that cannot be read.
+    void usageMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing value")
+            << QStringList{"import", "a.vcf", "--file"} << "--file bir değer bekliyor";
+        QTest::newRow("unknown option")
+            << QStringList{"import", "--hizli", "a.vcf"} << "bilinmeyen seçenek \"--hizli\"";
+        QTest::newRow("unknown letter")
+            << QStringList{"-q", "import", "a.vcf"} << "bilinmeyen seçenek \"-q\"";
+        QTest::newRow("value of a flag")
+            << QStringList{"import", "--dry-run=x", "a.vcf"} << "--dry-run bir değer almaz";
+        QTest::newRow("option after the file") << QStringList{"export", "a.vcf", "--strict"}
+                                               << "--strict yalnızca import ile kullanılır";
+        QTest::newRow("file after --")
+            << QStringList{"import", "--", "--strict"}
+            << "\"--strict\" dosyasının biçimi uzantısından anlaşılmıyor; --format vcard ya da "
+               "--format csv verin";
+        QTest::newRow("- is a file")
+            << QStringList{"export", "-", "fazla"} << "fazla bağımsız değişken \"fazla\"";
+    }
+    void usageMessages()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        InDataFolder dir;
+        const AktarRun run = aktar(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err,
+                 "velunor-aktar: " + message + "\nAyrıntılar için: velunor-aktar --help\n");
+    }
+
     // The window needs a display: without one, a message instead of Qt's abort.
     void aWindowWithoutADisplayIsRefused()
     {
