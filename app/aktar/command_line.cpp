@@ -174,6 +174,8 @@ QString parserError(const QCommandLineParser &parser)
 void readOptions(const QCommandLineParser &parser, const Options &options, CommandLine &line)
 {
     line.tableFile = parser.value(options.file);
+    if (parser.isSet(options.file) && line.tableFile.isEmpty())
+        usage(QStringLiteral("--file bir değer bekliyor")); // not silently the data folder's
     if (parser.isSet(options.format))
         line.format = formatNamed(parser.value(options.format));
     if (parser.isSet(options.vcardVersion))

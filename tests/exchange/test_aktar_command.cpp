@@ -203,6 +203,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing value")
             << QStringList{"import", "a.vcf", "--file"} << "--file bir değer bekliyor";
+        QTest::newRow("empty value")
+            << QStringList{"import", "--file=", "a.vcf"} << "--file bir değer bekliyor";
         QTest::newRow("unknown option")
             << QStringList{"import", "--hizli", "a.vcf"} << "bilinmeyen seçenek \"--hizli\"";
         QTest::newRow("unknown letter")
