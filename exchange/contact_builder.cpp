@@ -159,9 +159,9 @@ ContactField numberFieldOf(int pair)
 
 } // namespace
 
-QString phonePairLabel(int pair)
+QStringView phonePairLabel(int pair)
 {
-    return fieldLabel(numberFieldOf(pair));
+    return specOf(numberFieldOf(pair)).label;
 }
 
 QString phoneLabel(const QString &label)
@@ -212,7 +212,8 @@ bool ContactBuilder::placePhone(int pair, const QString &number, const QString &
     }
     setText(codeField, parts->areaCode);
     setText(numberField, parts->number);
-    addExtra(fieldLabel(numberField) + QStringLiteral(" dahili"), parts->extension);
+    if (!parts->extension.isEmpty())
+        addExtra(fieldLabel(numberField) + QStringLiteral(" dahili"), parts->extension);
     return true;
 }
 

@@ -69,7 +69,7 @@ private:
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
 QString fieldLabel(ContactField field);
 // The label of a telephone pair's note lines: "Telefon(1)", "Telefon(2)".
-QString phonePairLabel(int pair);
+QStringView phonePairLabel(int pair);
 // The note label of a number by the label its file gives it: "Telefon", or
 // "Telefon (Mobile)".
 QString phoneLabel(const QString &label);

@@ -98,8 +98,34 @@ std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
     return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
 }
 
+// What the library said of numbers, by their country, length and first
+// digits: a valid number speaks for those with its first five digits, an
+// invalid one only for those with its first six (see factsOf()).
+class KnownFacts {
+public:
+    const NumberFacts *find(const ReadNumber &read) const
+    {
+        if (const auto found = valid_.find(startKey(read, 5)); found != valid_.end())
+            return &found->second;
+        if (const auto found = invalid_.find(startKey(read, 6)); found != invalid_.end())
+            return &found->second;
+        return nullptr;
+    }
+
+    void remember(const ReadNumber &read, const NumberFacts &facts)
+    {
+        auto &known = facts.valid ? valid_ : invalid_;
+        if (known.size() < 100000) // a bound for files of numbers from everywhere
+            known.emplace(startKey(read, facts.valid ? 5 : 6), facts);
+    }
+
+private:
+    std::unordered_map<std::uint64_t, NumberFacts> valid_;
+    std::unordered_map<std::uint64_t, NumberFacts> invalid_;
+};
+
 // What the library says of a number. Its checks run regular expressions
-// over the numbering plan (some ten microseconds a number), so what it says
+// over the numbering plan (tens of microseconds a number), so what it says
 // is taken for the next numbers of the same country and length that start
 // alike: the numbering plans give area codes and number ranges by their
 // leading digits. A valid number speaks for those with its first five
@@ -111,25 +137,27 @@ NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
 {
     if (reading == PhoneReading::LibraryOnly)
         return askLibrary(read);
-    // Shared by the threads that read a large file in parts.
-    static std::mutex mutex;
-    static std::unordered_map<std::uint64_t, NumberFacts> valid;   // by five digits
-    static std::unordered_map<std::uint64_t, NumberFacts> invalid; // by six
-    const std::uint64_t five = startKey(read, 5);
-    const std::uint64_t six = startKey(read, 6);
+    // Each thread looks in its own table without a lock; what one thread
+    // learns from the library is shared, so that no number start is asked
+    // twice when a large file is read in parts.
+    thread_local KnownFacts ownFacts;
+    static KnownFacts sharedFacts;
+    static std::mutex sharedMutex;
+    if (const NumberFacts *facts = ownFacts.find(read))
+        return *facts;
+    std::optional<NumberFacts> facts;
     {
-        const std::lock_guard lock(mutex);
-        if (const auto found = valid.find(five); found != valid.end())
-            return found->second;
-        if (const auto found = invalid.find(six); found != invalid.end())
-            return found->second;
+        const std::lock_guard lock(sharedMutex);
+        if (const NumberFacts *shared = sharedFacts.find(read))
+            facts = *shared;
     }
-    const NumberFacts facts = askLibrary(read);
-    const std::lock_guard lock(mutex);
-    auto &known = facts.valid ? valid : invalid;
-    if (known.size() < 100000) // a bound for files of numbers from everywhere
-        known.emplace(facts.valid ? five : six, facts);
-    return facts;
+    if (!facts) {
+        facts = askLibrary(read);
+        const std::lock_guard lock(sharedMutex);
+        sharedFacts.remember(read, *facts);
+    }
+    ownFacts.remember(read, *facts);
+    return *facts;
 }
 
 std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)

@@ -85,7 +85,7 @@ private:
             takeName(property.value);
         } else if (name == QByteArrayView("ADR")) {
             takeAddress(property.value);
-            addLabel(QStringLiteral("Adres"), property);
+            addLabel(u"Adres", property);
         } else if (name == QByteArrayView("TEL")) {
             const QString label = labelOf(property);
             const int pair =
@@ -108,10 +108,10 @@ private:
     }
 
     // The label of a telephone number or an address, after where it went.
-    void addLabel(const QString &where, const VCardProperty &property)
+    void addLabel(QStringView where, const VCardProperty &property)
     {
         if (const QString label = labelOf(property); !label.isEmpty())
-            builder_.addExtra(where + QStringLiteral(" etiketi"), label);
+            builder_.addExtra(where.toString() + QStringLiteral(" etiketi"), label);
     }
 
     void takeName(QByteArrayView value)
