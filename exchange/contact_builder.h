@@ -58,6 +58,7 @@ private:
     bool placePhone(int pair, const QString &number, const QString &label);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
     int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
+    QString noteText() const;
 
     ImportSummary &summary_;
     QList<FieldDef> fields_;

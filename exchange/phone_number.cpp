@@ -2,6 +2,7 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -105,10 +106,10 @@ class KnownFacts {
 public:
     const NumberFacts *find(const ReadNumber &read) const
     {
-        if (const auto found = valid_.find(startKey(read, 5)); found != valid_.end())
-            return &found->second;
-        if (const auto found = invalid_.find(startKey(read, 6)); found != invalid_.end())
-            return &found->second;
+        if (const auto found = valid_.constFind(startKey(read, 5)); found != valid_.cend())
+            return &*found;
+        if (const auto found = invalid_.constFind(startKey(read, 6)); found != invalid_.cend())
+            return &*found;
         return nullptr;
     }
 
@@ -120,8 +121,9 @@ public:
     }
 
 private:
-    std::unordered_map<std::uint64_t, NumberFacts> valid_;
-    std::unordered_map<std::uint64_t, NumberFacts> invalid_;
+    // QHash: its look-ups cost a fraction of std::unordered_map's here.
+    QHash<quint64, NumberFacts> valid_;
+    QHash<quint64, NumberFacts> invalid_;
 };
 
 // What the library says of a number. Its checks run regular expressions
@@ -208,9 +210,14 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
         return code.size() <= codeSize && number.size() <= numberSize;
     };
     if (read.country == turkey) {
-        const QString code = area > 0 ? u'0' + national.left(area) : QString();
-        if (fits(code, national.mid(area)))
-            return PhoneParts{code, national.mid(area), extension};
+        QString code;
+        if (area > 0) {
+            code.reserve(area + 1);
+            code.append(u'0').append(QStringView(national).first(area));
+        }
+        QString number = national.mid(area);
+        if (fits(code, number))
+            return PhoneParts{std::move(code), std::move(number), extension};
         return std::nullopt;
     }
     const QString country = u'+' + QString::number(read.country);

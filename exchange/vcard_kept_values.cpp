@@ -327,6 +327,15 @@ QString valueIn(ValueForm form, QByteArrayView value, bool version21)
     return unescapeValue(value, version21);
 }
 
+// The label of a kept property's line; `label` is its group's label.
+QString labelOf(const KeptProperty &kept, const QString &label)
+{
+    // The table's texts are static: a label without brackets needs no copy.
+    const QString own = QString::fromRawData(reinterpret_cast<const QChar *>(kept.label),
+                                              qsizetype(std::char_traits<char16_t>::length(kept.label)));
+    return kept.labelled && !label.isEmpty() ? own + inBrackets(label) : own;
+}
+
 } // namespace
 
 std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
@@ -336,9 +345,7 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
     const auto text = [&] { return unescapeValue(property.value, version21); };
     for (const KeptProperty &kept : keptProperties)
         if (name == kept.name)
-            return KeptValue{QString::fromUtf16(kept.label) +
-                                 (kept.labelled ? inBrackets(label) : QString()),
-                             valueIn(kept.form, property.value, version21)};
+            return KeptValue{labelOf(kept, label), valueIn(kept.form, property.value, version21)};
     if (name == QByteArrayView("X-ABDATE")) // Apple's dates, the anniversary among them
         return KeptValue{label == u"yıldönümü" ? QStringLiteral("Yıldönümü")
                                                : QStringLiteral("Tarih") + inBrackets(label),

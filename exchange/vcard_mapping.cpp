@@ -14,6 +14,14 @@ bool isBinaryKind(QByteArrayView name)
            name == QByteArrayView("SOUND") || name == QByteArrayView("KEY");
 }
 
+// The street and the extended address, each on a line when both are given.
+QString linesOf(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first.isEmpty() ? second : first;
+    return first + u'\n' + second;
+}
+
 class CardMapper {
 public:
     CardMapper(const VCard &card, ImportSummary &summary, const QList<FieldDef> &fields)
@@ -125,7 +133,9 @@ private:
             return;
         }
         hasName_ = true;
-        nameFromN_ = (given + u' ' + family).simplified();
+        nameFromN_.reserve(given.size() + 1 + family.size());
+        nameFromN_.append(given).append(u' ').append(family);
+        nameFromN_ = std::move(nameFromN_).simplified();
         builder_.setText(ContactField::Ad, given);
         builder_.setText(ContactField::Soyad, family);
         builder_.addExtra(QStringLiteral("İkinci ad"), parts.value(2));
@@ -172,11 +182,8 @@ private:
         }
         hasAddress_ = true;
         builder_.addExtra(QStringLiteral("Posta kutusu"), parts.value(0));
-        QStringList street;
-        for (const QString &part : {parts.value(2).trimmed(), parts.value(1).trimmed()})
-            if (!part.isEmpty())
-                street << part;
-        builder_.setText(ContactField::Adres, street.join(u'\n'));
+        builder_.setText(ContactField::Adres,
+                         linesOf(parts.value(2).trimmed(), parts.value(1).trimmed()));
         const QString locality = parts.value(3).trimmed();
         const QString region = parts.value(4).trimmed();
         if (!locality.isEmpty() && !region.isEmpty()) {
