@@ -63,9 +63,13 @@ std::string turkishNationalDigits(const QString &text)
     return national.empty() || national[0] == '0' ? std::string() : national;
 }
 
+// What decides how a number is taken (see knownNumber()). Only what can
+// decide is asked of the library: whether a number is possible only for
+// numbers abroad, the area code's length (the dearest question) only for
+// valid and possible ones.
 struct NumberFacts {
     bool valid = false;
-    bool possible = false;  // of a length the country's numbers have
+    bool possible = false;  // abroad: of a length the country's numbers have
     int areaCodeLength = 0; // of the national destination code; 0: none known
 };
 
@@ -86,8 +90,12 @@ NumberFacts askLibrary(const ReadNumber &read)
         number.set_national_number(std::stoull(read.national));
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    return {util.IsValidNumber(number), util.IsPossibleNumber(number),
-            util.GetLengthOfNationalDestinationCode(number)};
+    NumberFacts facts;
+    facts.valid = util.IsValidNumber(number);
+    facts.possible = read.country != turkey && util.IsPossibleNumber(number);
+    if (facts.valid || facts.possible)
+        facts.areaCodeLength = util.GetLengthOfNationalDestinationCode(number);
+    return facts;
 }
 
 // A number's country, length and first `digits` digits, in one key.
