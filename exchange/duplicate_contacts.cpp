@@ -1,10 +1,11 @@
 #include "exchange/duplicate_contacts.h"
 
+#include <QMultiHash>
+
 #include <array>
 #include <charconv>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -48,8 +49,11 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
 {
     // Where a contact was seen, by the hash of its fields: a table row
     // (0, 1, ...) or one of the contacts (-1 for the first, -2, ...).
-    std::unordered_multimap<std::size_t, int> seen;
-    seen.reserve(std::size_t(table.recordCount()) + contacts.size());
+    // QMultiHash keeps its entries in a few large blocks: a look-up among
+    // a hundred thousand contacts misses the cache less often than in
+    // std::unordered_multimap's node for every entry.
+    QMultiHash<std::size_t, int> seen;
+    seen.reserve(qsizetype(table.recordCount()) + qsizetype(contacts.size()));
     TableRow row;
     for (int i = 0; i < table.recordCount(); ++i)
         seen.emplace(hashOf(row.read(table, i)), i);
@@ -59,9 +63,8 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
         const std::size_t hash = hashOf(fields);
         const auto [first, last] = seen.equal_range(hash);
         for (auto it = first; it != last && !duplicate[i]; ++it)
-            duplicate[i] = it->second >= 0
-                               ? row.read(table, it->second) == fields
-                               : contacts.at(std::size_t(-it->second - 1)).fields == fields;
+            duplicate[i] = *it >= 0 ? row.read(table, *it) == fields
+                                    : contacts.at(std::size_t(-*it - 1)).fields == fields;
         if (!duplicate[i])
             seen.emplace(hash, -int(i) - 1);
     }

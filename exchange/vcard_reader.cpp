@@ -605,7 +605,7 @@ QString unescapeValue(QByteArrayView value, bool version21)
 QStringList splitValue(QByteArrayView value, bool version21, char separator)
 {
     QStringList parts;
-    parts.reserve(value.count(separator) + 1);
+    parts.reserve(qsizetype(std::count(value.begin(), value.end(), separator)) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\') {
