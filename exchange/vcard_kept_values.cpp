@@ -167,6 +167,15 @@ QString twoDigits(int number)
     return QString(QChar(char16_t(u'0' + number / 10))) + QChar(char16_t(u'0' + number % 10));
 }
 
+// "gg.aa.yyyy" of its parts, in one piece of memory.
+QString dottedDate(QStringView day, QStringView month, QStringView year)
+{
+    QString date;
+    date.reserve(day.size() + month.size() + year.size() + 2);
+    date.append(day).append(u'.').append(month).append(u'.').append(year);
+    return date;
+}
+
 } // namespace
 
 QString formattedDate(const QString &text)
@@ -182,8 +191,8 @@ QString formattedDate(const QString &text)
         return digitsAt(date, 0, 4) >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
     }();
     if (valid && date.size() == (dashes ? 10 : 8) && (!dashes || date[7] == u'-'))
-        return date.sliced(dashes ? 8 : 6, 2).toString() + u'.' +
-               date.sliced(dashes ? 5 : 4, 2).toString() + u'.' + date.first(4).toString();
+        return dottedDate(date.sliced(dashes ? 8 : 6, 2), date.sliced(dashes ? 5 : 4, 2),
+                          date.first(4));
     if (date.startsWith(QLatin1String("--"))) { // --MMDD or --MM-DD: no year
         const bool dash = date.size() == 7 && date[4] == u'-';
         const int month = digitsAt(date, 2, 2);
