@@ -211,23 +211,27 @@ std::optional<WrittenExtension> writtenExtension(const QString &text)
 std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &facts, int codeSize,
                                   int numberSize)
 {
-    const QString national = QString::fromStdString(read.national);
     const int area = facts.areaCodeLength;
-    const QString extension = QString::fromStdString(read.extension);
+    const QString extension =
+        read.extension.empty() ? QString() : QString::fromStdString(read.extension);
     const auto fits = [&](const QString &code, const QString &number) {
         return code.size() <= codeSize && number.size() <= numberSize;
     };
     if (read.country == turkey) {
+        // Straight from the digits: the area code after a 0, and the rest.
+        const qsizetype digits = qsizetype(read.national.size());
+        const qsizetype split = std::min(qsizetype(area), digits);
         QString code;
         if (area > 0) {
-            code.reserve(area + 1);
-            code.append(u'0').append(QStringView(national).first(area));
+            code.reserve(split + 1);
+            code.append(u'0').append(QLatin1StringView(read.national.data(), split));
         }
-        QString number = national.mid(area);
+        QString number = QString::fromLatin1(read.national.data() + split, digits - split);
         if (fits(code, number))
             return PhoneParts{std::move(code), std::move(number), extension};
         return std::nullopt;
     }
+    const QString national = QString::fromStdString(read.national);
     const QString country = u'+' + QString::number(read.country);
     if (area > 0) {
         for (const QString &code :
@@ -245,7 +249,7 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
 // for films, "+44 7700 900123", abroad). nullopt for any other.
 std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading, NumberFacts &facts)
 {
-    const auto read = readNumber(text, reading);
+    auto read = readNumber(text, reading);
     if (!read)
         return std::nullopt;
     facts = factsOf(*read, reading);
