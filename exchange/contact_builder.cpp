@@ -159,9 +159,9 @@ ContactField numberFieldOf(int pair)
 
 } // namespace
 
-QString phonePairLabel(int pair)
+QStringView phonePairLabel(int pair)
 {
-    return fieldLabel(numberFieldOf(pair));
+    return specOf(numberFieldOf(pair)).label;
 }
 
 QString phoneLabel(const QString &label)
@@ -212,7 +212,8 @@ bool ContactBuilder::placePhone(int pair, const QString &number, const QString &
     }
     setText(codeField, parts->areaCode);
     setText(numberField, parts->number);
-    addExtra(fieldLabel(numberField) + QStringLiteral(" dahili"), parts->extension);
+    if (!parts->extension.isEmpty())
+        addExtra(fieldLabel(numberField) + QStringLiteral(" dahili"), parts->extension);
     return true;
 }
 
@@ -228,7 +229,11 @@ void ContactBuilder::addExtra(const QString &label, const QString &value)
     const QString text = value.trimmed();
     if (text.isEmpty())
         return;
-    extras_ << label + QStringLiteral(": ") + oneLine(text);
+    const QString line = oneLine(text);
+    QString extra;
+    extra.reserve(label.size() + 2 + line.size());
+    extra.append(label).append(QLatin1String(": ")).append(line);
+    extras_ << std::move(extra);
     ++summary_.movedToNote;
 }
 
@@ -240,9 +245,19 @@ bool ContactBuilder::isEmpty() const
     return notes_.isEmpty() && extras_.isEmpty();
 }
 
+// The notes, then the labelled lines, one a line.
+QString ContactBuilder::noteText() const
+{
+    if (extras_.isEmpty())
+        return notes_.join(u'\n');
+    if (notes_.isEmpty())
+        return extras_.join(u'\n');
+    return notes_.join(u'\n') + u'\n' + extras_.join(u'\n');
+}
+
 ContactValues ContactBuilder::take(int sourceLine)
 {
-    values_[ContactField::Memo1] = (notes_ + extras_).join(u'\n');
+    values_[ContactField::Memo1] = noteText();
     ContactValues result = std::move(values_);
     result.sourceLine = sourceLine;
     values_ = {};

@@ -58,6 +58,7 @@ private:
     bool placePhone(int pair, const QString &number, const QString &label);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
     int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
+    QString noteText() const;
 
     ImportSummary &summary_;
     QList<FieldDef> fields_;
@@ -69,7 +70,7 @@ private:
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
 QString fieldLabel(ContactField field);
 // The label of a telephone pair's note lines: "Telefon(1)", "Telefon(2)".
-QString phonePairLabel(int pair);
+QStringView phonePairLabel(int pair);
 // The note label of a number by the label its file gives it: "Telefon", or
 // "Telefon (Mobile)".
 QString phoneLabel(const QString &label);

@@ -5,19 +5,28 @@
 
 #include <QStringEncoder>
 
-void ContactRows::appendField(QByteArrayView utf8)
+namespace {
+
+void appendField(std::string &out, QByteArrayView utf8)
 {
     std::uint8_t length[10];
     const std::uint8_t *lengthEnd = putVarint(length, std::uint64_t(utf8.size()));
-    bytes_.append(reinterpret_cast<const char *>(length), std::size_t(lengthEnd - length));
-    bytes_.append(utf8.data(), std::size_t(utf8.size()));
+    out.append(reinterpret_cast<const char *>(length), std::size_t(lengthEnd - length));
+    out.append(utf8.data(), std::size_t(utf8.size()));
+}
+
+} // namespace
+
+void ContactRows::encode(const QByteArrayView *fields, std::string &out)
+{
+    for (int i = 0; i < contactFieldCount; ++i)
+        appendField(out, fields[i]);
 }
 
 void ContactRows::append(const QByteArrayView *fields, int sourceLine)
 {
     starts_.push_back(bytes_.size());
-    for (int i = 0; i < contactFieldCount; ++i)
-        appendField(fields[i]);
+    encode(fields, bytes_);
     lines_.push_back(sourceLine);
 }
 
@@ -31,7 +40,7 @@ void ContactRows::append(const ContactValues &contact)
     for (const QString &text : contact.texts) {
         utf8.resize(std::size_t(encoder.requiredSpace(text.size())));
         const char *end = encoder.appendToBuffer(utf8.data(), text);
-        appendField(QByteArrayView(utf8.data(), end - utf8.data()));
+        appendField(bytes_, QByteArrayView(utf8.data(), end - utf8.data()));
     }
     lines_.push_back(contact.sourceLine);
 }
@@ -64,6 +73,13 @@ ContactUtf8 ContactRows::at(std::size_t index) const
         in += length;
     }
     return contact;
+}
+
+QByteArrayView ContactRows::encoded(std::size_t index) const
+{
+    VELUNOR_INVARIANT(index < starts_.size());
+    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
+    return QByteArrayView(bytes_.data() + starts_[index], qsizetype(end - starts_[index]));
 }
 
 ContactValues ContactRows::values(std::size_t index) const

@@ -24,10 +24,14 @@ public:
     std::size_t size() const { return starts_.size(); }
     // Views on the buffer, valid until the next append.
     ContactUtf8 at(std::size_t index) const;
+    // A contact's fields in the form they are kept in, each as its length
+    // and its bytes: two contacts are equal exactly where these are.
+    QByteArrayView encoded(std::size_t index) const;
+    // The contactFieldCount `fields` in that form, appended to `out`.
+    static void encode(const QByteArrayView *fields, std::string &out);
     ContactValues values(std::size_t index) const;
 
 private:
-    void appendField(QByteArrayView utf8);
 
     // Each field as its length (a varint) and its bytes, contact after
     // contact; a std::string is cheaper to append to than a QByteArray.

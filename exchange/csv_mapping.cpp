@@ -333,7 +333,8 @@ private:
             }
             const int pair = builder_.addPhone(phone.text, phone.label);
             if (pair > 0 && !isPlainKindLabel(phone.ownLabel))
-                builder_.addExtra(phonePairLabel(pair) + QStringLiteral(" etiketi"), phone.ownLabel);
+                builder_.addExtra(phonePairLabel(pair).toString() + QStringLiteral(" etiketi"),
+                                  phone.ownLabel);
         }
     }
 

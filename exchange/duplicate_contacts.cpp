@@ -1,20 +1,20 @@
 #include "exchange/duplicate_contacts.h"
 
+#include <QMultiHash>
+
 #include <array>
 #include <charconv>
 #include <functional>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
-using Fields = std::array<QByteArrayView, contactFieldCount>;
-
-// A row of the table as the import gives its contacts: the postal code as
-// its decimal digits.
+// A row of the table in the form the import keeps its contacts in (see
+// ContactRows::encoded()), the postal code as its decimal digits.
 class TableRow {
 public:
-    const Fields &read(const TClientDataSet &table, int row)
+    QByteArrayView read(const TClientDataSet &table, int row)
     {
         table.utf8Texts(row, fields_);
         const int postal = int(ContactField::Postakodu);
@@ -25,21 +25,22 @@ public:
                 : QByteArrayView(
                       digits_,
                       std::to_chars(digits_, digits_ + sizeof digits_, code.toInt()).ptr - digits_);
-        return fields_;
+        encoded_.clear();
+        ContactRows::encode(fields_.data(), encoded_);
+        return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
     }
 
 private:
-    Fields fields_{};
+    std::array<QByteArrayView, contactFieldCount> fields_{};
     char digits_[16];
+    std::string encoded_;
 };
 
-std::size_t hashOf(const Fields &fields)
+// One hash over a contact's fields as they are kept, not one per field.
+std::size_t hashOf(QByteArrayView contact)
 {
-    std::size_t hash = 0;
-    for (const QByteArrayView field : fields)
-        hash = hash * 1000003 ^ std::hash<std::string_view>()(
-                                    std::string_view(field.data(), std::size_t(field.size())));
-    return hash;
+    return std::hash<std::string_view>()(
+        std::string_view(contact.data(), std::size_t(contact.size())));
 }
 
 } // namespace
@@ -48,20 +49,22 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
 {
     // Where a contact was seen, by the hash of its fields: a table row
     // (0, 1, ...) or one of the contacts (-1 for the first, -2, ...).
-    std::unordered_multimap<std::size_t, int> seen;
-    seen.reserve(std::size_t(table.recordCount()) + contacts.size());
+    // QMultiHash keeps its entries in a few large blocks: a look-up among
+    // a hundred thousand contacts misses the cache less often than in
+    // std::unordered_multimap's node for every entry.
+    QMultiHash<std::size_t, int> seen;
+    seen.reserve(qsizetype(table.recordCount()) + qsizetype(contacts.size()));
     TableRow row;
     for (int i = 0; i < table.recordCount(); ++i)
         seen.emplace(hashOf(row.read(table, i)), i);
     std::vector<bool> duplicate(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
-        const Fields fields = contacts.at(i).fields;
-        const std::size_t hash = hashOf(fields);
+        const QByteArrayView contact = contacts.encoded(i);
+        const std::size_t hash = hashOf(contact);
         const auto [first, last] = seen.equal_range(hash);
         for (auto it = first; it != last && !duplicate[i]; ++it)
-            duplicate[i] = it->second >= 0
-                               ? row.read(table, it->second) == fields
-                               : contacts.at(std::size_t(-it->second - 1)).fields == fields;
+            duplicate[i] = *it >= 0 ? row.read(table, *it) == contact
+                                    : contacts.encoded(std::size_t(-*it - 1)) == contact;
         if (!duplicate[i])
             seen.emplace(hash, -int(i) - 1);
     }

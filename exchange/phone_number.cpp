@@ -2,6 +2,7 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,9 +63,13 @@ std::string turkishNationalDigits(const QString &text)
     return national.empty() || national[0] == '0' ? std::string() : national;
 }
 
+// What decides how a number is taken (see knownNumber()). Only what can
+// decide is asked of the library: whether a number is possible only for
+// numbers abroad, the area code's length (the dearest question) only for
+// valid and possible ones.
 struct NumberFacts {
     bool valid = false;
-    bool possible = false;  // of a length the country's numbers have
+    bool possible = false;  // abroad: of a length the country's numbers have
     int areaCodeLength = 0; // of the national destination code; 0: none known
 };
 
@@ -85,8 +90,12 @@ NumberFacts askLibrary(const ReadNumber &read)
         number.set_national_number(std::stoull(read.national));
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    return {util.IsValidNumber(number), util.IsPossibleNumber(number),
-            util.GetLengthOfNationalDestinationCode(number)};
+    NumberFacts facts;
+    facts.valid = util.IsValidNumber(number);
+    facts.possible = read.country != turkey && util.IsPossibleNumber(number);
+    if (facts.valid || facts.possible)
+        facts.areaCodeLength = util.GetLengthOfNationalDestinationCode(number);
+    return facts;
 }
 
 // A number's country, length and first `digits` digits, in one key.
@@ -98,8 +107,35 @@ std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
     return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
 }
 
+// What the library said of numbers, by their country, length and first
+// digits: a valid number speaks for those with its first five digits, an
+// invalid one only for those with its first six (see factsOf()).
+class KnownFacts {
+public:
+    const NumberFacts *find(const ReadNumber &read) const
+    {
+        if (const auto found = valid_.constFind(startKey(read, 5)); found != valid_.cend())
+            return &*found;
+        if (const auto found = invalid_.constFind(startKey(read, 6)); found != invalid_.cend())
+            return &*found;
+        return nullptr;
+    }
+
+    void remember(const ReadNumber &read, const NumberFacts &facts)
+    {
+        auto &known = facts.valid ? valid_ : invalid_;
+        if (known.size() < 100000) // a bound for files of numbers from everywhere
+            known.emplace(startKey(read, facts.valid ? 5 : 6), facts);
+    }
+
+private:
+    // QHash: its look-ups cost a fraction of std::unordered_map's here.
+    QHash<quint64, NumberFacts> valid_;
+    QHash<quint64, NumberFacts> invalid_;
+};
+
 // What the library says of a number. Its checks run regular expressions
-// over the numbering plan (some ten microseconds a number), so what it says
+// over the numbering plan (tens of microseconds a number), so what it says
 // is taken for the next numbers of the same country and length that start
 // alike: the numbering plans give area codes and number ranges by their
 // leading digits. A valid number speaks for those with its first five
@@ -111,25 +147,27 @@ NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
 {
     if (reading == PhoneReading::LibraryOnly)
         return askLibrary(read);
-    // Shared by the threads that read a large file in parts.
-    static std::mutex mutex;
-    static std::unordered_map<std::uint64_t, NumberFacts> valid;   // by five digits
-    static std::unordered_map<std::uint64_t, NumberFacts> invalid; // by six
-    const std::uint64_t five = startKey(read, 5);
-    const std::uint64_t six = startKey(read, 6);
+    // Each thread looks in its own table without a lock; what one thread
+    // learns from the library is shared, so that no number start is asked
+    // twice when a large file is read in parts.
+    thread_local KnownFacts ownFacts;
+    static KnownFacts sharedFacts;
+    static std::mutex sharedMutex;
+    if (const NumberFacts *facts = ownFacts.find(read))
+        return *facts;
+    std::optional<NumberFacts> facts;
     {
-        const std::lock_guard lock(mutex);
-        if (const auto found = valid.find(five); found != valid.end())
-            return found->second;
-        if (const auto found = invalid.find(six); found != invalid.end())
-            return found->second;
+        const std::lock_guard lock(sharedMutex);
+        if (const NumberFacts *shared = sharedFacts.find(read))
+            facts = *shared;
     }
-    const NumberFacts facts = askLibrary(read);
-    const std::lock_guard lock(mutex);
-    auto &known = facts.valid ? valid : invalid;
-    if (known.size() < 100000) // a bound for files of numbers from everywhere
-        known.emplace(facts.valid ? five : six, facts);
-    return facts;
+    if (!facts) {
+        facts = askLibrary(read);
+        const std::lock_guard lock(sharedMutex);
+        sharedFacts.remember(read, *facts);
+    }
+    ownFacts.remember(read, *facts);
+    return *facts;
 }
 
 std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)
@@ -173,18 +211,27 @@ std::optional<WrittenExtension> writtenExtension(const QString &text)
 std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &facts, int codeSize,
                                   int numberSize)
 {
-    const QString national = QString::fromStdString(read.national);
     const int area = facts.areaCodeLength;
-    const QString extension = QString::fromStdString(read.extension);
+    const QString extension =
+        read.extension.empty() ? QString() : QString::fromStdString(read.extension);
     const auto fits = [&](const QString &code, const QString &number) {
         return code.size() <= codeSize && number.size() <= numberSize;
     };
     if (read.country == turkey) {
-        const QString code = area > 0 ? u'0' + national.left(area) : QString();
-        if (fits(code, national.mid(area)))
-            return PhoneParts{code, national.mid(area), extension};
+        // Straight from the digits: the area code after a 0, and the rest.
+        const qsizetype digits = qsizetype(read.national.size());
+        const qsizetype split = std::min(qsizetype(area), digits);
+        QString code;
+        if (area > 0) {
+            code.reserve(split + 1);
+            code.append(u'0').append(QLatin1StringView(read.national.data(), split));
+        }
+        QString number = QString::fromLatin1(read.national.data() + split, digits - split);
+        if (fits(code, number))
+            return PhoneParts{std::move(code), std::move(number), extension};
         return std::nullopt;
     }
+    const QString national = QString::fromStdString(read.national);
     const QString country = u'+' + QString::number(read.country);
     if (area > 0) {
         for (const QString &code :
@@ -202,7 +249,7 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
 // for films, "+44 7700 900123", abroad). nullopt for any other.
 std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading, NumberFacts &facts)
 {
-    const auto read = readNumber(text, reading);
+    auto read = readNumber(text, reading);
     if (!read)
         return std::nullopt;
     facts = factsOf(*read, reading);

@@ -21,9 +21,12 @@ void readPart(QByteArrayView bytes, const VCardReadOptions &options, const QList
         ContactRows &rows = part.read.rows;
         ImportSummary &summary = part.read.summary;
         rows.reserve(room); // only what is written to takes memory
+        // Each card's contact holds a copy of the field list: a list of this
+        // thread's own keeps the other thread off its reference count.
+        const QList<FieldDef> ownFields(fields.cbegin(), fields.cend());
         VCardReader reader(bytes, options);
         while (const VCard *card = reader.next())
-            if (auto contact = contactFromVCard(*card, summary, fields))
+            if (auto contact = contactFromVCard(*card, summary, ownFields))
                 rows.append(*contact);
         summary.skipped = reader.skipped();
         part.lines = reader.nextLine() - 1;

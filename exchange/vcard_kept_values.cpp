@@ -167,6 +167,15 @@ QString twoDigits(int number)
     return QString(QChar(char16_t(u'0' + number / 10))) + QChar(char16_t(u'0' + number % 10));
 }
 
+// "gg.aa.yyyy" of its parts, in one piece of memory.
+QString dottedDate(QStringView day, QStringView month, QStringView year)
+{
+    QString date;
+    date.reserve(day.size() + month.size() + year.size() + 2);
+    date.append(day).append(u'.').append(month).append(u'.').append(year);
+    return date;
+}
+
 } // namespace
 
 QString formattedDate(const QString &text)
@@ -182,8 +191,8 @@ QString formattedDate(const QString &text)
         return digitsAt(date, 0, 4) >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
     }();
     if (valid && date.size() == (dashes ? 10 : 8) && (!dashes || date[7] == u'-'))
-        return date.sliced(dashes ? 8 : 6, 2).toString() + u'.' +
-               date.sliced(dashes ? 5 : 4, 2).toString() + u'.' + date.first(4).toString();
+        return dottedDate(date.sliced(dashes ? 8 : 6, 2), date.sliced(dashes ? 5 : 4, 2),
+                          date.first(4));
     if (date.startsWith(QLatin1String("--"))) { // --MMDD or --MM-DD: no year
         const bool dash = date.size() == 7 && date[4] == u'-';
         const int month = digitsAt(date, 2, 2);
@@ -327,6 +336,15 @@ QString valueIn(ValueForm form, QByteArrayView value, bool version21)
     return unescapeValue(value, version21);
 }
 
+// The label of a kept property's line; `label` is its group's label.
+QString labelOf(const KeptProperty &kept, const QString &label)
+{
+    // The table's texts are static: a label without brackets needs no copy.
+    const QString own = QString::fromRawData(reinterpret_cast<const QChar *>(kept.label),
+                                              qsizetype(std::char_traits<char16_t>::length(kept.label)));
+    return kept.labelled && !label.isEmpty() ? own + inBrackets(label) : own;
+}
+
 } // namespace
 
 std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
@@ -336,9 +354,7 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
     const auto text = [&] { return unescapeValue(property.value, version21); };
     for (const KeptProperty &kept : keptProperties)
         if (name == kept.name)
-            return KeptValue{QString::fromUtf16(kept.label) +
-                                 (kept.labelled ? inBrackets(label) : QString()),
-                             valueIn(kept.form, property.value, version21)};
+            return KeptValue{labelOf(kept, label), valueIn(kept.form, property.value, version21)};
     if (name == QByteArrayView("X-ABDATE")) // Apple's dates, the anniversary among them
         return KeptValue{label == u"yıldönümü" ? QStringLiteral("Yıldönümü")
                                                : QStringLiteral("Tarih") + inBrackets(label),

@@ -14,6 +14,14 @@ bool isBinaryKind(QByteArrayView name)
            name == QByteArrayView("SOUND") || name == QByteArrayView("KEY");
 }
 
+// The street and the extended address, each on a line when both are given.
+QString linesOf(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first.isEmpty() ? second : first;
+    return first + u'\n' + second;
+}
+
 class CardMapper {
 public:
     CardMapper(const VCard &card, ImportSummary &summary, const QList<FieldDef> &fields)
@@ -85,7 +93,7 @@ private:
             takeName(property.value);
         } else if (name == QByteArrayView("ADR")) {
             takeAddress(property.value);
-            addLabel(QStringLiteral("Adres"), property);
+            addLabel(u"Adres", property);
         } else if (name == QByteArrayView("TEL")) {
             const QString label = labelOf(property);
             const int pair =
@@ -108,10 +116,10 @@ private:
     }
 
     // The label of a telephone number or an address, after where it went.
-    void addLabel(const QString &where, const VCardProperty &property)
+    void addLabel(QStringView where, const VCardProperty &property)
     {
         if (const QString label = labelOf(property); !label.isEmpty())
-            builder_.addExtra(where + QStringLiteral(" etiketi"), label);
+            builder_.addExtra(where.toString() + QStringLiteral(" etiketi"), label);
     }
 
     void takeName(QByteArrayView value)
@@ -125,7 +133,9 @@ private:
             return;
         }
         hasName_ = true;
-        nameFromN_ = (given + u' ' + family).simplified();
+        nameFromN_.reserve(given.size() + 1 + family.size());
+        nameFromN_.append(given).append(u' ').append(family);
+        nameFromN_ = std::move(nameFromN_).simplified();
         builder_.setText(ContactField::Ad, given);
         builder_.setText(ContactField::Soyad, family);
         builder_.addExtra(QStringLiteral("İkinci ad"), parts.value(2));
@@ -172,11 +182,8 @@ private:
         }
         hasAddress_ = true;
         builder_.addExtra(QStringLiteral("Posta kutusu"), parts.value(0));
-        QStringList street;
-        for (const QString &part : {parts.value(2).trimmed(), parts.value(1).trimmed()})
-            if (!part.isEmpty())
-                street << part;
-        builder_.setText(ContactField::Adres, street.join(u'\n'));
+        builder_.setText(ContactField::Adres,
+                         linesOf(parts.value(2).trimmed(), parts.value(1).trimmed()));
         const QString locality = parts.value(3).trimmed();
         const QString region = parts.value(4).trimmed();
         if (!locality.isEmpty() && !region.isEmpty()) {

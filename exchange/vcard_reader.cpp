@@ -106,8 +106,9 @@ QByteArrayView nameOnLine(QByteArrayView line)
 
 bool containsIgnoringCase(QByteArrayView text, QByteArrayView word)
 {
+    const char first = upperAscii(word.front());
     for (qsizetype i = 0; i + word.size() <= text.size(); ++i)
-        if (equalsIgnoringCase(text.sliced(i, word.size()), word))
+        if (upperAscii(text[i]) == first && equalsIgnoringCase(text.sliced(i, word.size()), word))
             return true;
     return false;
 }
@@ -405,8 +406,8 @@ QByteArrayView VCardReader::logicalLine(const Line &first)
             text.chop(1);
         } else if (!line.bytes.isEmpty() && isBlank(line.bytes.front())) {
             rest = line.bytes.sliced(1);
-        } else if (!line.bytes.isEmpty() && !line.bytes.startsWith('#') &&
-                   !line.bytes.contains(':') && (continues21 || text.endsWith('\\'))) {
+        } else if ((continues21 || text.endsWith('\\')) && !line.bytes.isEmpty() &&
+                   !line.bytes.startsWith('#') && !line.bytes.contains(':')) {
             if (text.endsWith('\\'))
                 text.chop(1); // the mark of a line that goes on, not a character
             rest = line.bytes;
@@ -605,6 +606,7 @@ QString unescapeValue(QByteArrayView value, bool version21)
 QStringList splitValue(QByteArrayView value, bool version21, char separator)
 {
     QStringList parts;
+    parts.reserve(qsizetype(std::count(value.begin(), value.end(), separator)) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\') {

@@ -16,7 +16,7 @@ bool changesInCapitals(QChar c)
 // The capital of an ASCII or Turkish letter, the character itself for the
 // rest of ASCII and for Turkish capitals; 0 for any other character, which
 // is left to Unicode's tables.
-char16_t quickCapital(char16_t c)
+inline char16_t quickCapital(char16_t c)
 {
     if (c < 0x80)
         return c == u'i' ? u'İ' : c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
@@ -49,12 +49,13 @@ char16_t quickCapital(char16_t c)
 
 QString turkishUpper(const QString &text)
 {
+    // Digits and texts in capitals already come back as they are, after one look.
+    const auto same = [](QChar c) { return quickCapital(c.unicode()) == c.unicode(); };
+    if (std::all_of(text.cbegin(), text.cend(), same))
+        return text;
     // Most texts are ASCII and Turkish letters: capitals without Unicode's tables.
     const auto quick = [](QChar c) { return quickCapital(c.unicode()) != 0; };
     if (std::all_of(text.cbegin(), text.cend(), quick)) {
-        const auto same = [](QChar c) { return quickCapital(c.unicode()) == c.unicode(); };
-        if (std::all_of(text.cbegin(), text.cend(), same))
-            return text;
         QString result(text.size(), Qt::Uninitialized);
         std::transform(text.cbegin(), text.cend(), result.begin(),
                        [](QChar c) { return QChar(quickCapital(c.unicode())); });
