@@ -338,41 +338,45 @@ struct TClientDataSet::Impl {
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
 
-    // What `read` takes from the file (given its path), with the errors of
-    // open(), and the file as it was while it was read: nothing when it
-    // changed meanwhile.
-    template <class Read> std::optional<FileIdentity> readFromFile(Read &&read) const
+    // Opens fileName() as `file` and runs `read` (given its path) while the
+    // file is held open, with the errors of open().
+    template <class Read> void readOpened(QFile &file, Read &&read) const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
-        QFile file(fileName);
+        file.setFileName(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file);
         if (file.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
-        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
         try {
             read(fileName);
         } catch (const TableFileError &error) {
             fail(QStringLiteral("\"%1\" cannot be read as a table: %2")
                      .arg(fileName, error.message()));
         }
+    }
+
+    // The file's table, and in its source the file as it was while it was
+    // read: nothing when it changed meanwhile.
+    TableData readContent() const
+    {
+        TableData content;
+        QFile file;
+        std::optional<FileIdentity> before;
+        readOpened(file, [&](const QString &path) {
+            before = FileIdentity::ofDescriptor(file.handle());
+            readTableFile(path, tableName, content);
+        });
+        if (!content.source)
+            return content;
         // The name still leads to the file that was open all along, unchanged.
         struct stat named {};
         const bool unchanged = before &&
                                ::stat(QFile::encodeName(fileName).constData(), &named) == 0 &&
                                FileIdentity::of(named) == *before &&
                                FileIdentity::ofDescriptor(file.handle()) == before;
-        return unchanged ? before : std::nullopt;
-    }
-
-    TableData readContent() const
-    {
-        TableData content;
-        const std::optional<FileIdentity> identity =
-            readFromFile([&](const QString &path) { readTableFile(path, tableName, content); });
-        if (content.source)
-            content.source->file = identity;
+        content.source->file = unchanged ? before : std::nullopt;
         return content;
     }
 };
@@ -471,7 +475,8 @@ void TClientDataSet::open()
 QList<FieldDef> TClientDataSet::fileFieldDefs() const
 {
     QList<FieldDef> fields;
-    d->readFromFile([&](const QString &path) { fields = readTableFields(path); });
+    QFile file;
+    d->readOpened(file, [&](const QString &path) { fields = readTableFields(path); });
     return fields;
 }
 
