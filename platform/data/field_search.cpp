@@ -62,8 +62,9 @@ void FieldSearch::matchIn(const RecordOrder &order, std::size_t first, std::size
 std::vector<int> FieldSearch::matching(const RecordOrder &order) const
 {
     // Making the keys reads every record: about 14 ns a record on one core.
-    // Searching the keys alone takes a tenth of that, less than a second
-    // thread costs to start.
+    // Searching the keys alone takes a twentieth of that, too little for a
+    // second thread to pay for its start and, with the cores busy, for its
+    // wait for a turn.
     constexpr int worthTwoThreads = 100'000; // records without keys
     const std::size_t blocks = order.blockCount();
     std::vector<int> result;
@@ -72,9 +73,10 @@ std::vector<int> FieldSearch::matching(const RecordOrder &order) const
         return result;
     }
     std::vector<int> secondHalf;
-    std::thread second([&] { matchIn(order, blocks / 2, blocks, secondHalf); });
-    matchIn(order, 0, blocks / 2, result);
-    second.join();
+    { // joined before its half is read, even where this half throws
+        const std::jthread second([&] { matchIn(order, blocks / 2, blocks, secondHalf); });
+        matchIn(order, 0, blocks / 2, result);
+    }
     result.insert(result.end(), secondHalf.begin(), secondHalf.end());
     return result;
 }
