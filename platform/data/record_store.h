@@ -14,7 +14,8 @@
 // values; after that a field's new values stay in the records.
 //
 // The order of the records is a sequence of blocks of references, so that an
-// insert or a delete in the middle moves at most one block.
+// insert or a delete in the middle moves at most one block; a block keeps
+// the search keys of its records beside them (RecordOrder::keys).
 
 #include "platform/data/large_buffer.h"
 #include "platform/varint.h"
