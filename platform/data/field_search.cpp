@@ -59,7 +59,7 @@ void FieldSearch::matchIn(const RecordOrder &order, std::size_t first, std::size
     }
 }
 
-std::vector<int> FieldSearch::matching(const RecordOrder &order) const
+std::vector<int> FieldSearch::matching(const RecordOrder &order, SearchThreads threads) const
 {
     // Making the keys reads every record: about 14 ns a record on one core.
     // Searching the keys alone takes a twentieth of that, too little for a
@@ -68,7 +68,10 @@ std::vector<int> FieldSearch::matching(const RecordOrder &order) const
     constexpr int worthTwoThreads = 100'000; // records without keys
     const std::size_t blocks = order.blockCount();
     std::vector<int> result;
-    if (order.recordsWithoutKeys(field_) < worthTwoThreads || !idleCoreNow()) {
+    const bool two = threads == SearchThreads::Two ||
+                     (threads == SearchThreads::WhereWorthIt &&
+                      order.recordsWithoutKeys(field_) >= worthTwoThreads && idleCoreNow());
+    if (!two) {
         matchIn(order, 0, blocks, result);
         return result;
     }

@@ -17,14 +17,18 @@
 #include <cstdint>
 #include <vector>
 
+// Two: the blocks are searched in two halves at once, on two threads; the
+// result is the same as one thread's. WhereWorthIt: two where many keys are
+// to be made from the records and a core is idle.
+enum class SearchThreads { One, Two, WhereWorthIt };
+
 class FieldSearch {
 public:
     FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant);
 
-    // The order indexes of the matching records, ascending. Where many
-    // keys are to be made from the records and a core is idle, the blocks
-    // are searched in two halves at once.
-    std::vector<int> matching(const RecordOrder &order) const;
+    // The order indexes of the matching records, ascending.
+    std::vector<int> matching(const RecordOrder &order,
+                              SearchThreads threads = SearchThreads::WhereWorthIt) const;
 
 private:
     static constexpr std::uint16_t foldedBits = 0x8000; // above every pool number
