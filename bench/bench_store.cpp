@@ -148,6 +148,22 @@ void BM_FilterMiss(benchmark::State &state)
     filterBy(state, QStringLiteral("zzz"));
 }
 
+// The first search after the open, which reads the records themselves (the
+// searches after it read the keys it left, see FieldSearch).
+void BM_FilterFirst(benchmark::State &state)
+{
+    const QString path = contactFile(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = openTable(path);
+        state.ResumeTiming();
+        table->setFilter(filterExpression(SearchField::FirstName, QStringLiteral("mehmet")));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+
 void insertMiddle(TClientDataSet &table)
 {
     table.moveTo(table.recordCount() / 2);
@@ -193,6 +209,8 @@ BENCHMARK(BM_SaveChanged)->Apply(sizesOf);
 BENCHMARK(BM_SaveEveryChanged)->Apply(sizesOf);
 BENCHMARK(BM_FilterHit)->Apply(sizesOf)->MeasureProcessCPUTime();
 BENCHMARK(BM_FilterMiss)->Apply(sizesOf)->MeasureProcessCPUTime();
+// An open for each run: a few runs are enough.
+BENCHMARK(BM_FilterFirst)->Apply(sizesOf)->MeasureProcessCPUTime()->Iterations(5);
 BENCHMARK(BM_InsertPostMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteMiddle)->Apply(sizesOf)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,18 @@ inline std::uint8_t *putVarint(std::uint8_t *out, std::uint64_t value)
     return out;
 }
 
+// Signed numbers as unsigned ones, small magnitudes small: 0, -1, 1, -2 ...
+// become 0, 1, 2, 3 ...
+inline std::uint64_t zigzag(std::int64_t value)
+{
+    return (std::uint64_t(value) << 1) ^ std::uint64_t(value >> 63);
+}
+
+inline std::int64_t unzigzag(std::uint64_t value)
+{
+    return std::int64_t(value >> 1) ^ -std::int64_t(value & 1);
+}
+
 inline const std::uint8_t *getVarint(const std::uint8_t *in, std::uint64_t &value)
 {
     value = 0;

@@ -1,5 +1,6 @@
 #include "platform/data/dataset.h"
 
+#include "platform/data/field_search.h"
 #include "platform/data/field_value.h"
 #include "platform/data/filter_expression.h"
 #include "platform/data/table_file.h"
@@ -13,20 +14,13 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // Which rows of the order a filter lets through; nullopt when it hides none.
 using ViewRows = std::optional<std::vector<int>>;
-
-QString decimalText(const PackedField &value)
-{
-    return QString::number(value.integer);
-}
 
 } // namespace
 
@@ -124,45 +118,10 @@ struct TClientDataSet::Impl {
         return matchingRows(field, FoldedText(filter->constant));
     }
 
-    // The order indexes of the records whose field matches `constant`. A
-    // pooled value is compared once, not once for every record holding it;
-    // a large table is searched in two halves at once.
+    // The order indexes of the records whose field matches `constant`.
     std::vector<int> matchingRows(int field, const FoldedText &constant) const
     {
-        std::vector<char> pooledMatches(table.layout.poolSize(field));
-        for (std::size_t number = 0; number < pooledMatches.size(); ++number) {
-            const PackedField value = table.layout.pooledValue(field, number);
-            pooledMatches[number] = constant.matchesUtf8(value.text, value.size);
-        }
-        const auto search = [&](int first, int end, std::vector<int> &result) {
-            table.order.forEachIn(first, end, [&](int index, RecordRef record) {
-                const PackedField value = table.layout.field(record, field);
-                bool matches = false;
-                if (value.pooled) {
-                    matches = pooledMatches[value.pooled - 1];
-                } else if (value.kind == PackedField::Integer) {
-                    const QByteArray text = decimalText(value).toLatin1();
-                    matches = constant.matchesUtf8(text.constData(), std::size_t(text.size()));
-                } else {
-                    matches = constant.matchesUtf8(value.text, value.size);
-                }
-                if (matches)
-                    result.push_back(index);
-            });
-        };
-        constexpr int worthTwoThreads = 100'000;
-        const int count = table.order.size();
-        std::vector<int> result;
-        if (count < worthTwoThreads) {
-            search(0, count, result);
-            return result;
-        }
-        std::vector<int> secondHalf;
-        std::thread second(search, count / 2, count, std::ref(secondHalf));
-        search(0, count / 2, result);
-        second.join();
-        result.insert(result.end(), secondHalf.begin(), secondHalf.end());
-        return result;
+        return FieldSearch(table.layout, field, constant).matching(table.order);
     }
 
     int fieldIndex(const QString &field) const
@@ -379,41 +338,45 @@ struct TClientDataSet::Impl {
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
 
-    // What `read` takes from the file (given its path), with the errors of
-    // open(), and the file as it was while it was read: nothing when it
-    // changed meanwhile.
-    template <class Read> std::optional<FileIdentity> readFromFile(Read &&read) const
+    // Opens fileName() as `file` and runs `read` (given its path) while the
+    // file is held open, with the errors of open().
+    template <class Read> void readOpened(QFile &file, Read &&read) const
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("Missing data provider or data packet"));
-        QFile file(fileName);
+        file.setFileName(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file);
         if (file.size() == 0)
             fail(QStringLiteral("Missing data provider or data packet"));
-        const std::optional<FileIdentity> before = FileIdentity::ofDescriptor(file.handle());
         try {
             read(fileName);
         } catch (const TableFileError &error) {
-            fail(
-                QStringLiteral("\"%1\" cannot be read as a table: %2").arg(fileName, error.message()));
+            fail(QStringLiteral("\"%1\" cannot be read as a table: %2")
+                     .arg(fileName, error.message()));
         }
+    }
+
+    // The file's table, and in its source the file as it was while it was
+    // read: nothing when it changed meanwhile.
+    TableData readContent() const
+    {
+        TableData content;
+        QFile file;
+        std::optional<FileIdentity> before;
+        readOpened(file, [&](const QString &path) {
+            before = FileIdentity::ofDescriptor(file.handle());
+            readTableFile(path, tableName, content);
+        });
+        if (!content.source)
+            return content;
         // The name still leads to the file that was open all along, unchanged.
         struct stat named {};
         const bool unchanged = before &&
                                ::stat(QFile::encodeName(fileName).constData(), &named) == 0 &&
                                FileIdentity::of(named) == *before &&
                                FileIdentity::ofDescriptor(file.handle()) == before;
-        return unchanged ? before : std::nullopt;
-    }
-
-    TableData readContent() const
-    {
-        TableData content;
-        const std::optional<FileIdentity> identity =
-            readFromFile([&](const QString &path) { readTableFile(path, tableName, content); });
-        if (content.source)
-            content.source->file = identity;
+        content.source->file = unchanged ? before : std::nullopt;
         return content;
     }
 };
@@ -512,7 +475,8 @@ void TClientDataSet::open()
 QList<FieldDef> TClientDataSet::fileFieldDefs() const
 {
     QList<FieldDef> fields;
-    d->readFromFile([&](const QString &path) { fields = readTableFields(path); });
+    QFile file;
+    d->readOpened(file, [&](const QString &path) { fields = readTableFields(path); });
     return fields;
 }
 

@@ -7,16 +7,6 @@
 
 namespace {
 
-std::uint64_t zigzag(std::int64_t value)
-{
-    return (std::uint64_t(value) << 1) ^ std::uint64_t(value >> 63);
-}
-
-std::int64_t unzigzag(std::uint64_t value)
-{
-    return std::int64_t(value >> 1) ^ -std::int64_t(value & 1);
-}
-
 std::uint64_t headerOf(const PackedField &field)
 {
     switch (field.kind) {
@@ -111,14 +101,7 @@ void RecordLayout::clearPools()
 
 PackedField RecordLayout::field(RecordRef record, int index) const
 {
-    std::uint64_t header = 0;
-    for (int i = 0;; ++i) {
-        record = getVarint(record, header);
-        if (i == index)
-            return decode(record, index, header);
-        if (text_[std::size_t(i)] && header && !(header & 1))
-            record += (header >> 1) - 1;
-    }
+    return resolved(numberedField(record, index), index);
 }
 
 void RecordLayout::fields(RecordRef record, PackedField *out) const
@@ -126,24 +109,20 @@ void RecordLayout::fields(RecordRef record, PackedField *out) const
     std::uint64_t header = 0;
     for (int i = 0; i < fieldCount(); ++i) {
         record = getVarint(record, header);
-        out[i] = decode(record, i, header);
+        out[i] = resolved(numbered(record, i, header), i);
         if (text_[std::size_t(i)] && header && !(header & 1))
             record += (header >> 1) - 1;
     }
 }
 
-PackedField RecordLayout::decode(RecordRef bytes, int index, std::uint64_t header) const
+PackedField RecordLayout::resolved(PackedField value, int index) const
 {
-    if (!header)
-        return {};
-    if (!text_[std::size_t(index)])
-        return PackedField::ofInteger(unzigzag(header - 1));
-    if (header & 1) {
-        PackedField value = pooledValue(index, header >> 1);
-        value.pooled = std::uint32_t(header >> 1) + 1;
-        return value;
+    if (value.pooled) {
+        const std::uint32_t number = value.pooled;
+        value = pooledValue(index, number - 1);
+        value.pooled = number;
     }
-    return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
+    return value;
 }
 
 PackedField RecordLayout::pooledValue(int field, std::size_t number) const
@@ -241,6 +220,12 @@ std::pair<std::size_t, std::size_t> RecordOrder::locate(int index) const
     return {block, std::size_t(index - *it)};
 }
 
+std::vector<RecordRef> &RecordOrder::changing(std::size_t block)
+{
+    blocks_[block].keys.clear();
+    return blocks_[block].records;
+}
+
 void RecordOrder::shiftStarts(std::size_t afterBlock, int delta)
 {
     for (std::size_t b = afterBlock + 1; b < starts_.size(); ++b)
@@ -250,13 +235,13 @@ void RecordOrder::shiftStarts(std::size_t afterBlock, int delta)
 RecordRef RecordOrder::at(int index) const
 {
     const auto [block, offset] = locate(index);
-    return blocks_[block][offset];
+    return blocks_[block].records[offset];
 }
 
 void RecordOrder::replace(int index, RecordRef record)
 {
     const auto [block, offset] = locate(index);
-    blocks_[block][offset] = record;
+    changing(block)[offset] = record;
 }
 
 void RecordOrder::insert(int index, RecordRef record)
@@ -266,7 +251,7 @@ void RecordOrder::insert(int index, RecordRef record)
         return;
     }
     const auto [block, offset] = locate(index);
-    auto &items = blocks_[block];
+    auto &items = changing(block);
     items.insert(items.begin() + std::ptrdiff_t(offset), record);
     ++size_;
     shiftStarts(block, 1);
@@ -274,7 +259,7 @@ void RecordOrder::insert(int index, RecordRef record)
         return;
     // Split the full block in two halves.
     const std::size_t half = items.size() / 2;
-    std::vector<RecordRef> tail(items.begin() + std::ptrdiff_t(half), items.end());
+    Block tail{{items.begin() + std::ptrdiff_t(half), items.end()}, {}};
     items.resize(half);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(block) + 1, std::move(tail));
     starts_.insert(starts_.begin() + std::ptrdiff_t(block) + 1, starts_[block] + int(half));
@@ -283,7 +268,7 @@ void RecordOrder::insert(int index, RecordRef record)
 void RecordOrder::erase(int index)
 {
     const auto [block, offset] = locate(index);
-    auto &items = blocks_[block];
+    auto &items = changing(block);
     items.erase(items.begin() + std::ptrdiff_t(offset));
     --size_;
     shiftStarts(block, -1);
@@ -295,12 +280,21 @@ void RecordOrder::erase(int index)
 
 void RecordOrder::append(RecordRef record)
 {
-    if (blocks_.empty() || blocks_.back().size() >= fillSize) {
-        blocks_.emplace_back().reserve(fillSize);
+    if (blocks_.empty() || blocks_.back().records.size() >= fillSize) {
+        blocks_.emplace_back().records.reserve(fillSize);
         starts_.push_back(size_);
     }
-    blocks_.back().push_back(record);
+    changing(blocks_.size() - 1).push_back(record);
     ++size_;
+}
+
+int RecordOrder::recordsWithoutKeys(int slot) const
+{
+    int count = 0;
+    for (const Block &block : blocks_)
+        if (block.keys.size() <= std::size_t(slot) || block.keys[std::size_t(slot)].empty())
+            count += int(block.records.size());
+    return count;
 }
 
 void RecordOrder::clear()

@@ -14,13 +14,16 @@
 // values; after that a field's new values stay in the records.
 //
 // The order of the records is a sequence of blocks of references, so that an
-// insert or a delete in the middle moves at most one block.
+// insert or a delete in the middle moves at most one block; a block keeps
+// the search keys of its records beside them (RecordOrder::keys).
 
 #include "platform/data/large_buffer.h"
+#include "platform/varint.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -118,6 +121,20 @@ public:
     int fieldCount() const { return int(text_.size()); }
     bool isText(int field) const { return text_[std::size_t(field)]; }
     PackedField field(RecordRef record, int index) const;
+    // The same, except that a pooled value comes only with its number
+    // (pooled), its text not looked up: for a walk over many records that
+    // compared the pool's values once. Inline, as it runs once a record.
+    PackedField numberedField(RecordRef record, int index) const
+    {
+        std::uint64_t header = 0;
+        for (int i = 0;; ++i) {
+            record = getVarint(record, header);
+            if (i == index)
+                return numbered(record, index, header);
+            if (text_[std::size_t(i)] && header && !(header & 1))
+                record += (header >> 1) - 1;
+        }
+    }
     void fields(RecordRef record, PackedField *out) const; // all fieldCount() at once
     // The values of a field's pool, by number (an empty one where none is).
     std::size_t poolSize(int field) const { return pools_[std::size_t(field)].size(); }
@@ -131,8 +148,20 @@ public:
     void clearPools();
 
 private:
-    // One field from its header and the bytes that follow the header.
-    PackedField decode(RecordRef bytes, int index, std::uint64_t header) const;
+    // One field from its header and the bytes that follow the header, a
+    // pooled value only numbered.
+    PackedField numbered(RecordRef bytes, int index, std::uint64_t header) const
+    {
+        if (!header)
+            return {};
+        if (!text_[std::size_t(index)])
+            return PackedField::ofInteger(unzigzag(header - 1));
+        if (header & 1)
+            return {PackedField::Text, nullptr, 0, 0, std::uint32_t(header >> 1) + 1};
+        return PackedField::ofText(reinterpret_cast<const char *>(bytes), (header >> 1) - 1);
+    }
+    // A numbered pooled value of field `index` with its text.
+    PackedField resolved(PackedField value, int index) const;
 
     std::vector<bool> text_;
     std::vector<bool> pooled_;
@@ -150,34 +179,68 @@ public:
     void append(RecordRef record);
     void clear();
 
-    // Calls visit(index, record) for the records from `first` up to `end`.
-    template <class Visit> void forEachIn(int first, int end, Visit &&visit) const
-    {
-        if (first >= end)
-            return;
-        auto [block, offset] = locate(first);
-        for (int index = first; index < end; ++block, offset = 0)
-            for (; offset < blocks_[block].size() && index < end; ++offset)
-                visit(index++, blocks_[block][offset]);
-    }
-
     // Calls visit(index, record) for every record in order.
     template <class Visit> void forEach(Visit &&visit) const
     {
         int index = 0;
-        for (const auto &block : blocks_)
-            for (RecordRef record : block)
+        for (const Block &block : blocks_)
+            for (RecordRef record : block.records)
                 visit(index++, record);
     }
+
+    // The records in blocks, each block's first index in the order.
+    std::size_t blockCount() const { return blocks_.size(); }
+    int blockStart(std::size_t block) const { return starts_[block]; }
+    std::span<const RecordRef> blockRecords(std::size_t block) const
+    {
+        return blocks_[block].records;
+    }
+
+    // 16 bits for each record of a block under key number `slot` (a field,
+    // say), as make(record) gives them: made at first need and kept until the
+    // block changes. A search that reads them instead of the records reads
+    // 2 bytes a record where a record is a hundred. Not for two threads at
+    // once on one block.
+    template <class Make>
+    std::span<const std::uint16_t> keys(std::size_t block, int slot, Make &&make) const
+    {
+        const Block &items = blocks_[block];
+        if (items.keys.size() <= std::size_t(slot))
+            items.keys.resize(std::size_t(slot) + 1);
+        std::vector<std::uint16_t> &keys = items.keys[std::size_t(slot)];
+        if (keys.empty() && !items.records.empty()) {
+            // Made whole before they count: a throw leaves none.
+            std::vector<std::uint16_t> made(items.records.size());
+            // The records lie a hundred bytes or so apart in the arena: each
+            // is asked for a few records ahead of its turn (a tenth less time).
+            constexpr std::size_t ahead = 16;
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                if (i + ahead < made.size())
+                    __builtin_prefetch(items.records[i + ahead]);
+                made[i] = make(items.records[i]);
+            }
+            keys = std::move(made);
+        }
+        return keys;
+    }
+    // How many records have no keys under `slot` (yet, or since a change).
+    int recordsWithoutKeys(int slot) const;
 
 private:
     static constexpr std::size_t fillSize = 1024; // a block when loading
     static constexpr std::size_t maxSize = 2048;  // a block splits above this
 
+    struct Block {
+        std::vector<RecordRef> records;
+        mutable std::vector<std::vector<std::uint16_t>> keys; // by slot; empty: not made
+    };
+
     std::pair<std::size_t, std::size_t> locate(int index) const;
+    // The block's records, its keys dropped: it is about to change.
+    std::vector<RecordRef> &changing(std::size_t block);
     void shiftStarts(std::size_t afterBlock, int delta);
 
-    std::vector<std::vector<RecordRef>> blocks_;
+    std::vector<Block> blocks_;
     std::vector<int> starts_; // index of each block's first record
     int size_ = 0;
 };

@@ -72,9 +72,13 @@ QString rowidName(const QList<FieldDef> &fields)
     return {};
 }
 
-// Opens another connection on the same database for `read`, which runs on
-// another thread; empty where there is none.
-using SecondConnection = std::function<void(const std::function<void(SqliteDb &)> &read)>;
+// Another connection on the same database for a second thread that reads
+// half of a large table.
+struct SecondConnection {
+    // Opens it for `read`, which runs on that thread; empty where there is none.
+    std::function<void(const std::function<void(SqliteDb &)> &read)> open;
+    bool onlyWhereACoreIsIdle = false;
+};
 
 [[noreturn]] void reject(const QString &reason)
 {
@@ -240,14 +244,20 @@ QString selectRows(const QString &tableName, const QList<FieldDef> &fields, cons
 }
 
 // Where a second thread starts reading: the middle of the rowids, for a
-// table large enough to be worth it; nothing otherwise.
+// table large enough to be worth it (and a core idle, where `second` asks);
+// nothing otherwise.
 std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableName,
-                                            const QString &rowid)
+                                            const QString &rowid, const SecondConnection &second)
 {
     constexpr qint64 worthTwoThreads = qint64(4) << 20; // bytes of the file
+    if (!second.open || rowid.isEmpty())
+        return std::nullopt;
     SqliteStatement size(db, QStringLiteral("SELECT page_count * page_size FROM "
                                             "pragma_page_count, pragma_page_size"));
-    if (rowid.isEmpty() || !size.step() || size.integer(0) < worthTwoThreads)
+    if (!size.step() || size.integer(0) < worthTwoThreads)
+        return std::nullopt;
+    // Asked only now: a small table's read costs less than looking.
+    if (second.onlyWhereACoreIsIdle && !idleCoreNow())
         return std::nullopt;
     SqliteStatement ends(
         db, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(rowid, quoted(tableName)));
@@ -274,8 +284,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
     const QString rowid = rowidName(into.fields);
     const bool keyed = !rowid.isEmpty();
     const QString sql = selectRows(tableName, into.fields, rowid);
-    const std::optional<std::int64_t> split =
-        openAgain ? secondPartStart(db, tableName, rowid) : std::nullopt;
+    const std::optional<std::int64_t> split = secondPartStart(db, tableName, rowid, openAgain);
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
 
@@ -285,7 +294,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
     if (split) {
         secondThread = std::thread([&] {
             try {
-                openAgain([&](SqliteDb &other) {
+                openAgain.open([&](SqliteDb &other) {
                     SqliteStatement rows(other, sql);
                     rows.bindInteger(1, *split);
                     rows.bindInteger(2, highest);
@@ -794,14 +803,11 @@ namespace {
 template <class Open>
 void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadThreads threads)
 {
-    const SecondConnection openAgain = [&](const std::function<void(SqliteDb &)> &read) {
-        open(read);
-    };
-    const bool two =
-        threads == ReadThreads::Two || (threads == ReadThreads::WhereACoreIsIdle && idleCoreNow());
-    open([&](SqliteDb &db) {
-        readTable(db, tableName, into, two ? openAgain : SecondConnection());
-    });
+    SecondConnection openAgain;
+    if (threads != ReadThreads::One)
+        openAgain.open = [&](const std::function<void(SqliteDb &)> &read) { open(read); };
+    openAgain.onlyWhereACoreIsIdle = threads == ReadThreads::WhereACoreIsIdle;
+    open([&](SqliteDb &db) { readTable(db, tableName, into, openAgain); });
 }
 
 } // namespace

@@ -28,6 +28,19 @@ const std::array<char32_t, 0x180> &latinFolds()
     return table;
 }
 
+// The folded letters hashed one by one (FNV-1a).
+class FoldedHash {
+public:
+    void add(char32_t folded) { hash_ = (hash_ ^ folded) * 16777619u; }
+    std::uint16_t bits() const
+    {
+        return std::uint16_t((hash_ ^ hash_ >> 15 ^ hash_ >> 30) & 0x7fff);
+    }
+
+private:
+    std::uint32_t hash_ = 2166136261u;
+};
+
 } // namespace
 
 char32_t foldLetter(char32_t letter)
@@ -67,4 +80,28 @@ bool FoldedText::matchesUtf8(const char *data, std::size_t size) const
             return false;
     }
     return i == folded_.size();
+}
+
+std::uint16_t FoldedText::bits() const
+{
+    FoldedHash hash;
+    for (char32_t c : folded_)
+        hash.add(c);
+    return hash.bits();
+}
+
+std::uint16_t FoldedText::bitsOfUtf8(const char *data, std::size_t size)
+{
+    auto p = reinterpret_cast<const unsigned char *>(data);
+    const auto end = p + size;
+    FoldedHash hash;
+    FoldedHash beforeBlanks; // the hash up to the last letter that is no blank
+    while (p < end) {
+        const DecodedUtf8 decoded = decodeUtf8(p, end); // as matchesUtf8 reads it
+        p += decoded.size;
+        hash.add(foldLetter(decoded.value));
+        if (!isBlank(decoded.value))
+            beforeBlanks = hash;
+    }
+    return beforeBlanks.bits();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 char32_t foldLetter(char32_t letter);
@@ -17,6 +18,12 @@ class FoldedText {
 public:
     explicit FoldedText(const QString &text);
     bool matchesUtf8(const char *data, std::size_t size) const;
+
+    // 15 bits of the folded letters without the blanks at the end: a text
+    // that matches has the constant's bits, so a text with other bits needs
+    // no comparison.
+    std::uint16_t bits() const;
+    static std::uint16_t bitsOfUtf8(const char *data, std::size_t size);
 
 private:
     std::u32string folded_;

@@ -3,6 +3,7 @@
 
 #include "platform/data/data_source.h"
 #include "platform/data/dataset.h"
+#include "platform/data/text_match.h"
 #include "platform/exceptions.h"
 
 #include <QTemporaryDir>
@@ -438,6 +439,141 @@ private slots:
         QString expression = typed;
         table->setFilter("ad='" + expression.replace("'", "''") + "'");
         QTEST(table->recordCount() == 1, "matches");
+    }
+
+    // The same comparisons of a value kept in its record rather than in its
+    // field's pool (a memo's values never are pooled).
+    void filterMatchingKeptInRecord_data() { filterMatching_data(); }
+    void filterMatchingKeptInRecord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto table = tableInOrder("X");
+        table->insert();
+        table->setFieldText(1, stored);
+        table->post();
+        QString expression = typed;
+        table->setFilter("not='" + expression.replace("'", "''") + "'");
+        QTEST(table->recordCount() == 1, "matches");
+    }
+
+    void filterOfNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("visible"); // of the numbers 12, -5 and none
+        QTest::newRow("12") << "12" << 1;
+        QTest::newRow("trailing blank") << "12 " << 1;
+        QTest::newRow("leading zero") << "012" << 0;
+        QTest::newRow("negative") << "-5" << 1;
+        QTest::newRow("empty: the record without a number") << "" << 1;
+        QTest::newRow("letters") << "on iki" << 0;
+    }
+    void filterOfNumbers()
+    {
+        QFETCH(QString, typed);
+        auto table = tableInOrder("A B C");
+        QCOMPARE(run(*table, "edit kod:12 post next edit kod:-5 post"), QString());
+        table->setFilter("kod='" + typed + "'");
+        QTEST(table->recordCount(), "visible");
+    }
+
+    // A search keeps keys of the records beside the order, and remakes them
+    // only where the records changed: after each kind of change a search
+    // finds what a comparison of every record finds, in a pooled field and
+    // in one whose values stay in their records.
+    void filterAfterChangesFindsEveryMatch_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("edit into a match") << "edit";
+        QTest::newRow("edit out of a match") << "unmatch";
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("append") << "append";
+        QTest::newRow("inserts that split a block") << "split";
+        QTest::newRow("removes that empty a block") << "empty";
+    }
+    void filterAfterChangesFindsEveryMatch()
+    {
+        QFETCH(QString, change);
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        table.createDataSet();
+        int made = 0;
+        const auto append = [&](const QByteArray &name) {
+            const QByteArray code = QByteArray::number(made++);
+            const QByteArrayView texts[] = {name, name, code};
+            table.appendRecord(texts);
+        };
+        // Pooled "ALİ" and "VELİ", then names that fill the pool, then
+        // matching names kept in their records after it.
+        for (int i = 0; i < 6000; ++i)
+            append(i < 20       ? QByteArray(i % 2 ? "ALİ" : "VELİ")
+                   : i < 4200   ? "N" + QByteArray::number(i)
+                   : i % 3 == 0 ? QByteArray("alı  ")
+                   : i % 3 == 1 ? QByteArray("ALİ")
+                                : "V" + QByteArray::number(i));
+        const QString filters[] = {"ad='ali'", "not='ali'"};
+        const auto visibleCodes = [&](const QString &filter) {
+            table.setFilter(filter);
+            table.setFiltered(true);
+            QList<int> codes;
+            for (int row = 0; row < table.recordCount(); ++row)
+                codes << table.value(row, 2).toInt();
+            table.setFiltered(false);
+            return codes;
+        };
+        for (const QString &filter : filters)
+            visibleCodes(filter); // the keys made
+        const auto set = [&](int row, const QString &name) {
+            table.moveTo(row);
+            table.edit();
+            table.setFieldText(0, name);
+            table.setFieldText(1, name);
+            table.post();
+        };
+        const auto insert = [&](int row, const QString &name) {
+            table.moveTo(row);
+            table.insert();
+            table.setFieldText(0, name);
+            table.setFieldText(1, name);
+            table.setFieldText(2, QString::number(made++));
+            table.post();
+        };
+        if (change == "edit") {
+            set(100, "Ali");
+            set(5000, "alİ ");
+        } else if (change == "unmatch") {
+            set(1, "VELİ");
+            set(4201, "VELİ");
+        } else if (change == "insert") {
+            insert(3000, "ali");
+            insert(4500, "VELI");
+        } else if (change == "remove") {
+            table.moveTo(1);
+            table.remove();
+            table.moveTo(4201);
+            table.remove();
+        } else if (change == "append") {
+            append("ALI");
+        } else if (change == "split") {
+            for (int i = 0; i < 3000; ++i)
+                insert(4300, i % 2 ? "ALİ" : "ALI" + QString::number(i));
+        } else if (change == "empty") {
+            table.moveTo(1000);
+            for (int i = 0; i < 2100; ++i)
+                table.remove();
+        }
+        for (const QString &filter : filters) {
+            const FoldedText constant(QStringLiteral("ali"));
+            const int field = filter.startsWith("ad") ? 0 : 1;
+            QList<int> expected;
+            for (int row = 0; row < table.recordCount(); ++row) {
+                const QByteArray name = table.displayText(row, field).toUtf8();
+                if (constant.matchesUtf8(name.constData(), std::size_t(name.size())))
+                    expected << table.value(row, 2).toInt();
+            }
+            QCOMPARE(visibleCodes(filter), expected);
+        }
     }
 
     // A large table is searched in two halves at once, and a value kept

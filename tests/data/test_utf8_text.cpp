@@ -31,7 +31,12 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(QString, matchedBy);
         QCOMPARE(isValidUtf8(bytes), valid);
-        QCOMPARE(FoldedText(matchedBy).matchesUtf8(bytes.constData(), std::size_t(bytes.size())), valid);
+        const FoldedText constant(matchedBy);
+        QCOMPARE(constant.matchesUtf8(bytes.constData(), std::size_t(bytes.size())), valid);
+        // A search compares only texts with the constant's bits.
+        if (valid)
+            QCOMPARE(FoldedText::bitsOfUtf8(bytes.constData(), std::size_t(bytes.size())),
+                     constant.bits());
     }
 };
 
