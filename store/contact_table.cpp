@@ -90,12 +90,15 @@ void openContactTable(TClientDataSet &table, const QString &path)
 TableFileLock::Result lockContactFile(TableFileLock &lock, const QString &path)
 {
     const TableFileLock::Result result = lock.acquire(path);
-    if (result != TableFileLock::Result::NoFile || QFileInfo(path).isFile())
+    if (result != TableFileLock::Result::NoFile)
         return result;
-    TClientDataSet empty(contactTableName());
-    configureContactTable(empty);
-    empty.createDataSet();
-    if (empty.createFile(path, &lock) && lock.held())
-        return TableFileLock::Result::Acquired;
-    return lock.acquire(path); // another made it meanwhile
+    if (!QFileInfo(path).isFile()) {
+        TClientDataSet empty(contactTableName());
+        configureContactTable(empty);
+        empty.createDataSet();
+        if (empty.createFile(path, &lock) && lock.held())
+            return TableFileLock::Result::Acquired;
+    }
+    // Another made the file since it was looked for: lock that one.
+    return lock.acquire(path);
 }

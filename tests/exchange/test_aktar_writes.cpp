@@ -378,7 +378,7 @@ private slots:
                     expected << name;
                 else
                     QVERIFY2(run.status == 1 && run.err.endsWith("Hiçbir şey değiştirilmedi.\n"),
-                             qPrintable(run.err));
+                             qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
             }
             expected.sort();
             QVERIFY2(!expected.isEmpty(), "both imports failed");
