@@ -65,7 +65,8 @@ struct TClientDataSet::Impl {
         VELUNOR_INVARIANT(next != DataSetState::Insert ||
                           (insertRow >= 0 && insertRow <= storedCount()));
         VELUNOR_INVARIANT(next != DataSetState::Edit || (current >= 0 && current < storedCount()));
-        VELUNOR_INVARIANT(next == DataSetState::Inactive || (current >= -1 && current < rowCount()));
+        VELUNOR_INVARIANT(next == DataSetState::Inactive ||
+                          (current >= -1 && current < rowCount()));
         notify(DataEvent::DataSetChange, row);
         if (stateChanges)
             notify(DataEvent::StateChange);
@@ -204,13 +205,7 @@ struct TClientDataSet::Impl {
     }
 
     // packFields into the arena.
-    RecordRef storePacked()
-    {
-        std::uint8_t *packed =
-            table.arena.allocateRecord(table.layout.prepare(packFields.data(), table.arena), 0);
-        table.layout.encode(packFields.data(), packed);
-        return packed;
-    }
+    RecordRef storePacked() { return table.layout.store(packFields.data(), table.arena, 0); }
 
     // A stored record after the last one, made current.
     void appendStored(RecordRef packed)

@@ -20,11 +20,34 @@ std::uint64_t headerOf(const PackedField &field)
     }
 }
 
+std::uint64_t load(const char *bytes, std::size_t size)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, size);
+    return word;
+}
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    return hash ^ (hash >> 32);
+}
+
+// Eight bytes at a time: a pooled value is short, and this runs for nearly
+// every text of a table being read. The last bytes come as two overlapping
+// loads, so no byte is read past the text's end.
 std::uint64_t hashOf(const char *text, std::size_t size)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ std::uint8_t(text[i])) * 1099511628211ull;
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+    for (; size > 8; text += 8, size -= 8)
+        hash = mix(hash, load(text, 8));
+    if (size >= 4)
+        hash = mix(hash, load(text, 4) | load(text + size - 4, 4) << 32);
+    else if (size > 0)
+        hash = mix(hash, std::uint64_t(std::uint8_t(text[0])) |
+                             std::uint64_t(std::uint8_t(text[size / 2])) << 8 |
+                             std::uint64_t(std::uint8_t(text[size - 1])) << 16);
+    hash *= 0xc4ceb9fe1a85ec53ull;
     return hash ^ (hash >> 29);
 }
 
@@ -78,7 +101,10 @@ void ValuePool::appendBehind(ValuePool &&part, std::size_t base)
 
 RecordLayout RecordLayout::forSecondPart() const
 {
-    RecordLayout part(text_, pooled_);
+    RecordLayout part;
+    part.text_ = text_;
+    part.pooled_ = pooled_;
+    part.pools_.resize(pools_.size());
     part.poolBase_ = ValuePool::maxValues;
     return part;
 }
@@ -90,7 +116,8 @@ void RecordLayout::adoptPools(RecordLayout &&part)
 }
 
 RecordLayout::RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields)
-    : text_(std::move(textFields)), pooled_(std::move(pooledFields)), pools_(text_.size())
+    : text_(textFields.begin(), textFields.end()),
+      pooled_(pooledFields.begin(), pooledFields.end()), pools_(text_.size())
 {
 }
 
@@ -131,32 +158,35 @@ PackedField RecordLayout::pooledValue(int field, std::size_t number) const
     return PackedField::ofText(value.first, value.second);
 }
 
-std::size_t RecordLayout::prepare(PackedField *fields, RecordArena &arena)
+std::uint8_t *RecordLayout::store(PackedField *fields, RecordArena &arena, std::uint32_t origin)
 {
+    // One pass finds the headers and the size, a second writes them: the
+    // pools take their new values from the arena before the record does.
+    const std::size_t count = text_.size();
+    headers_.resize(count);
     std::size_t size = 0;
-    for (int i = 0; i < fieldCount(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         PackedField &field = fields[i];
         field.pooled = 0;
-        if (field.kind == PackedField::Text && pooled_[std::size_t(i)])
-            if (const int number = pools_[std::size_t(i)].find(field.text, field.size, arena);
-                number >= 0)
+        if (field.kind == PackedField::Text && pooled_[i])
+            if (const int number = pools_[i].find(field.text, field.size, arena); number >= 0)
                 field.pooled = poolBase_ + std::uint32_t(number) + 1;
-        size += varintSize(headerOf(field));
+        const std::uint64_t header = headerOf(field);
+        headers_[i] = header;
+        size += varintSize(header);
         if (field.kind == PackedField::Text && !field.pooled)
             size += field.size;
     }
-    return size;
-}
-
-void RecordLayout::encode(const PackedField *fields, std::uint8_t *out) const
-{
-    for (int i = 0; i < fieldCount(); ++i) {
-        out = putVarint(out, headerOf(fields[i]));
+    std::uint8_t *const record = arena.allocateRecord(size, origin);
+    std::uint8_t *out = record;
+    for (std::size_t i = 0; i < count; ++i) {
+        out = putVarint(out, headers_[i]);
         if (fields[i].kind != PackedField::Text || fields[i].pooled)
             continue;
         std::memcpy(out, fields[i].text, fields[i].size);
         out += fields[i].size;
     }
+    return record;
 }
 
 std::uint8_t *RecordArena::allocate(std::size_t size)

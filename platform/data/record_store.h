@@ -42,7 +42,7 @@ struct PackedField {
     std::size_t size = 0;
     std::int64_t integer = 0;
     // The value's number in its field's pool + 1, 0 where it is not pooled;
-    // set by RecordLayout::prepare, and by field() and fields() on reading.
+    // set by RecordLayout::store, and by field() and fields() on reading.
     std::uint32_t pooled = 0;
 
     static PackedField ofText(const char *text, std::size_t size)
@@ -139,11 +139,10 @@ public:
     // The values of a field's pool, by number (an empty one where none is).
     std::size_t poolSize(int field) const { return pools_[std::size_t(field)].size(); }
     PackedField pooledValue(int field, std::size_t number) const;
-    // fields holds fieldCount() entries, kinds matching the layout. Finds the
-    // pooled texts (adding new ones to the pools) and returns the size that
-    // encode() writes.
-    std::size_t prepare(PackedField *fields, RecordArena &arena);
-    void encode(const PackedField *fields, std::uint8_t *out) const;
+    // A record of fields (fieldCount() entries, kinds matching the layout)
+    // in the arena, knowing its origin (see recordOrigin). Finds the pooled
+    // texts, adding new ones to the pools, and sets their numbers in fields.
+    std::uint8_t *store(PackedField *fields, RecordArena &arena, std::uint32_t origin);
     // Forgets the pooled values, whose bytes live in the arena.
     void clearPools();
 
@@ -163,10 +162,12 @@ private:
     // A numbered pooled value of field `index` with its text.
     PackedField resolved(PackedField value, int index) const;
 
-    std::vector<bool> text_;
-    std::vector<bool> pooled_;
+    // Bytes rather than bits: read for every field of every record.
+    std::vector<std::uint8_t> text_;
+    std::vector<std::uint8_t> pooled_;
     std::vector<ValuePool> pools_;
-    std::uint32_t poolBase_ = 0; // added to the pool's numbers in the records
+    std::uint32_t poolBase_ = 0;         // added to the pool's numbers in the records
+    std::vector<std::uint64_t> headers_; // store()'s, kept for the next record
 };
 
 class RecordOrder {

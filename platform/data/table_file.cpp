@@ -181,8 +181,14 @@ QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
     return objects;
 }
 
-PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
-                        const QString &field)
+[[noreturn]] void rejectValue(qint64 rowNumber, const QString &field)
+{
+    reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
+}
+
+// Inline, as it runs for every field of every row; what rejects stays apart.
+inline PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
+                               const QString &field)
 {
     sqlite3_value *cell = sqlite3_column_value(row, column);
     const int type = sqlite3_value_type(cell);
@@ -191,7 +197,7 @@ PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumb
     if (text && type != SQLITE_BLOB) {
         const auto value = reinterpret_cast<const char *>(sqlite3_value_text(cell));
         const int size = sqlite3_value_bytes(cell);
-        if (!value && size)
+        if (!value && size) [[unlikely]]
             reject(QStringLiteral("out of memory"));
         return PackedField::ofText(value, std::size_t(size));
     }
@@ -201,7 +207,7 @@ PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumb
             value <= std::numeric_limits<qint32>::max())
             return PackedField::ofInteger(value);
     }
-    reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
+    rejectValue(rowNumber, field);
 }
 
 // The records of a range of rows, read by one connection into a layout and
@@ -227,9 +233,7 @@ void readRows(SqliteStatement &statement, const QList<FieldDef> &fields, bool ke
         for (int i = 0; i < count; ++i)
             values[std::size_t(i)] = columnValue(statement.get(), first + i, layout.isText(i),
                                                  rowNumber, fields[i].name);
-        const std::size_t size = layout.prepare(values.data(), arena);
-        std::uint8_t *record = arena.allocateRecord(size, std::uint32_t(rowNumber));
-        layout.encode(values.data(), record);
+        std::uint8_t *record = layout.store(values.data(), arena, std::uint32_t(rowNumber));
         store(record, keyed ? statement.integer(0) : 0);
     }
 }
@@ -654,8 +658,8 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
         qint64 size = 0;
         {
             const MappedFile image(file.descriptor(), room);
-            size = applyChanges(image.data(), now->size, room, tableName, rowidName(data.fields), data,
-                                *changes);
+            size = applyChanges(image.data(), now->size, room, tableName, rowidName(data.fields),
+                                data, *changes);
         }
         file.resize(size);
         file.commit();

@@ -20,9 +20,7 @@ void append(TableData &table, const QByteArray &name, int code)
     PackedField values[] = {PackedField::ofText(name.constData(), std::size_t(name.size())),
                             PackedField::ofText(name.constData(), std::size_t(name.size())),
                             PackedField::ofInteger(code)};
-    std::uint8_t *record = table.arena.allocateRecord(table.layout.prepare(values, table.arena), 0);
-    table.layout.encode(values, record);
-    table.order.append(record);
+    table.order.append(table.layout.store(values, table.arena, 0));
 }
 
 // Pooled names, names that fill the pool, then names kept in their records.
