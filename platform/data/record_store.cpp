@@ -33,6 +33,21 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
     return hash ^ (hash >> 32);
 }
 
+// Whether two texts of `size` bytes (a pooled value's at most) are equal,
+// compared in place of a call to memcmp, eight bytes at a time.
+bool sameBytes(const char *a, const char *b, std::size_t size)
+{
+    for (; size > 8; a += 8, b += 8, size -= 8)
+        if (load(a, 8) != load(b, 8))
+            return false;
+    if (size >= 4)
+        return load(a, 4) == load(b, 4) && load(a + size - 4, 4) == load(b + size - 4, 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Eight bytes at a time: a pooled value is short, and this runs for nearly
 // every text of a table being read. The last bytes come as two overlapping
 // loads, so no byte is read past the text's end.
@@ -81,7 +96,7 @@ int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
             continue;
         const std::uint32_t number = (entry & 0xffffu) - 1;
         const auto &value = values_[number];
-        if (value.second == size && std::memcmp(value.first, text, size) == 0) {
+        if (value.second == size && sameBytes(value.first, text, size)) {
             if (full) {
                 ++lookupsWhileFull_;
                 ++hitsWhileFull_;
