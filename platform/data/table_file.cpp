@@ -187,10 +187,8 @@ QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
 }
 
 // Inline, as it runs for every field of every row; what rejects stays apart.
-inline PackedField columnValue(sqlite3_stmt *row, int column, bool text, qint64 rowNumber,
-                               const QString &field)
+inline PackedField cellValue(sqlite3_value *cell, bool text, qint64 rowNumber, const QString &field)
 {
-    sqlite3_value *cell = sqlite3_column_value(row, column);
     const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL)
         return {};
@@ -219,32 +217,118 @@ struct RecordPart {
     std::vector<std::int64_t> keys; // each record's rowid
 };
 
-// Reads rows of `statement` (the rowid, where `keyed`, then the fields) into
-// `layout` and `arena`, handing each record and its rowid to `store`; the
-// rows are numbered from 1, in messages and origins.
-template <class Store>
-void readRows(SqliteStatement &statement, const QList<FieldDef> &fields, bool keyed,
-              RecordLayout &layout, RecordArena &arena, Store &&store)
-{
-    const int first = keyed ? 1 : 0; // the first field's column
-    const int count = layout.fieldCount();
-    std::vector<PackedField> values(std::size_t(count), PackedField{});
-    for (qint64 rowNumber = 1; statement.step(); ++rowNumber) {
-        for (int i = 0; i < count; ++i)
-            values[std::size_t(i)] = columnValue(statement.get(), first + i, layout.isText(i),
-                                                 rowNumber, fields[i].name);
-        std::uint8_t *record = layout.store(values.data(), arena, std::uint32_t(rowNumber));
-        store(record, keyed ? statement.integer(0) : 0);
+// Makes records of rows (the rowid, where keyed, then the fields) in a
+// layout and an arena, handing each record and its rowid to `store`; the
+// rows are numbered from firstRow on, in messages and origins.
+template <class Store> class RowReader {
+public:
+    RowReader(const QList<FieldDef> &fields, bool keyed, qint64 firstRow, RecordLayout &layout,
+              RecordArena &arena, Store &store)
+        : fields_(fields), first_(keyed ? 1 : 0), layout_(layout), arena_(arena), store_(store),
+          values_(std::size_t(layout.fieldCount())), rowNumber_(firstRow - 1)
+    {
     }
-}
 
-QString selectRows(const QString &tableName, const QList<FieldDef> &fields, const QString &rowid)
+    // One row, whose column i is cell(i).
+    template <class Cell> void add(Cell &&cell)
+    {
+        ++rowNumber_;
+        for (int i = 0; i < layout_.fieldCount(); ++i)
+            values_[std::size_t(i)] =
+                cellValue(cell(first_ + i), layout_.isText(i), rowNumber_, fields_[i].name);
+        std::uint8_t *record = layout_.store(values_.data(), arena_, std::uint32_t(rowNumber_));
+        store_(record, first_ ? sqlite3_value_int64(cell(0)) : 0);
+    }
+
+    // The same as an SQL function of the row's columns, called once a row:
+    // one call into this program a row rather than one a column. What it
+    // throws waits in failure() while SQLite ends the statement.
+    static void addRow(sqlite3_context *context, int, sqlite3_value **cells)
+    {
+        auto *reader = static_cast<RowReader *>(sqlite3_user_data(context));
+        try {
+            reader->add([cells](int column) { return cells[column]; });
+        } catch (...) {
+            reader->failure_ = std::current_exception();
+            sqlite3_result_error(context, "the row was not read", -1);
+        }
+    }
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    const QList<FieldDef> &fields_;
+    const int first_; // the first field's column
+    RecordLayout &layout_;
+    RecordArena &arena_;
+    Store &store_;
+    std::vector<PackedField> values_;
+    qint64 rowNumber_;
+    std::exception_ptr failure_;
+};
+
+// Rows whose rowid lies in [low, high], numbered from firstRow on.
+struct RowRange {
+    std::int64_t low = std::numeric_limits<std::int64_t>::min();
+    std::int64_t high = std::numeric_limits<std::int64_t>::max();
+    qint64 firstRow = 1;
+};
+
+// The rows of `tableName` in `range` (all of them where rowid is empty: a
+// table without one), in that order, handed to `store` as RowReader makes
+// them.
+template <class Store>
+void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fields,
+              const QString &rowid, const RowRange &range, RecordLayout &layout, RecordArena &arena,
+              Store &&store)
 {
-    if (rowid.isEmpty())
-        return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-            .arg(columnList(fields), quoted(tableName));
-    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1")
-        .arg(rowid, columnList(fields), quoted(tableName));
+    const bool keyed = !rowid.isEmpty();
+    RowReader reader(fields, keyed, range.firstRow, layout, arena, store);
+    const QString columns =
+        keyed ? rowid + QLatin1String(", ") + columnList(fields) : columnList(fields);
+    const QString rest = keyed ? QStringLiteral(" FROM %1 WHERE %2 BETWEEN ?1 AND ?2 ORDER BY %2")
+                                     .arg(quoted(tableName), rowid)
+                               : QStringLiteral(" FROM %1 ORDER BY rowid").arg(quoted(tableName));
+    const auto bound = [&](SqliteStatement &rows) {
+        if (keyed) {
+            rows.bindInteger(1, range.low);
+            rows.bindInteger(2, range.high);
+        }
+    };
+    // The function needs the rows in their table's order, with no sort
+    // between the call and the row: so only by a rowid, as SQLite keeps them.
+    const int columnCount = layout.fieldCount() + (keyed ? 1 : 0);
+    if (!keyed || columnCount > sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, -1)) {
+        SqliteStatement rows(db, QLatin1String("SELECT ") + columns + rest);
+        bound(rows);
+        while (rows.step())
+            reader.add([&](int column) { return sqlite3_column_value(rows.get(), column); });
+        return;
+    }
+    const char *const function = "stored_record";
+    db.check(sqlite3_create_function_v2(db.get(), function, columnCount,
+                                        SQLITE_UTF8 | SQLITE_DIRECTONLY, &reader,
+                                        &decltype(reader)::addRow, nullptr, nullptr, nullptr));
+    struct Unregister { // before the reader goes, after the statement
+        SqliteDb &db;
+        const char *function;
+        int columnCount;
+        ~Unregister()
+        {
+            sqlite3_create_function_v2(db.get(), function, columnCount, SQLITE_UTF8, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+        }
+    } unregister{db, function, columnCount};
+    SqliteStatement rows(db, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function), columns) +
+                                 rest);
+    bound(rows);
+    try {
+        while (rows.step()) {
+        }
+    } catch (const SqliteError &) {
+        if (reader.failure())
+            std::rethrow_exception(reader.failure());
+        throw;
+    }
 }
 
 // Where a second thread starts reading: the middle of the rowids, for a
@@ -287,9 +371,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
     checkPlainTable(db, tableName, names);
     const QString rowid = rowidName(into.fields);
     const bool keyed = !rowid.isEmpty();
-    const QString sql = selectRows(tableName, into.fields, rowid);
     const std::optional<std::int64_t> split = secondPartStart(db, tableName, rowid, openAgain);
-    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
 
     RecordPart second{into.layout.forSecondPart(), {}, {}, {}};
@@ -299,11 +381,8 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
         secondThread = std::thread([&] {
             try {
                 openAgain.open([&](SqliteDb &other) {
-                    SqliteStatement rows(other, sql);
-                    rows.bindInteger(1, *split);
-                    rows.bindInteger(2, highest);
-                    readRows(rows, into.fields, true, second.layout, second.arena,
-                             [&](std::uint8_t *record, std::int64_t key) {
+                    readRows(other, tableName, into.fields, rowid, {*split}, second.layout,
+                             second.arena, [&](std::uint8_t *record, std::int64_t key) {
                                  second.records.push_back(record);
                                  second.keys.push_back(key);
                              });
@@ -331,25 +410,14 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
         if (keyed)
             into.source->keys.add(key);
     };
-    SqliteStatement rows(db, sql);
-    if (keyed) {
-        rows.bindInteger(1, lowest);
-        rows.bindInteger(2, split ? *split - 1 : highest);
-    }
-    readRows(rows, into.fields, keyed, into.layout, into.arena, append);
+    readRows(db, tableName, into.fields, rowid, {.high = split ? *split - 1 : highest}, into.layout,
+             into.arena, append);
     if (!split)
         return;
     secondThread.join();
     if (secondFailed) { // read again here, where a fault is told with its row's number
-        SqliteStatement rest(db, sql);
-        rest.bindInteger(1, *split);
-        rest.bindInteger(2, highest);
-        const int before = into.order.size();
-        readRows(rest, into.fields, true, into.layout, into.arena,
-                 [&](std::uint8_t *record, std::int64_t key) {
-                     setRecordOrigin(record, std::uint32_t(before) + recordOrigin(record));
-                     append(record, key);
-                 });
+        const RowRange rest{*split, highest, into.order.size() + 1};
+        readRows(db, tableName, into.fields, rowid, rest, into.layout, into.arena, append);
         return;
     }
     const auto before = std::uint32_t(into.order.size());

@@ -108,6 +108,60 @@ private slots:
         QVERIFY(!read.changedSinceOpen());
     }
 
+    // Tables whose rows are read column by column rather than a row at once.
+    void unusualShapesReadBack_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("every rowid name is a field") << 0;
+        QTest::newRow("more fields than an SQL function takes") << 1;
+    }
+    void unusualShapesReadBack()
+    {
+        QFETCH(int, shape);
+        QList<FieldDef> shapeFields = {{"rowid", FieldType::Integer, 0},
+                                       {"_rowid_", FieldType::String, 10},
+                                       {"OID", FieldType::Memo, 0}};
+        if (shape == 1) {
+            shapeFields.clear();
+            for (int i = 0; i < 130; ++i)
+                shapeFields.append({"alan" + QString::number(i),
+                                    i % 3 ? FieldType::String : FieldType::Integer, 10});
+        }
+        // The first field rises from record to record and is never empty.
+        const auto value = [&](int record, int field) {
+            if (field > 0 && (record + field) % 4 == 0)
+                return QVariant();
+            if (shapeFields[field].type == FieldType::Integer)
+                return QVariant(record * 7 + field);
+            return QVariant(QStringLiteral("Şİ%1.%2").arg(record).arg(field));
+        };
+        constexpr int recordCount = 5;
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        {
+            TClientDataSet written("ClientDataSet1");
+            written.setFieldDefs(shapeFields);
+            written.setTableName("kisiler");
+            written.createDataSet();
+            for (int record = recordCount - 1; record >= 0; --record) {
+                written.first(); // a new record goes before the current one
+                written.insert();
+                for (int field = 0; field < shapeFields.size(); ++field)
+                    written.setFieldValue(field, value(record, field));
+                written.post();
+            }
+            written.saveToFile(path);
+        }
+        TClientDataSet read("ClientDataSet1");
+        read.setTableName("kisiler");
+        read.setFileName(path);
+        read.open();
+        QCOMPARE(read.recordCount(), recordCount);
+        for (int record = 0; record < recordCount; ++record)
+            for (int field = 0; field < shapeFields.size(); ++field)
+                QCOMPARE(read.value(record, field), value(record, field));
+    }
+
     void foreignTablesAreRefused_data()
     {
         QTest::addColumn<QString>("sql");
@@ -141,6 +195,11 @@ private slots:
                       "INSERT INTO fields VALUES ('kod', 'integer', 0, 0); "
                       "CREATE TABLE kisiler (kod); INSERT INTO kisiler VALUES (4294967296);"
             << "record 1 holds a wrong value in field 'kod'";
+        QTest::newRow("wrong value in a later row")
+            << ours + "CREATE TABLE fields (name, type, size, position); "
+                      "INSERT INTO fields VALUES ('kod', 'integer', 0, 0); "
+                      "CREATE TABLE kisiler (kod); INSERT INTO kisiler VALUES (1), (NULL), ('üç');"
+            << "record 3 holds a wrong value in field 'kod'";
         QTest::newRow("tables of a user")
             << ours + fieldList +
                    "CREATE TABLE kisiler (ad); CREATE TABLE notlar (metin); "

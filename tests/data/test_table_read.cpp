@@ -4,6 +4,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/table_file.h"
+#include "tests/data/sqlite_query.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QFile>
@@ -103,6 +104,32 @@ private slots:
         // The second half was read apart: its pooled names are numbered
         // behind the first half's pool.
         QVERIFY(differentBytes > recordCount / 10);
+    }
+
+    // A wrong value is told with its row's number whichever thread meets it.
+    void aWrongValueIsToldWithItsRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first half") << 10;
+        QTest::newRow("second half") << recordCount - 10;
+    }
+    void aWrongValueIsToldWithItsRow()
+    {
+        QFETCH(int, row);
+        TempWorkDir dir;
+        const QString path = writeFixture(dir);
+        QVERIFY(sqliteExec(path, QStringLiteral("UPDATE kisiler SET kod = 'on' WHERE rowid = "
+                                                "(SELECT rowid FROM kisiler ORDER BY rowid "
+                                                "LIMIT 1 OFFSET %1)")
+                                     .arg(row - 1)));
+        TableData data;
+        try {
+            readTableFile(path, "kisiler", data, ReadThreads::Two);
+            QFAIL("read");
+        } catch (const TableFileError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("record %1 holds a wrong value in field 'kod'").arg(row));
+        }
     }
 };
 
