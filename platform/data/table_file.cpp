@@ -347,8 +347,11 @@ std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableNa
     // Asked only now: a small table's read costs less than looking.
     if (second.onlyWhereACoreIsIdle && !idleCoreNow())
         return std::nullopt;
-    SqliteStatement ends(
-        db, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(rowid, quoted(tableName)));
+    // Apart, each answered from one end of the table's tree: together in one
+    // SELECT, they would scan every row first.
+    SqliteStatement ends(db, QStringLiteral("SELECT (SELECT min(%1) FROM %2), "
+                                            "(SELECT max(%1) FROM %2)")
+                                 .arg(rowid, quoted(tableName)));
     if (!ends.step())
         return std::nullopt;
     const std::int64_t low = ends.integer(0);
