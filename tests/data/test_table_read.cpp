@@ -66,10 +66,34 @@ bool sameField(const PackedField &a, const PackedField &b)
 class TestTableRead : public QObject {
     Q_OBJECT
 private slots:
+    void twoThreadsReadTheRecordsOfOne_data()
+    {
+        QTest::addColumn<bool>("consecutive"); // rowids made 1, 2, 3...
+        QTest::addColumn<int>("missing");      // rows deleted in the first half
+        QTest::newRow("rows as written") << false << 0;
+        QTest::newRow("rows missing in the first half") << false << 100;
+        QTest::newRow("rowids 1, 2, 3...") << true << 0;
+        QTest::newRow("rowids 1, 2, 3... with rows missing") << true << 100;
+    }
     void twoThreadsReadTheRecordsOfOne()
     {
+        QFETCH(bool, consecutive);
+        QFETCH(int, missing);
         TempWorkDir dir;
         const QString path = writeFixture(dir);
+        if (consecutive)
+            QVERIFY(sqliteExec(path, "CREATE TEMP TABLE m (r INTEGER PRIMARY KEY, n); "
+                                     "INSERT INTO m SELECT rowid, row_number() OVER "
+                                     "(ORDER BY rowid) FROM kisiler; "
+                                     "UPDATE kisiler SET rowid = -rowid; "
+                                     "UPDATE kisiler SET rowid = "
+                                     "(SELECT n FROM m WHERE r = -kisiler.rowid);"));
+        constexpr int firstMissing = 50;
+        QVERIFY(sqliteExec(path, QStringLiteral("DELETE FROM kisiler WHERE rowid IN (SELECT rowid "
+                                                "FROM kisiler ORDER BY rowid LIMIT %1 OFFSET %2)")
+                                     .arg(missing)
+                                     .arg(firstMissing)));
+        const int count = recordCount - missing;
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -80,13 +104,13 @@ private slots:
         TableData two;
         readTableFile(path, "kisiler", two, ReadThreads::Two);
 
-        QCOMPARE(one.order.size(), recordCount);
-        QCOMPARE(two.order.size(), recordCount);
+        QCOMPARE(one.order.size(), count);
+        QCOMPARE(two.order.size(), count);
         QVERIFY(one.source && two.source);
-        QCOMPARE(two.source->keys.count(), std::uint32_t(recordCount));
+        QCOMPARE(two.source->keys.count(), std::uint32_t(count));
         std::vector<PackedField> a(4), b(4);
         int differentBytes = 0;
-        for (int index = 0; index < recordCount; ++index) {
+        for (int index = 0; index < count; ++index) {
             const RecordRef left = one.order.at(index);
             const RecordRef right = two.order.at(index);
             one.layout.fields(left, a.data());
@@ -94,7 +118,7 @@ private slots:
             for (int field = 0; field < 4; ++field)
                 if (!sameField(a[std::size_t(field)], b[std::size_t(field)]))
                     QFAIL(qPrintable(QStringLiteral("record %1, field %2").arg(index).arg(field)));
-            const QByteArray expected = text(index, 0);
+            const QByteArray expected = text(index < firstMissing ? index : index + missing, 0);
             QCOMPARE(QByteArrayView(b[0].text, qsizetype(b[0].size)), QByteArrayView(expected));
             QCOMPARE(recordOrigin(right), std::uint32_t(index + 1));
             QCOMPARE(two.source->keys.at(std::uint32_t(index + 1)),
@@ -103,7 +127,7 @@ private slots:
         }
         // The second half was read apart: its pooled names are numbered
         // behind the first half's pool.
-        QVERIFY(differentBytes > recordCount / 10);
+        QVERIFY(differentBytes > count / 10);
     }
 
     // A wrong value is told with its row's number whichever thread meets it.
