@@ -1,6 +1,5 @@
 #include "platform/data/field_search.h"
 
-#include "platform/data/idle_core.h"
 
 #include <charconv>
 #include <thread>
@@ -70,7 +69,7 @@ std::vector<int> FieldSearch::matching(const RecordOrder &order, SearchThreads t
     std::vector<int> result;
     const bool two = threads == SearchThreads::Two ||
                      (threads == SearchThreads::WhereWorthIt &&
-                      order.recordsWithoutKeys(field_) >= worthTwoThreads && idleCoreNow());
+                      order.recordsWithoutKeys(field_) >= worthTwoThreads);
     if (!two) {
         matchIn(order, 0, blocks, result);
         return result;

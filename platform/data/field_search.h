@@ -19,7 +19,7 @@
 
 // Two: the blocks are searched in two halves at once, on two threads; the
 // result is the same as one thread's. WhereWorthIt: two where many keys are
-// to be made from the records and a core is idle.
+// to be made from the records.
 enum class SearchThreads { One, Two, WhereWorthIt };
 
 class FieldSearch {

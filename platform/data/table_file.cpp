@@ -1,6 +1,5 @@
 #include "platform/data/table_file.h"
 
-#include "platform/data/idle_core.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -77,7 +76,6 @@ QString rowidName(const QList<FieldDef> &fields)
 struct SecondConnection {
     // Opens it for `read`, which runs on that thread; empty where there is none.
     std::function<void(const std::function<void(SqliteDb &)> &read)> open;
-    bool onlyWhereACoreIsIdle = false;
 };
 
 [[noreturn]] void reject(const QString &reason)
@@ -332,8 +330,9 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
 }
 
 // Where a second thread starts reading: the middle of the rowids, for a
-// table large enough to be worth it (and a core idle, where `second` asks);
-// nothing otherwise.
+// table large enough to be worth it; nothing otherwise. Two halves cost
+// little more CPU than one read, so they are read apart also when the other
+// core is busy: there they still take a larger share of the machine.
 std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableName,
                                             const QString &rowid, const SecondConnection &second)
 {
@@ -343,9 +342,6 @@ std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableNa
     SqliteStatement size(db, QStringLiteral("SELECT page_count * page_size FROM "
                                             "pragma_page_count, pragma_page_size"));
     if (!size.step() || size.integer(0) < worthTwoThreads)
-        return std::nullopt;
-    // Asked only now: a small table's read costs less than looking.
-    if (second.onlyWhereACoreIsIdle && !idleCoreNow())
         return std::nullopt;
     // Apart, each answered from one end of the table's tree: together in one
     // SELECT, they would scan every row first.
@@ -881,7 +877,6 @@ void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadT
     SecondConnection openAgain;
     if (threads != ReadThreads::One)
         openAgain.open = [&](const std::function<void(SqliteDb &)> &read) { open(read); };
-    openAgain.onlyWhereACoreIsIdle = threads == ReadThreads::WhereACoreIsIdle;
     open([&](SqliteDb &db) { readTable(db, tableName, into, openAgain); });
 }
 

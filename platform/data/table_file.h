@@ -69,18 +69,18 @@ class TableFileError : public Exception {
 
 // Two: a large table's rows are read in two halves at once, each by a
 // connection of its own on another thread; the records are the same as one
-// thread reads. WhereACoreIsIdle: two where a core is idle at the start.
-enum class ReadThreads { One, Two, WhereACoreIsIdle };
+// thread reads.
+enum class ReadThreads { One, Two };
 
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
-                   ReadThreads threads = ReadThreads::WhereACoreIsIdle);
+                   ReadThreads threads = ReadThreads::Two);
 // The same from the file at path, read by SQLite page by page rather than
 // whole into memory; the caller sees to it that the file does not change
 // meanwhile (see FileIdentity).
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
-                   ReadThreads threads = ReadThreads::WhereACoreIsIdle);
+                   ReadThreads threads = ReadThreads::Two);
 // Only the field list of a file's bytes, or of the file at path; throws
 // TableFileError.
 QList<FieldDef> readTableFields(QByteArrayView bytes);
