@@ -32,18 +32,22 @@ public:
     // Prints "<what>: <ours / theirs>" when both ran.
     void printRatio(const char *what, const std::string &ours, const std::string &theirs) const
     {
-        const auto a = times.find(ours);
-        const auto b = times.find(theirs);
-        if (a != times.end() && b != times.end())
-            std::printf("%s: %.2f\n", what, a->second / b->second);
+        printRatioOf(times, what, ours, theirs);
     }
 
     // The same for the CPU times.
     void printCpuRatio(const char *what, const std::string &ours, const std::string &theirs) const
     {
-        const auto a = cpuTimes.find(ours);
-        const auto b = cpuTimes.find(theirs);
-        if (a != cpuTimes.end() && b != cpuTimes.end())
+        printRatioOf(cpuTimes, what, ours, theirs);
+    }
+
+private:
+    static void printRatioOf(const std::map<std::string, double> &of, const char *what,
+                             const std::string &ours, const std::string &theirs)
+    {
+        const auto a = of.find(ours);
+        const auto b = of.find(theirs);
+        if (a != of.end() && b != of.end())
             std::printf("%s: %.2f\n", what, a->second / b->second);
     }
 };

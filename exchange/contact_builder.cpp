@@ -70,6 +70,14 @@ QString fieldLabel(ContactField field)
     return specOf(field).label.toString();
 }
 
+std::array<int, contactFieldCount> ContactBuilder::sizesOf(const QList<FieldDef> &fields)
+{
+    std::array<int, contactFieldCount> sizes{};
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        sizes[i] = fields[qsizetype(i)].size;
+    return sizes;
+}
+
 void ContactBuilder::setText(ContactField field, const QString &value)
 {
     const QString text = value.trimmed();

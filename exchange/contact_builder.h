@@ -13,12 +13,15 @@
 
 #include <QStringList>
 
+#include <array>
+
 class ContactBuilder {
 public:
     // fields: the field list of the table the contacts go to (contactFields()
     // in order), whose text sizes the values are cut at.
-    explicit ContactBuilder(ImportSummary &summary, QList<FieldDef> fields = contactFields())
-        : summary_(summary), fields_(std::move(fields))
+    explicit ContactBuilder(ImportSummary &summary,
+                            const QList<FieldDef> &fields = contactFields())
+        : summary_(summary), sizes_(sizesOf(fields))
     {
     }
 
@@ -57,11 +60,12 @@ private:
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
-    int fieldSize(ContactField field) const { return fields_[qsizetype(field)].size; }
+    int fieldSize(ContactField field) const { return sizes_[std::size_t(field)]; }
+    static std::array<int, contactFieldCount> sizesOf(const QList<FieldDef> &fields);
     QString noteText() const;
 
     ImportSummary &summary_;
-    QList<FieldDef> fields_;
+    std::array<int, contactFieldCount> sizes_; // of the fields, as the table gives them
     ContactValues values_;
     QStringList notes_;
     QStringList extras_;

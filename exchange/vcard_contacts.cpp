@@ -21,12 +21,9 @@ void readPart(QByteArrayView bytes, const VCardReadOptions &options, const QList
         ContactRows &rows = part.read.rows;
         ImportSummary &summary = part.read.summary;
         rows.reserve(room); // only what is written to takes memory
-        // Each card's contact holds a copy of the field list: a list of this
-        // thread's own keeps the other thread off its reference count.
-        const QList<FieldDef> ownFields(fields.cbegin(), fields.cend());
         VCardReader reader(bytes, options);
         while (const VCard *card = reader.next())
-            if (auto contact = contactFromVCard(*card, summary, ownFields))
+            if (auto contact = contactFromVCard(*card, summary, fields))
                 rows.append(*contact);
         summary.skipped = reader.skipped();
         part.lines = reader.nextLine() - 1;

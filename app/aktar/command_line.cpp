@@ -258,11 +258,6 @@ bool parseWords(QCommandLineParser &parser, const Options &options, const QStrin
 
 } // namespace
 
-bool CommandLine::opensAWindow() const
-{
-    return window && (command == Command::Import || command == Command::Export);
-}
-
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     const Options options;

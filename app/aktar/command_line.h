@@ -27,9 +27,7 @@ struct CommandLine {
     bool strict = false;                          // --strict
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
-    bool window = false; // --pencere: in a window; the file may be chosen there
-
-    bool opensAWindow() const; // an import or export with --pencere
+    bool window = false; // --pencere (an import or export): in a window; the file may be chosen there
 };
 
 class UsageError : public Exception {

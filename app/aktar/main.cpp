@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         } catch (const UsageError &error) {
             return reportUsageError(error);
         }
-        if (!line.opensAWindow())
+        if (!line.window)
             return runAktar(line);
     }
     // The window needs a QApplication, made once the terminal's one is gone;

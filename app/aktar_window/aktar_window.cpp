@@ -58,9 +58,7 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QS
     connect(&step_, &BackgroundStep::progressed, this, &AktarWindow::showProgress);
     connect(&step_, &BackgroundStep::finished, this, [this](const QString &failure) {
         progress_->setVisible(false);
-        chooseButton_->setEnabled(true);
-        fileEdit_->setEnabled(true);
-        closeButton_->setEnabled(true);
+        setChoosingEnabled(true);
         showStatus(QString());
         done_(failure);
     });
@@ -89,10 +87,16 @@ void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,
     progress_->setVisible(true);
     actionButton_->setEnabled(false);
     actionButton_->setDefault(true);
-    chooseButton_->setEnabled(false);
-    fileEdit_->setEnabled(false);
-    closeButton_->setEnabled(false);
+    setChoosingEnabled(false);
     step_.start(std::move(work));
+}
+
+// The controls that choose a file or leave, held still while a step works.
+void AktarWindow::setChoosingEnabled(bool on)
+{
+    chooseButton_->setEnabled(on);
+    fileEdit_->setEnabled(on);
+    closeButton_->setEnabled(on);
 }
 
 void AktarWindow::showProgress(long long done, long long total)

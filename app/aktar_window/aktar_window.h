@@ -60,6 +60,7 @@ protected:
 
 private:
     void showProgress(long long done, long long total);
+    void setChoosingEnabled(bool on);
 
     BackgroundStep step_;
     QProgressBar *progress_;

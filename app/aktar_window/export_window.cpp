@@ -106,38 +106,36 @@ bool ExportWindow::mayWrite(const QString &target)
 
 void ExportWindow::act()
 {
-    const QString target =
-        QDir::current().absoluteFilePath(QDir::fromNativeSeparators(fileEdit_->text().trimmed()));
-    if (fileEdit_->text().trimmed().isEmpty()) {
+    const QString typed = fileEdit_->text().trimmed();
+    if (typed.isEmpty()) {
         showFailure(QStringLiteral("Kişilerin yazılacağı dosyayı seçin."));
         return;
     }
+    const QString target = QDir::current().absoluteFilePath(QDir::fromNativeSeparators(typed));
     if (!mayWrite(target))
         return;
     line_.file = target;
     line_.format = choice() == Csv ? ContactFormat::Csv : ContactFormat::VCard;
     line_.vcardVersion = choice() == VCard4 ? VCardVersion::V4 : VCardVersion::V3;
-    auto summary = std::make_shared<QString>();
-    auto windowOpen = std::make_shared<bool>(false);
     runStep(
         QStringLiteral("Dışa aktarılıyor…"),
-        [this, line = line_, summary, windowOpen](const ProgressCallback &progress) {
-            *windowOpen = openInAWindow(tablePath_);
+        [this, line = line_](const ProgressCallback &progress) {
+            windowOpen_ = openInAWindow(tablePath_);
             const long long count =
                 exportTableFile(tablePath_, line.file, *writerFor(line), progress);
-            *summary = exportSummary(tablePath_, count, *windowOpen);
+            summary_ = exportSummary(tablePath_, count, windowOpen_);
             return QString();
         },
-        [this, summary, windowOpen, target](const QString &failure) {
+        [this, target](const QString &failure) {
             actionButton_->setEnabled(true);
             if (!failure.isEmpty()) {
                 showFailure(failure);
                 return;
             }
             confirmed_ = true; // written once: again is no surprise
-            report_->setPlainText(*summary);
+            report_->setPlainText(summary_);
             offerClose();
-            if (*windowOpen)
+            if (windowOpen_)
                 showFailure(openWindowWarning(tablePath_));
             else
                 showStatus(QStringLiteral("Dışa aktarıldı: %1").arg(target));

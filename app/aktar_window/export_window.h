@@ -31,4 +31,7 @@ private:
     // Whether the person already agreed to write over the target: it was
     // given on the command line, or the chooser asked.
     bool confirmed_ = false;
+    // What the export step found, read once it has ended.
+    QString summary_;
+    bool windowOpen_ = false;
 };

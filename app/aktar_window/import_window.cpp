@@ -79,14 +79,13 @@ void ImportWindow::load(const QString &given)
     line_.format = givenFormat_ ? givenFormat_ : formatOfPath(file);
     if (!line_.format)
         line_.format = formatByContent(file);
+    report_->setPlainText(tableFileLine(tablePath_));
     if (!line_.format) {
-        report_->setPlainText(tableFileLine(tablePath_));
         showFailure(QStringLiteral("\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da "
                                    "CSV (.csv) dosyası seçin.")
                         .arg(file));
         return;
     }
-    report_->setPlainText(tableFileLine(tablePath_));
     imported_ = {};
     failureSummary_.clear();
     runStep(

@@ -159,12 +159,7 @@ void RecordLayout::fields(RecordRef record, PackedField *out) const
 
 PackedField RecordLayout::resolved(PackedField value, int index) const
 {
-    if (value.pooled) {
-        const std::uint32_t number = value.pooled;
-        value = pooledValue(index, number - 1);
-        value.pooled = number;
-    }
-    return value;
+    return value.pooled ? pooledValue(index, value.pooled - 1) : value;
 }
 
 PackedField RecordLayout::pooledValue(int field, std::size_t number) const

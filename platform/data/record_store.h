@@ -42,7 +42,7 @@ struct PackedField {
     std::size_t size = 0;
     std::int64_t integer = 0;
     // The value's number in its field's pool + 1, 0 where it is not pooled;
-    // set by RecordLayout::store, and by field() and fields() on reading.
+    // set by RecordLayout::store.
     std::uint32_t pooled = 0;
 
     static PackedField ofText(const char *text, std::size_t size)

@@ -667,7 +667,6 @@ qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QStrin
     db.check(sqlite3_deserialize(db.get(), "main", image, size, room, 0));
     db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                            "PRAGMA mmap_size = 2147418112; BEGIN"));
-    checkMarks(db);
     SqliteStatement remove(
         db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoted(tableName), rowid));
     for (const std::int64_t key : changes.deleted) {
@@ -715,9 +714,9 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
     if (!now || !(*now == *source->file) || pageSize == 0)
         return false;
     try {
-        CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace, now->size);
-        if (file.inPlace())
-            return false; // the copy would be written over the file it copies
+        // Only a new file: where the folder takes none, this throws and the
+        // whole write (which may write in place) runs instead.
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::Replace);
         file.copyFrom(original.handle(), now->size);
         original.close();
         const qint64 room = now->size + roomForChanges(data, *changes, pageSize);
@@ -893,13 +892,6 @@ void readTableFile(const QString &path, const QString &tableName, TableData &int
 {
     readTableWith([&](const auto &read) { readDatabaseFile(path, read); }, tableName, into,
                   threads);
-}
-
-QList<FieldDef> readTableFields(QByteArrayView bytes)
-{
-    QList<FieldDef> fields;
-    readDatabase(bytes, [&](SqliteDb &db) { fields = readFields(db); });
-    return fields;
 }
 
 QList<FieldDef> readTableFields(const QString &path)

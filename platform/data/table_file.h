@@ -81,9 +81,7 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
 // meanwhile (see FileIdentity).
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
                    ReadThreads threads = ReadThreads::Two);
-// Only the field list of a file's bytes, or of the file at path; throws
-// TableFileError.
-QList<FieldDef> readTableFields(QByteArrayView bytes);
+// Only the field list of the file at path; throws TableFileError.
 QList<FieldDef> readTableFields(const QString &path);
 
 // Writes the whole table to path with the checked writer (see

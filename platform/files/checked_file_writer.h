@@ -62,8 +62,6 @@ public:
     // Cuts the new file to `size` bytes or lengthens it with zeros; only for
     // a new file, which is open for reading too (it may be mapped).
     void resize(qint64 size);
-    // Whether the target is written over in place (see ReplaceOrInPlace).
-    bool inPlace() const { return kind_ == Kind::InPlace; }
     // Puts the written file in place; false only for CreateOnly when a file
     // has the name by then (the new file is dropped).
     bool commit();
