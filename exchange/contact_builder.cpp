@@ -54,13 +54,18 @@ bool startsOrEndsBlank(QByteArrayView utf8)
     return QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
 }
 
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // A postal code that setPostalCode() keeps as it is: decimal digits of a
 // 32-bit number without a sign or a leading zero, as QString::number() writes it.
 bool isPlainDecimal(QByteArrayView utf8)
 {
     if (utf8.size() > 9 || (utf8[0] == '0' && utf8.size() > 1))
         return false;
-    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(utf8.begin(), utf8.end(), isAsciiDigit);
 }
 
 } // namespace
@@ -121,6 +126,42 @@ bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8) const
         // A text has at most as many UTF-16 units as bytes: most need no count.
         return isTurkishUpper(utf8) &&
                (utf8.size() <= fieldSize(field) || utf16Length(utf8) <= fieldSize(field));
+    }
+}
+
+bool ContactBuilder::appendStoredForm(ContactField field, QByteArrayView utf8,
+                                      std::string &out) const
+{
+    if (utf8.isEmpty())
+        return true;
+    if (startsOrEndsBlank(utf8))
+        return false;
+    switch (field) {
+    case ContactField::Memo1:
+        return false;
+    case ContactField::Adres:
+        if (utf8.contains('\r'))
+            return false;
+        out.append(utf8.data(), std::size_t(utf8.size()));
+        return true;
+    case ContactField::Postakodu: {
+        // As setPostalCode() writes a whole number: without its leading zeros.
+        if (utf8.size() > 9 || !std::all_of(utf8.begin(), utf8.end(), isAsciiDigit))
+            return false;
+        qsizetype zeros = 0;
+        while (zeros + 1 < utf8.size() && utf8[zeros] == '0')
+            ++zeros;
+        out.append(utf8.data() + zeros, std::size_t(utf8.size() - zeros));
+        return true;
+    }
+    default: {
+        const std::size_t start = out.size();
+        const qsizetype units = appendQuickCapitals(utf8, out);
+        if (units >= 0 && units <= fieldSize(field))
+            return true;
+        out.resize(start);
+        return false;
+    }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string>
 
 class ContactBuilder {
 public:
@@ -32,6 +33,14 @@ public:
     // capitals, cut, turned into a number or moved to the note. Such a value
     // can go into the table without this builder.
     bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
+    // Appends to `out` what setText(field, value) stores for the (valid
+    // UTF-8) value into an empty field, when it stores the value whole and
+    // it is of ASCII and Turkish letters (see appendQuickCapitals()); false,
+    // with `out` as it was, for any other value: one cut, moved to the note,
+    // with blanks at either end, a CR in a memo, or other letters. An empty
+    // value appends nothing. Not for the note (memo1), which addNote() and
+    // addExtra() make.
+    bool appendStoredForm(ContactField field, QByteArrayView utf8, std::string &out) const;
     void setPostalCode(const QString &value);
     // A whole telephone number into the first pair whose two fields are
     // empty, split by splitPhoneNumber(). A number that does not fit the
@@ -48,6 +57,7 @@ public:
     void addExtra(const QString &label, const QString &value);
 
     bool isEmpty() const;
+    int fieldSize(ContactField field) const { return sizes_[std::size_t(field)]; }
     // The contact; the builder starts anew.
     ContactValues take(int sourceLine);
 
@@ -60,7 +70,6 @@ private:
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
-    int fieldSize(ContactField field) const { return sizes_[std::size_t(field)]; }
     static std::array<int, contactFieldCount> sizesOf(const QList<FieldDef> &fields);
     QString noteText() const;
 

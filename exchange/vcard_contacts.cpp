@@ -1,6 +1,7 @@
 #include "exchange/vcard_contacts.h"
 
 #include "exchange/vcard_mapping.h"
+#include "exchange/vcard_plain_card.h"
 
 #include <exception>
 #include <thread>
@@ -22,9 +23,11 @@ void readPart(QByteArrayView bytes, const VCardReadOptions &options, const QList
         ImportSummary &summary = part.read.summary;
         rows.reserve(room); // only what is written to takes memory
         VCardReader reader(bytes, options);
+        PlainCardMapper plainCards(fields);
         while (const VCard *card = reader.next())
-            if (auto contact = contactFromVCard(*card, summary, fields))
-                rows.append(*contact);
+            if (!plainCards.append(*card, summary, rows))
+                if (auto contact = contactFromVCard(*card, summary, fields))
+                    rows.append(*contact);
         summary.skipped = reader.skipped();
         part.lines = reader.nextLine() - 1;
     } catch (...) {

@@ -87,3 +87,34 @@ bool isTurkishUpper(QByteArrayView utf8)
     }
     return true;
 }
+
+qsizetype appendQuickCapitals(QByteArrayView utf8, std::string &out)
+{
+    const std::size_t start = out.size();
+    const auto append = [&out](char16_t c) { // every quick capital is below U+0800
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    };
+    qsizetype units = 0;
+    for (qsizetype at = 0; at < utf8.size(); ++units) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            append(quickCapital(byte));
+            ++at;
+            continue;
+        }
+        const CodePoint c = codePointAt(utf8, at);
+        const char16_t capital = c.value <= 0xFFFF ? quickCapital(char16_t(c.value)) : 0;
+        if (capital == 0) {
+            out.resize(start);
+            return -1;
+        }
+        append(capital);
+        at += c.size;
+    }
+    return units;
+}

@@ -53,6 +53,56 @@ private slots:
         if (asIs)
             QVERIFY(unchanged);
     }
+
+    // The short way for a vCard's values (ContactBuilder::appendStoredForm)
+    // gives what setText() stores, or declines.
+    void storedFormAsTheBuilderStoresIt_data()
+    {
+        QTest::addColumn<ContactField>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        using enum ContactField;
+        QTest::newRow("small letters") << Ad << "ahmet" << true;
+        QTest::newRow("Turkish small letters") << Soyad << "kılıç işçi" << true;
+        QTest::newRow("capitals") << Sehir << "İSTANBUL" << true;
+        QTest::newRow("20 small letters in more bytes") << Soyad << "çağlayangiloğullarış" << true;
+        QTest::newRow("21 letters: cut") << Soyad << "çağlayangiloğullarışş" << false;
+        QTest::newRow("other letters") << Ad << "josé" << false;
+        QTest::newRow("character beyond the BMP") << Ad << "a\U0001D49C" << false;
+        QTest::newRow("blank after") << Ilce << "konak " << false;
+        QTest::newRow("no-break space before") << Ulke << "\u00A0türkiye" << false;
+        QTest::newRow("empty") << Ad << "" << true;
+        QTest::newRow("postal code") << Postakodu << "35000" << true;
+        QTest::newRow("postal code, leading zero") << Postakodu << "06690" << true;
+        QTest::newRow("postal code of zeros") << Postakodu << "000" << true;
+        QTest::newRow("postal code with a sign") << Postakodu << "+5" << false;
+        QTest::newRow("postal code with a letter") << Postakodu << "34a" << false;
+        QTest::newRow("postal code of 10 digits") << Postakodu << "1234567890" << false;
+        QTest::newRow("address in small letters, two lines") << Adres << "lale sok.\nno 5" << true;
+        QTest::newRow("address with CR") << Adres << "lale sok.\rno 5" << false;
+        QTest::newRow("note") << Memo1 << "not" << false;
+    }
+    void storedFormAsTheBuilderStoresIt()
+    {
+        QFETCH(ContactField, field);
+        QFETCH(QString, value);
+        QFETCH(bool, taken);
+        ImportSummary summary;
+        ContactBuilder builder(summary);
+        std::string stored = "before";
+        QCOMPARE(builder.appendStoredForm(field, value.toUtf8(), stored), taken);
+        if (!taken) {
+            QCOMPARE(stored, "before");
+            return;
+        }
+        if (field == ContactField::Postakodu)
+            builder.setPostalCode(value);
+        else
+            builder.setText(field, value);
+        const ContactValues contact = builder.take(1);
+        QCOMPARE(QString::fromStdString(stored), QStringLiteral("before") + contact[field]);
+        QCOMPARE(summary.cut + summary.movedToNote, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValuesAsIs)

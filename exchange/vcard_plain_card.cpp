@@ -1,0 +1,187 @@
+#include "exchange/vcard_plain_card.h"
+
+#include "exchange/phone_number.h"
+#include "exchange/vcard_kept_values.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+// The parts of a structured value (N, ADR) without escapes; missing ones empty.
+template <std::size_t count> std::array<QByteArrayView, count> partsOf(QByteArrayView value)
+{
+    std::array<QByteArrayView, count> parts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const qsizetype end = value.indexOf(';');
+        parts[i] = end < 0 ? value : value.first(end);
+        if (end < 0)
+            break;
+        value = value.sliced(end + 1);
+    }
+    return parts;
+}
+
+void appendUtf8(const QString &text, std::string &out)
+{
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(encoder.requiredSpace(text.size())));
+    const char *end = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(std::size_t(end - out.data()));
+}
+
+} // namespace
+
+PlainCardMapper::PlainCardMapper(const QList<FieldDef> &fields) : note_(noteSummary_, fields) {}
+
+bool PlainCardMapper::append(const VCard &card, ImportSummary &summary, ContactRows &rows)
+{
+    clear();
+    bool plain = true;
+    for (const VCardProperty &property : card.properties)
+        if (!(plain = take(property, card.version21)))
+            break;
+    plain = plain && hasName_ && formattedNameRepeatsName();
+    const ContactValues note = note_.take(card.line); // the builder starts anew either way
+    if (!plain)
+        return false;
+    appendUtf8(note[ContactField::Memo1], slot(ContactField::Memo1));
+    std::array<QByteArrayView, contactFieldCount> values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = QByteArrayView(fields_[i].data(), qsizetype(fields_[i].size()));
+    rows.append(values.data(), card.line);
+    summary.movedToNote += noteSummary_.movedToNote;
+    return true;
+}
+
+void PlainCardMapper::clear()
+{
+    for (std::string &field : fields_)
+        field.clear();
+    noteSummary_ = {};
+    given_ = family_ = formatted_ = {};
+    hasName_ = hasFormatted_ = hasAddress_ = false;
+}
+
+bool PlainCardMapper::take(const VCardProperty &property, bool version21)
+{
+    const QByteArrayView name = property.name;
+    if (!property.group.isEmpty() || property.binary)
+        return false;
+    if (name == QByteArrayView("VERSION"))
+        return true;
+    if (name == QByteArrayView("NOTE")) {
+        note_.addNote(unescapeValue(property.value, version21));
+        return true;
+    }
+    if (name == QByteArrayView("EMAIL") || name == QByteArrayView("BDAY")) {
+        const auto kept = keptValue(property, version21, {});
+        note_.addExtra(kept->label, kept->text);
+        return true;
+    }
+    // The other values are taken as they are written, without escapes.
+    if (property.value.contains('\\'))
+        return false;
+    if (name == QByteArrayView("N"))
+        return takeName(property.value);
+    if (name == QByteArrayView("FN")) {
+        if (hasFormatted_)
+            return false; // the last one counts
+        hasFormatted_ = true;
+        formatted_ = property.value;
+        return true;
+    }
+    if (name == QByteArrayView("TEL"))
+        return takePhone(property.value);
+    if (name == QByteArrayView("ADR"))
+        return takeAddress(property.value);
+    return false;
+}
+
+// family; given; additional names; prefixes; suffixes
+bool PlainCardMapper::takeName(QByteArrayView value)
+{
+    const auto parts = partsOf<5>(value);
+    if (hasName_ || (parts[0].isEmpty() && parts[1].isEmpty()) || !parts[2].isEmpty() ||
+        !parts[3].isEmpty() || !parts[4].isEmpty())
+        return false;
+    hasName_ = true;
+    family_ = parts[0];
+    given_ = parts[1];
+    return store(ContactField::Ad, given_) && store(ContactField::Soyad, family_);
+}
+
+// FN beside N that only repeats the name, or is empty: nothing is left out.
+bool PlainCardMapper::formattedNameRepeatsName() const
+{
+    if (formatted_.isEmpty())
+        return true;
+    if (given_.isEmpty() || family_.isEmpty())
+        return formatted_ == (given_.isEmpty() ? family_ : given_);
+    return formatted_.size() == given_.size() + 1 + family_.size() &&
+           formatted_.startsWith(given_) && formatted_[given_.size()] == ' ' &&
+           formatted_.endsWith(family_);
+}
+
+// post office box; extended address; street; locality; region; postal code; country
+bool PlainCardMapper::takeAddress(QByteArrayView value)
+{
+    const auto parts = partsOf<7>(value);
+    if (hasAddress_ || !parts[0].isEmpty())
+        return false;
+    hasAddress_ = true;
+    const QByteArrayView street = parts[2];
+    const QByteArrayView extended = parts[1];
+    if (!store(ContactField::Adres, street))
+        return false;
+    if (!extended.isEmpty()) { // on a line of its own after the street
+        if (!street.isEmpty())
+            slot(ContactField::Adres) += '\n';
+        if (!store(ContactField::Adres, extended))
+            return false;
+    }
+    const QByteArrayView locality = parts[3];
+    const QByteArrayView region = parts[4];
+    const bool bothPlaces = !locality.isEmpty() && !region.isEmpty();
+    return store(ContactField::Ilce, bothPlaces ? locality : QByteArrayView()) &&
+           store(ContactField::Sehir,
+                 bothPlaces || locality.isEmpty() ? region : locality) &&
+           store(ContactField::Postakodu, parts[5]) && store(ContactField::Ulke, parts[6]);
+}
+
+// Into the first pair whose code and number are both empty, as
+// ContactBuilder::addPhone() places it; into the note when it does not fit.
+bool PlainCardMapper::takePhone(QByteArrayView value)
+{
+    const QString number = QString::fromUtf8(value);
+    if (number.trimmed().isEmpty())
+        return true;
+    for (const auto &[code, digits] : {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
+                                       std::pair(ContactField::Telefonkod2, ContactField::Telefon2)}) {
+        if (!slot(code).empty() || !slot(digits).empty())
+            continue;
+        const auto parts =
+            splitPhoneNumber(number, note_.fieldSize(code), note_.fieldSize(digits));
+        if (!parts) {
+            note_.addExtra(phoneLabel({}), number);
+            return true;
+        }
+        if (!parts->extension.isEmpty())
+            return false;
+        return store(code, parts->areaCode) && store(digits, parts->number);
+    }
+    note_.addExtra(phoneLabel({}), number);
+    return true;
+}
+
+bool PlainCardMapper::store(ContactField field, QByteArrayView utf8)
+{
+    return note_.appendStoredForm(field, utf8, slot(field));
+}
+
+bool PlainCardMapper::store(ContactField field, const QString &text)
+{
+    scratch_.clear();
+    appendUtf8(text, scratch_);
+    return store(field, QByteArrayView(scratch_.data(), qsizetype(scratch_.size())));
+}
