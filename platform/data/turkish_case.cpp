@@ -90,13 +90,16 @@ bool isTurkishUpper(QByteArrayView utf8)
 
 qsizetype appendQuickCapitals(QByteArrayView utf8, std::string &out)
 {
+    // A capital takes at most twice the bytes of its letter (i -> İ).
     const std::size_t start = out.size();
-    const auto append = [&out](char16_t c) { // every quick capital is below U+0800
+    out.resize(start + 2 * std::size_t(utf8.size()));
+    char *to = out.data() + start;
+    const auto append = [&to](char16_t c) { // every quick capital is below U+0800
         if (c < 0x80) {
-            out += char(c);
+            *to++ = char(c);
         } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
         }
     };
     qsizetype units = 0;
@@ -116,5 +119,6 @@ qsizetype appendQuickCapitals(QByteArrayView utf8, std::string &out)
         append(capital);
         at += c.size;
     }
+    out.resize(std::size_t(to - out.data()));
     return units;
 }
