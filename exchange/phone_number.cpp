@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -104,21 +105,21 @@ NumberFacts askLibrary(const ReadNumber &read)
     return facts;
 }
 
-// A number's country, length and first `digits` digits, in one key.
-std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
-{
-    std::uint64_t start = 0;
-    for (std::size_t i = 0; i < std::min(digits, read.national.size()); ++i)
-        start = start * 11 + std::uint64_t(read.national[i] - '0' + 1);
-    return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
-}
-
-// The keys a number's facts are looked up and kept by: its first five
-// digits for a valid answer, its first six for an invalid one.
+// The keys a number's facts are looked up and kept by: its country, its
+// length and its first five digits for a valid answer, six for an invalid
+// one (a digit counts one more than its value, so that 0 is told from none).
 struct StartKeys {
     explicit StartKeys(const ReadNumber &read)
-        : ofValid(startKey(read, 5)), ofInvalid(startKey(read, 6))
     {
+        const std::string &digits = read.national;
+        const auto value = [](char digit) { return std::uint64_t(digit - '0' + 1); };
+        std::uint64_t start = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, digits.size()); ++i)
+            start = start * 11 + value(digits[i]);
+        const std::uint64_t head = std::uint64_t(read.country) << 40 | std::uint64_t(digits.size())
+                                                                           << 32;
+        ofValid = head | start;
+        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : ofValid;
     }
     std::uint64_t ofValid;
     std::uint64_t ofInvalid;
@@ -283,6 +284,21 @@ QString digitText(std::string_view digits, bool leadingZero = false)
     return text;
 }
 
+// A Turkish area code with its leading 0 ("0532"). The three-digit ones
+// repeat from number to number: each thread builds each once and hands out
+// copies of it (shared, not built again).
+QString areaCodeText(std::string_view digits)
+{
+    if (digits.size() != 3)
+        return digitText(digits, true);
+    thread_local std::array<QString, 1000> built;
+    QString &text =
+        built[std::size_t((digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0'))];
+    if (text.isNull())
+        text = digitText(digits, true);
+    return text;
+}
+
 std::optional<PhoneParts> partsOf(const KnownNumber &known, int codeSize, int numberSize)
 {
     const ReadNumber &read = known.read;
@@ -296,7 +312,7 @@ std::optional<PhoneParts> partsOf(const KnownNumber &known, int codeSize, int nu
         // Straight from the digits: the area code after a 0, and the rest.
         const std::string_view digits = read.national;
         const std::size_t split = std::min(std::size_t(std::max(area, 0)), digits.size());
-        QString code = area > 0 ? digitText(digits.substr(0, split), true) : QString();
+        QString code = area > 0 ? areaCodeText(digits.substr(0, split)) : QString();
         QString number = digitText(digits.substr(split));
         if (fits(code, number))
             return PhoneParts{std::move(code), std::move(number), extension};
