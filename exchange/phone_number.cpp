@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -70,7 +69,7 @@ bool readTurkishNumber(QStringView text, std::string &national)
     return true;
 }
 
-// What decides how a number is taken (see knownNumber()). Only what can
+// What decides how a number is taken (see readKnownNumber()). Only what can
 // decide is asked of the library: whether a number is possible only for
 // numbers abroad, the area code's length (the dearest question) only for
 // valid and possible ones.
@@ -116,8 +115,8 @@ struct StartKeys {
         std::uint64_t start = 0;
         for (std::size_t i = 0; i < std::min<std::size_t>(5, digits.size()); ++i)
             start = start * 11 + value(digits[i]);
-        const std::uint64_t head = std::uint64_t(read.country) << 40 | std::uint64_t(digits.size())
-                                                                           << 32;
+        const std::uint64_t country = std::uint64_t(read.country) << 40;
+        const std::uint64_t head = country | std::uint64_t(digits.size()) << 32;
         ofValid = head | start;
         ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : ofValid;
     }
@@ -291,9 +290,11 @@ QString areaCodeText(std::string_view digits)
 {
     if (digits.size() != 3)
         return digitText(digits, true);
+    std::size_t index = 0;
+    for (const char digit : digits)
+        index = index * 10 + std::size_t(digit - '0');
     thread_local std::array<QString, 1000> built;
-    QString &text =
-        built[std::size_t((digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0'))];
+    QString &text = built[index];
     if (text.isNull())
         text = digitText(digits, true);
     return text;
@@ -311,7 +312,7 @@ std::optional<PhoneParts> partsOf(const KnownNumber &known, int codeSize, int nu
     if (read.country == turkey) {
         // Straight from the digits: the area code after a 0, and the rest.
         const std::string_view digits = read.national;
-        const std::size_t split = std::min(std::size_t(std::max(area, 0)), digits.size());
+        const std::size_t split = area > 0 ? std::min(std::size_t(area), digits.size()) : 0;
         QString code = area > 0 ? areaCodeText(digits.substr(0, split)) : QString();
         QString number = digitText(digits.substr(split));
         if (fits(code, number))
