@@ -4,12 +4,14 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace {
 
@@ -30,7 +32,7 @@ bool isAsciiDigit(QChar c)
 }
 
 // Digits with blanks, dashes, dots, slashes and brackets, and a '+' first.
-bool isWrittenNumber(const QString &text)
+bool isWrittenNumber(QStringView text)
 {
     bool digit = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -44,26 +46,30 @@ bool isWrittenNumber(const QString &text)
 }
 
 // A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
-// the library's parser reads it: its ten national digits, or an empty text.
-std::string turkishNationalDigits(const QString &text)
+// the library's parser reads it: true, with its ten national digits.
+bool readTurkishNumber(QStringView text, std::string &national)
 {
-    if (!isWrittenNumber(text))
-        return {};
-    std::string digits;
-    for (const QChar c : text)
-        if (isAsciiDigit(c))
-            digits += char(c.unicode());
-    std::string national;
-    if (text.startsWith(u'+') && digits.size() == 12 && digits.starts_with("90"))
-        national = digits.substr(2);
-    else if (!text.startsWith(u'+') && digits.size() == 14 && digits.starts_with("0090"))
-        national = digits.substr(4);
-    else if (!text.startsWith(u'+') && digits.size() == 11 && digits[0] == '0')
-        national = digits.substr(1);
-    return national.empty() || national[0] == '0' ? std::string() : national;
+    char digits[14]; // the most any of these forms has
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isAsciiDigit(c)) {
+            if (count == sizeof digits)
+                return false;
+            digits[count++] = char(c.unicode());
+        } else if (!isSeparator(c) && !(c == u'+' && i == 0)) {
+            return false;
+        }
+    }
+    const std::string_view all(digits, count);
+    const std::string_view prefix = text.startsWith(u'+') ? "90" : count == 14 ? "0090" : "0";
+    if (all.size() != prefix.size() + 10 || !all.starts_with(prefix) || all[prefix.size()] == '0')
+        return false;
+    national.assign(all.substr(prefix.size()));
+    return true;
 }
 
-// What decides how a number is taken (see knownNumber()). Only what can
+// What decides how a number is taken (see readKnownNumber()). Only what can
 // decide is asked of the library: whether a number is possible only for
 // numbers abroad, the area code's length (the dearest question) only for
 // valid and possible ones.
@@ -98,34 +104,45 @@ NumberFacts askLibrary(const ReadNumber &read)
     return facts;
 }
 
-// A number's country, length and first `digits` digits, in one key.
-std::uint64_t startKey(const ReadNumber &read, std::size_t digits)
-{
-    std::uint64_t start = 0;
-    for (std::size_t i = 0; i < std::min(digits, read.national.size()); ++i)
-        start = start * 11 + std::uint64_t(read.national[i] - '0' + 1);
-    return std::uint64_t(read.country) << 40 | std::uint64_t(read.national.size()) << 32 | start;
-}
+// The keys a number's facts are looked up and kept by: its country, its
+// length and its first five digits for a valid answer, six for an invalid
+// one (a digit counts one more than its value, so that 0 is told from none).
+struct StartKeys {
+    explicit StartKeys(const ReadNumber &read)
+    {
+        const std::string &digits = read.national;
+        const auto value = [](char digit) { return std::uint64_t(digit - '0' + 1); };
+        std::uint64_t start = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, digits.size()); ++i)
+            start = start * 11 + value(digits[i]);
+        const std::uint64_t country = std::uint64_t(read.country) << 40;
+        const std::uint64_t head = country | std::uint64_t(digits.size()) << 32;
+        ofValid = head | start;
+        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : ofValid;
+    }
+    std::uint64_t ofValid;
+    std::uint64_t ofInvalid;
+};
 
 // What the library said of numbers, by their country, length and first
 // digits: a valid number speaks for those with its first five digits, an
 // invalid one only for those with its first six (see factsOf()).
 class KnownFacts {
 public:
-    const NumberFacts *find(const ReadNumber &read) const
+    const NumberFacts *find(const StartKeys &keys) const
     {
-        if (const auto found = valid_.constFind(startKey(read, 5)); found != valid_.cend())
+        if (const auto found = valid_.constFind(keys.ofValid); found != valid_.cend())
             return &*found;
-        if (const auto found = invalid_.constFind(startKey(read, 6)); found != invalid_.cend())
+        if (const auto found = invalid_.constFind(keys.ofInvalid); found != invalid_.cend())
             return &*found;
         return nullptr;
     }
 
-    void remember(const ReadNumber &read, const NumberFacts &facts)
+    void remember(const StartKeys &keys, const NumberFacts &facts)
     {
         auto &known = facts.valid ? valid_ : invalid_;
         if (known.size() < 100000) // a bound for files of numbers from everywhere
-            known.emplace(startKey(read, facts.valid ? 5 : 6), facts);
+            known.emplace(facts.valid ? keys.ofValid : keys.ofInvalid, facts);
     }
 
 private:
@@ -153,42 +170,65 @@ NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
     thread_local KnownFacts ownFacts;
     static KnownFacts sharedFacts;
     static std::mutex sharedMutex;
-    if (const NumberFacts *facts = ownFacts.find(read))
+    const StartKeys keys(read);
+    if (const NumberFacts *facts = ownFacts.find(keys))
         return *facts;
     std::optional<NumberFacts> facts;
     {
         const std::lock_guard lock(sharedMutex);
-        if (const NumberFacts *shared = sharedFacts.find(read))
+        if (const NumberFacts *shared = sharedFacts.find(keys))
             facts = *shared;
     }
     if (!facts) {
         facts = askLibrary(read);
         const std::lock_guard lock(sharedMutex);
-        sharedFacts.remember(read, *facts);
+        sharedFacts.remember(keys, *facts);
     }
-    ownFacts.remember(read, *facts);
+    ownFacts.remember(keys, *facts);
     return *facts;
 }
 
-std::optional<ReadNumber> readNumber(const QString &text, PhoneReading reading)
+// Reads `text` into `read` (all of it set anew); false when it is no number.
+bool readNumber(QStringView text, PhoneReading reading, ReadNumber &read)
 {
-    ReadNumber read;
-    if (reading == PhoneReading::Quick) {
-        read.national = turkishNationalDigits(text);
-        if (!read.national.empty()) {
-            read.country = turkey;
-            return read;
-        }
+    read.extension.clear();
+    read.parsed.reset();
+    if (reading == PhoneReading::Quick && readTurkishNumber(text, read.national)) {
+        read.country = turkey;
+        return true;
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
     PhoneNumber number;
-    if (util.Parse(text.toStdString(), defaultRegion, &number) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return std::nullopt;
+    if (util.Parse(text.toUtf8().toStdString(), defaultRegion, &number) !=
+        PhoneNumberUtil::NO_PARSING_ERROR)
+        return false;
+    read.national.clear();
     util.GetNationalSignificantNumber(number, &read.national);
     read.country = number.country_code();
     read.extension = number.extension();
-    read.parsed = number;
-    return read;
+    read.parsed = std::move(number);
+    return true;
+}
+
+// A number with what the library says of it.
+struct KnownNumber {
+    ReadNumber read;
+    NumberFacts facts;
+};
+
+// Reads a number the library knows into `known`: a valid one, or one of a
+// possible length whose area code it can tell (such as the numbers kept
+// for films, "+44 7700 900123", abroad). False for any other.
+bool readKnownNumber(QStringView text, PhoneReading reading, KnownNumber &known)
+{
+    if (!readNumber(text, reading, known.read))
+        return false;
+    known.facts = factsOf(known.read, reading);
+    // A number of Türkiye is written so only by those who mean it; ten
+    // digits without a country code may be a local number of elsewhere.
+    const bool abroad = known.read.country != turkey;
+    const NumberFacts &facts = known.facts;
+    return facts.valid || (abroad && facts.possible && facts.areaCodeLength > 0);
 }
 
 // An extension as people write it after the number: "- 105", "/ 105",
@@ -197,8 +237,21 @@ struct WrittenExtension {
     QString number;
     QString extension;
 };
-std::optional<WrittenExtension> writtenExtension(const QString &text)
+
+// Whether `text` has what a written extension needs before its digits: a
+// dash, a slash or a word. Most numbers have none, and are spared the
+// regular expression.
+bool mayHaveWrittenExtension(QStringView text)
 {
+    return std::ranges::any_of(text, [](QChar c) {
+        return !isAsciiDigit(c) && c != u' ' && c != u'.' && c != u'(' && c != u')' && c != u'+';
+    });
+}
+
+std::optional<WrittenExtension> writtenExtension(QStringView text)
+{
+    if (!mayHaveWrittenExtension(text))
+        return std::nullopt;
     thread_local const QRegularExpression pattern(
         QStringLiteral(R"(^(.*\d)\s*(?:-|/|\bdahili\b|\bdah\.)\s*(\d{1,6})$)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -208,10 +261,49 @@ std::optional<WrittenExtension> writtenExtension(const QString &text)
     return WrittenExtension{match.captured(1).trimmed(), match.captured(2)};
 }
 
-std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &facts, int codeSize,
-                                  int numberSize)
+// Reads a valid number followed by an extension as people write it.
+bool readWithWrittenExtension(QStringView text, PhoneReading reading, KnownNumber &known)
 {
-    const int area = facts.areaCodeLength;
+    const auto split = writtenExtension(text);
+    if (!split || !readKnownNumber(split->number, reading, known) || !known.facts.valid)
+        return false;
+    known.read.extension = split->extension.toStdString();
+    return true;
+}
+
+// ASCII digits as a text, after a '0' when `leadingZero`.
+QString digitText(std::string_view digits, bool leadingZero = false)
+{
+    QString text(qsizetype(digits.size()) + (leadingZero ? 1 : 0), Qt::Uninitialized);
+    QChar *out = text.data();
+    if (leadingZero)
+        *out++ = u'0';
+    for (const char digit : digits)
+        *out++ = QLatin1Char(digit);
+    return text;
+}
+
+// A Turkish area code with its leading 0 ("0532"). The three-digit ones
+// repeat from number to number: each thread builds each once and hands out
+// copies of it (shared, not built again).
+QString areaCodeText(std::string_view digits)
+{
+    if (digits.size() != 3)
+        return digitText(digits, true);
+    std::size_t index = 0;
+    for (const char digit : digits)
+        index = index * 10 + std::size_t(digit - '0');
+    thread_local std::array<QString, 1000> built;
+    QString &text = built[index];
+    if (text.isNull())
+        text = digitText(digits, true);
+    return text;
+}
+
+std::optional<PhoneParts> partsOf(const KnownNumber &known, int codeSize, int numberSize)
+{
+    const ReadNumber &read = known.read;
+    const int area = known.facts.areaCodeLength;
     const QString extension =
         read.extension.empty() ? QString() : QString::fromStdString(read.extension);
     const auto fits = [&](const QString &code, const QString &number) {
@@ -219,14 +311,10 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
     };
     if (read.country == turkey) {
         // Straight from the digits: the area code after a 0, and the rest.
-        const qsizetype digits = qsizetype(read.national.size());
-        const qsizetype split = std::min(qsizetype(area), digits);
-        QString code;
-        if (area > 0) {
-            code.reserve(split + 1);
-            code.append(u'0').append(QLatin1StringView(read.national.data(), split));
-        }
-        QString number = QString::fromLatin1(read.national.data() + split, digits - split);
+        const std::string_view digits = read.national;
+        const std::size_t split = area > 0 ? std::min(std::size_t(area), digits.size()) : 0;
+        QString code = area > 0 ? areaCodeText(digits.substr(0, split)) : QString();
+        QString number = digitText(digits.substr(split));
         if (fits(code, number))
             return PhoneParts{std::move(code), std::move(number), extension};
         return std::nullopt;
@@ -244,21 +332,31 @@ std::optional<PhoneParts> partsOf(const ReadNumber &read, const NumberFacts &fac
     return std::nullopt;
 }
 
-// The parts of a number the library knows: a valid one, or one of a
-// possible length whose area code it can tell (such as the numbers kept
-// for films, "+44 7700 900123", abroad). nullopt for any other.
-std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading, NumberFacts &facts)
+// A number of somewhere the library cannot tell, kept as it is written,
+// or without its blanks, dashes and brackets when only that fits.
+std::optional<PhoneParts> partsAsWritten(QStringView text, int numberSize)
 {
-    auto read = readNumber(text, reading);
-    if (!read)
+    if (!isWrittenNumber(text))
         return std::nullopt;
-    facts = factsOf(*read, reading);
-    // A number of Türkiye is written so only by those who mean it; ten
-    // digits without a country code may be a local number of elsewhere.
-    const bool abroad = read->country != turkey;
-    if (facts.valid || (abroad && facts.possible && facts.areaCodeLength > 0))
-        return read;
+    if (text.size() <= numberSize)
+        return PhoneParts{QString(), text.toString(), QString()};
+    QString compact = text.toString();
+    compact.removeIf(isSeparator);
+    if (compact.size() <= numberSize)
+        return PhoneParts{QString(), compact, QString()};
     return std::nullopt;
+}
+
+// The number in a field: without the blanks around it, nor the "tel:" of a
+// vCard 4.0 URI.
+QStringView numberText(const QString &written)
+{
+    const QStringView text = QStringView(written).trimmed();
+    // The colon rules out nearly every number before the case-blind compare.
+    if (text.size() >= 4 && text[3] == u':' &&
+        text.startsWith(QLatin1StringView("tel:"), Qt::CaseInsensitive))
+        return text.sliced(4).trimmed();
+    return text;
 }
 
 } // namespace
@@ -266,35 +364,13 @@ std::optional<ReadNumber> knownNumber(const QString &text, PhoneReading reading,
 std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize, int numberSize,
                                            PhoneReading reading)
 {
-    QString text = written.trimmed();
-    if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        text = text.mid(4).trimmed(); // a vCard 4.0 URI
+    const QStringView text = numberText(written);
     if (text.isEmpty())
         return std::nullopt;
-    NumberFacts facts;
-    auto known = knownNumber(text, reading, facts);
-    if (!known) {
-        if (const auto split = writtenExtension(text)) {
-            known = knownNumber(split->number, reading, facts);
-            if (known && facts.valid)
-                known->extension = split->extension.toStdString();
-            else
-                known.reset();
-        }
-    }
-    if (known)
-        return partsOf(*known, facts, codeSize, numberSize);
-    // A number of somewhere the library cannot tell, kept as it is written,
-    // or without its blanks, dashes and brackets when only that fits.
-    if (!isWrittenNumber(text))
-        return std::nullopt;
-    if (text.size() <= numberSize)
-        return PhoneParts{QString(), text, QString()};
-    QString compact = text;
-    compact.removeIf(isSeparator);
-    if (compact.size() <= numberSize)
-        return PhoneParts{QString(), compact, QString()};
-    return std::nullopt;
+    KnownNumber known;
+    if (readKnownNumber(text, reading, known) || readWithWrittenExtension(text, reading, known))
+        return partsOf(known, codeSize, numberSize);
+    return partsAsWritten(text, numberSize);
 }
 
 void loadPhoneNumberRules()

@@ -63,9 +63,12 @@ private slots:
         row("without a prefix", "5321234567", "0532|1234567|");
         row("444 number, no area code", "444 55 66", "|4445566|");
         row("tel: URI", "tel:+90-216-555-0102", "0216|5550102|");
+        row("TEL: URI in capitals, blanks around", " TEL: +90 216 555 01 02\t", "0216|5550102|");
         row("extension, ext", "0312 444 55 66 ext 12", "0312|4445566|12");
         row("extension after a dash", "0212 555 12 34 - 105", "0212|5551234|105");
         row("extension, dahili", "0212 555 12 34 dahili 105", "0212|5551234|105");
+        row("extension after a slash", "0212 555 12 34 / 105", "0212|5551234|105");
+        row("extension, dah.", "0212 555 12 34 dah. 105", "0212|5551234|105");
         row("extension of vCard 4.0", "tel:+90-212-555-1234;ext=105", "0212|5551234|105");
         row("United Kingdom, films' mobile range", "+44 7700 900123", "+44 7700|900123|");
         row("London", "+44 20 7946 0958", "+44 20|79460958|");
