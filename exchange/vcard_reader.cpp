@@ -32,6 +32,22 @@ bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+// The first `c` in `text`, -1 if none.
+qsizetype indexOf(QByteArrayView text, char c)
+{
+    const void *found = std::memchr(text.data(), c, std::size_t(text.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+// The last `c` in a short `text`, -1 if none.
+qsizetype lastIndexOf(QByteArrayView text, char c)
+{
+    qsizetype i = text.size() - 1;
+    while (i >= 0 && text[i] != c)
+        --i;
+    return i;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -76,13 +92,19 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
     return -1;
 }
 
-bool isCardLine(QByteArrayView line, QByteArrayView what)
+// A line that starts with the first letter of `what`: is it `what`:VCARD?
+bool namesCard(QByteArrayView line, QByteArrayView what)
 {
-    if (line.isEmpty() || upperAscii(line.front()) != what.front())
-        return false; // most lines, at once
-    const qsizetype colon = line.indexOf(':');
+    const qsizetype colon = indexOf(line, ':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
            equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
+}
+
+// BEGIN:VCARD or END:VCARD (`what`), in any case, with blanks around the words.
+bool isCardLine(QByteArrayView line, QByteArrayView what)
+{
+    // Most lines are told apart by their first letter.
+    return !line.isEmpty() && upperAscii(line.front()) == what.front() && namesCard(line, what);
 }
 
 // A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
@@ -100,7 +122,7 @@ QByteArrayView nameOnLine(QByteArrayView line)
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
     QByteArrayView name = trimmed(line.first(end));
-    const qsizetype dot = name.lastIndexOf('.');
+    const qsizetype dot = lastIndexOf(name, '.');
     return dot >= 0 ? name.sliced(dot + 1) : name;
 }
 
@@ -113,12 +135,12 @@ bool containsIgnoringCase(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
-// The parameters on the first line of a property, where its value's encoding is said.
-QByteArrayView headOf(QByteArrayView line)
+// The parameters on the first line of a property, where its value's encoding
+// is said; `colon` is the line's colonPosition().
+QByteArrayView headOf(QByteArrayView line, qsizetype colon)
 {
-    const qsizetype colon = colonPosition(line);
     const QByteArrayView head = colon < 0 ? QByteArrayView() : line.first(colon);
-    return head.contains(';') ? head : QByteArrayView();
+    return indexOf(head, ';') >= 0 ? head : QByteArrayView();
 }
 
 bool isQuotedPrintable(QByteArrayView head)
@@ -173,6 +195,24 @@ QByteArrayView withoutQuotes(QByteArrayView text)
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         return text.sliced(1, text.size() - 2);
     return text;
+}
+
+// The first ENCODING and the first CHARSET among `parameters`, as
+// VCardProperty::parameter() finds them, in one look.
+void findEncodingAndCharset(std::span<const VCardParameter> parameters, QByteArrayView &encoding,
+                            QByteArrayView &charset)
+{
+    bool encodingFound = false;
+    bool charsetFound = false;
+    for (const VCardParameter &parameter : parameters) {
+        if (!encodingFound && parameter.name == QByteArrayView("ENCODING")) {
+            encoding = parameter.value;
+            encodingFound = true;
+        } else if (!charsetFound && parameter.name == QByteArrayView("CHARSET")) {
+            charset = parameter.value;
+            charsetFound = true;
+        }
+    }
 }
 
 // A bare 2.1 parameter: an encoding, or a type.
@@ -339,7 +379,7 @@ const VCard *VCardReader::next()
             startCard(line.number);
             continue;
         }
-        const QByteArrayView text = logicalLine(line);
+        const PropertyText text = logicalLine(line);
         if (broken_)
             continue;
         try {
@@ -382,11 +422,12 @@ bool VCardReader::skipNestedCard()
 // with a blank), the rest of a quoted-printable value after a soft line
 // break ("=" at the end), and lines without a colon after a 2.1 N, ADR or
 // ORG or after a line that ends in a backslash.
-QByteArrayView VCardReader::logicalLine(const Line &first)
+VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
 {
     take(first);
     checkValueSize(first.bytes.size(), first.number); // before any copy of it
-    const QByteArrayView head = headOf(first.bytes);
+    const qsizetype colon = colonPosition(first.bytes);
+    const QByteArrayView head = headOf(first.bytes, colon);
     const bool quotedPrintable = isQuotedPrintable(head);
     const bool binary = isBase64(head);
     bool continues21 = false;
@@ -430,24 +471,31 @@ QByteArrayView VCardReader::logicalLine(const Line &first)
         text = QByteArrayView(joined_.data(), qsizetype(joined_.size()));
     }
     if (!joined)
-        return text;
+        return {text, colon};
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::memcpy(copy, text.data(), std::size_t(text.size()));
-    return QByteArrayView(copy, text.size());
+    const QByteArrayView joinedText(copy, text.size());
+    // The lines after the first leave a colon on it where it is.
+    return {joinedText, colon >= 0 ? colon : colonPosition(joinedText)};
 }
 
 QByteArrayView VCardReader::upper(QByteArrayView text)
 {
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    // A plain loop: the names are short, mostly in capitals already.
+    qsizetype i = 0;
+    while (i < text.size() && !(text[i] >= 'a' && text[i] <= 'z'))
+        ++i;
+    if (i == text.size())
         return text;
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::transform(text.begin(), text.end(), copy, upperAscii);
     return QByteArrayView(copy, text.size());
 }
 
-void VCardReader::readProperty(QByteArrayView text, int line)
+void VCardReader::readProperty(const PropertyText &propertyText, int line)
 {
-    const qsizetype colon = colonPosition(text);
+    const QByteArrayView text = propertyText.text;
+    const qsizetype colon = propertyText.colon;
     if (colon <= 0)
         fail(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
     const QByteArrayView head = text.first(colon);
@@ -457,7 +505,7 @@ void VCardReader::readProperty(QByteArrayView text, int line)
     if (end < 0)
         end = head.size();
     const QByteArrayView fullName = trimmed(head.first(end));
-    const qsizetype dot = fullName.lastIndexOf('.');
+    const qsizetype dot = lastIndexOf(fullName, '.');
     property.group = dot >= 0 ? fullName.first(dot) : QByteArrayView();
     const QByteArrayView name = fullName.sliced(dot + 1);
     if (name.isEmpty())
@@ -475,7 +523,7 @@ void VCardReader::readProperty(QByteArrayView text, int line)
         const QByteArrayView part = trimmed(head.sliced(start, end - start));
         if (part.isEmpty())
             continue;
-        const qsizetype equals = part.indexOf('=');
+        const qsizetype equals = indexOf(part, '=');
         if (equals < 0)
             parameters_.push_back(bareParameter(part));
         else
@@ -495,7 +543,9 @@ void VCardReader::readProperty(QByteArrayView text, int line)
 
 void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
 {
-    const QByteArrayView encoding = property.parameter("ENCODING");
+    QByteArrayView encoding;
+    QByteArrayView charset;
+    findEncodingAndCharset(property.parameters, encoding, charset);
     if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
         property.binary = true;
         return;
@@ -507,7 +557,7 @@ void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
         arena_.shrinkLast(end);
         bytes = QByteArrayView(out, end - out);
     }
-    property.value = decoded(bytes, property.parameter("CHARSET"), property.line);
+    property.value = decoded(bytes, charset, property.line);
 }
 
 // The value as valid UTF-8: decoded from its CHARSET, or else from the
