@@ -5,6 +5,7 @@
 #include "platform/data/utf8_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -62,21 +63,54 @@ QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-// Where the property's name and parameters end: the first colon outside quotes.
-qsizetype colonPosition(QByteArrayView line)
+// Where a property's name and parameters end, the first colon outside
+// quotes, and where its name ends, the first semicolon before that colon
+// outside quotes (else the colon); both -1 without such a colon.
+struct HeadEnds {
+    qsizetype colon = -1;
+    qsizetype nameEnd = -1;
+    // A B, a Q or a quote before the colon: only then may the parameters say
+    // BASE64, B or QUOTED-PRINTABLE, which most lines are spared looking for.
+    bool mayNameEncoding = false;
+};
+
+// The bytes headEnds() stops at, in a table: one look a byte.
+constexpr std::array<bool, 256> headMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : {':', ';', '"', 'B', 'b', 'Q', 'q'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
+
+HeadEnds headEnds(QByteArrayView line)
 {
     const char *const start = line.data();
     const char *const end = start + line.size();
+    qsizetype semicolon = -1;
+    bool mayNameEncoding = false;
     for (const char *p = start; p < end; ++p) {
+        if (!headMarks[static_cast<unsigned char>(*p)])
+            continue;
         if (*p == ':')
-            return p - start;
+            return {p - start, semicolon >= 0 ? semicolon : p - start, mayNameEncoding};
+        if (*p == ';') {
+            if (semicolon < 0)
+                semicolon = p - start;
+            continue;
+        }
+        mayNameEncoding = true;
         if (*p == '"') {
             p = static_cast<const char *>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
             if (!p)
-                return -1;
+                return {};
         }
     }
-    return -1;
+    return {};
+}
+
+qsizetype colonPosition(QByteArrayView line)
+{
+    return headEnds(line).colon;
 }
 
 // The position of `c` in `text` outside double quotes, from `from` on; -1 if none.
@@ -93,7 +127,8 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
 }
 
 // A line that starts with the first letter of `what`: is it `what`:VCARD?
-bool namesCard(QByteArrayView line, QByteArrayView what)
+// Out of line, so that the test of the first letter is all a caller holds.
+[[gnu::noinline]] bool namesCard(QByteArrayView line, QByteArrayView what)
 {
     const qsizetype colon = indexOf(line, ':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
@@ -103,8 +138,10 @@ bool namesCard(QByteArrayView line, QByteArrayView what)
 // BEGIN:VCARD or END:VCARD (`what`), in any case, with blanks around the words.
 bool isCardLine(QByteArrayView line, QByteArrayView what)
 {
-    // Most lines are told apart by their first letter.
-    return !line.isEmpty() && upperAscii(line.front()) == what.front() && namesCard(line, what);
+    // Most lines are told apart by their first two letters (EMAIL from END,
+    // BDAY from BEGIN).
+    return line.size() >= 2 && upperAscii(line[0]) == what[0] && upperAscii(line[1]) == what[1] &&
+           namesCard(line, what);
 }
 
 // A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
@@ -282,9 +319,16 @@ bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &opt
 
 VCardReader::Line VCardReader::peekLine()
 {
-    if (peekedAt_ == pos_)
-        return peeked_; // a continuation looked for after a property's line
-    const char *const start = bytes_.data() + pos_;
+    if (peekedAt_ != pos_) { // else a continuation looked for after a property's line
+        peeked_ = lineAt(pos_);
+        peekedAt_ = pos_;
+    }
+    return peeked_;
+}
+
+VCardReader::Line VCardReader::lineAt(qsizetype pos) const
+{
+    const char *const start = bytes_.data() + pos;
     const char *const limit = bytes_.data() + bytes_.size();
     // The line ends at its first CR or LF: a LF found fast, then a CR before it.
     const char *end =
@@ -298,9 +342,7 @@ VCardReader::Line VCardReader::peekLine()
         ++next;
     if (next < limit && *next == '\n')
         ++next;
-    peeked_ = {QByteArrayView(start, end - start), lineNumber_, pos_ + (next - start)};
-    peekedAt_ = pos_;
-    return peeked_;
+    return {QByteArrayView(start, end - start), lineNumber_, pos + (next - start)};
 }
 
 void VCardReader::take(const Line &line)
@@ -426,8 +468,9 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
 {
     take(first);
     checkValueSize(first.bytes.size(), first.number); // before any copy of it
-    const qsizetype colon = colonPosition(first.bytes);
-    const QByteArrayView head = headOf(first.bytes, colon);
+    const HeadEnds ends = headEnds(first.bytes);
+    const QByteArrayView head =
+        ends.mayNameEncoding ? headOf(first.bytes, ends.colon) : QByteArrayView();
     const bool quotedPrintable = isQuotedPrintable(head);
     const bool binary = isBase64(head);
     bool continues21 = false;
@@ -471,22 +514,26 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
         text = QByteArrayView(joined_.data(), qsizetype(joined_.size()));
     }
     if (!joined)
-        return {text, colon};
+        return {text, ends.colon, ends.nameEnd};
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::memcpy(copy, text.data(), std::size_t(text.size()));
     const QByteArrayView joinedText(copy, text.size());
-    // The lines after the first leave a colon on it where it is.
-    return {joinedText, colon >= 0 ? colon : colonPosition(joinedText)};
+    // The lines after the first leave a colon on it, and the name's end, where they are.
+    const HeadEnds joinedEnds = ends.colon >= 0 ? ends : headEnds(joinedText);
+    return {joinedText, joinedEnds.colon, joinedEnds.nameEnd};
 }
 
 QByteArrayView VCardReader::upper(QByteArrayView text)
 {
     // A plain loop: the names are short, mostly in capitals already.
-    qsizetype i = 0;
-    while (i < text.size() && !(text[i] >= 'a' && text[i] <= 'z'))
-        ++i;
-    if (i == text.size())
-        return text;
+    for (const char c : text)
+        if (c >= 'a' && c <= 'z')
+            return upperCopy(text);
+    return text;
+}
+
+QByteArrayView VCardReader::upperCopy(QByteArrayView text)
+{
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::transform(text.begin(), text.end(), copy, upperAscii);
     return QByteArrayView(copy, text.size());
@@ -501,9 +548,7 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
     const QByteArrayView head = text.first(colon);
     VCardProperty property;
     property.line = line;
-    qsizetype end = indexOutsideQuotes(head, ';');
-    if (end < 0)
-        end = head.size();
+    qsizetype end = propertyText.nameEnd;
     const QByteArrayView fullName = trimmed(head.first(end));
     const qsizetype dot = lastIndexOf(fullName, '.');
     property.group = dot >= 0 ? fullName.first(dot) : QByteArrayView();

@@ -96,9 +96,11 @@ private:
     // A property's lines as one text, and where its name and parameters end.
     struct PropertyText {
         QByteArrayView text;
-        qsizetype colon = -1; // the first colon outside quotes, -1 if none
+        qsizetype colon = -1;   // the first colon outside quotes, -1 if none
+        qsizetype nameEnd = -1; // the first semicolon outside quotes before it, else the colon
     };
     Line peekLine();
+    Line lineAt(qsizetype pos) const; // the line that starts at pos
     void take(const Line &line);
     PropertyText logicalLine(const Line &first);
     bool skipNestedCard();
@@ -108,6 +110,7 @@ private:
     QByteArrayView decoded(QByteArrayView bytes, QByteArrayView charset, int line);
     CharsetDecoder &decoder(QByteArrayView name, int line);
     QByteArrayView upper(QByteArrayView text);
+    QByteArrayView upperCopy(QByteArrayView text); // in the arena
     const VCard *finishCard();
     void skip(int line, const QString &reason);
 
