@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -221,10 +226,44 @@ char *decodeQuotedPrintable(QByteArrayView text, char *out)
     return out;
 }
 
-bool isNameCharacter(char c)
+// What a byte may be in a property's name: a letter, a digit, '-' or '_';
+// and whether it is a small letter, to be put in capitals.
+enum NameByte : unsigned char { nameByte = 1, smallLetter = 2 };
+
+constexpr std::array<unsigned char, 256> nameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        bytes[std::size_t(c)] = nameByte;
+    for (int c = 'a'; c <= 'z'; ++c)
+        bytes[std::size_t(c)] = nameByte | smallLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        bytes[std::size_t(c)] = nameByte;
+    bytes['-'] = bytes['_'] = nameByte;
+    return bytes;
+}();
+
+// A property's name as written ("item1.tel"): the group before the last
+// dot, the name after it, and what its bytes are.
+struct NameParts {
+    QByteArrayView group;
+    QByteArrayView name;
+    bool valid = true;     // letters, digits, '-' and '_' only
+    bool smallLetters = false;
+};
+
+NameParts nameParts(QByteArrayView fullName)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
+    // One pass from the end to the dot, if any.
+    NameParts parts;
+    qsizetype i = fullName.size() - 1;
+    for (; i >= 0 && fullName[i] != '.'; --i) {
+        const unsigned char kind = nameBytes[static_cast<unsigned char>(fullName[i])];
+        parts.valid = parts.valid && (kind & nameByte);
+        parts.smallLetters = parts.smallLetters || (kind & smallLetter);
+    }
+    parts.group = i >= 0 ? fullName.first(i) : QByteArrayView();
+    parts.name = fullName.sliced(i + 1);
+    return parts;
 }
 
 QByteArrayView withoutQuotes(QByteArrayView text)
@@ -259,6 +298,32 @@ VCardParameter bareParameter(QByteArrayView word)
         if (equalsIgnoringCase(word, encoding))
             return {"ENCODING", word};
     return {"TYPE", word};
+}
+
+// Where the line that starts at `start` ends: at its first CR or LF, else at `limit`.
+const char *lineEnd(const char *start, const char *limit)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a line is short, shorter than it takes memchr
+    // to be worth a call for each of LF and CR.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; limit - start >= 16; start += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
+        const unsigned ends = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (ends != 0)
+            return start + std::countr_zero(ends);
+    }
+#endif
+    // A LF found fast, then a CR before it.
+    const char *end =
+        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
+    if (!end)
+        end = limit;
+    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
+        end = static_cast<const char *>(cr);
+    return end;
 }
 
 } // namespace
@@ -317,7 +382,7 @@ bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &opt
     return ::decodesWhole(bytes, options.encoding ? options.encoding->name() : QByteArray());
 }
 
-VCardReader::Line VCardReader::peekLine()
+inline VCardReader::Line VCardReader::peekLine()
 {
     if (peekedAt_ != pos_) { // else a continuation looked for after a property's line
         peeked_ = lineAt(pos_);
@@ -330,13 +395,7 @@ VCardReader::Line VCardReader::lineAt(qsizetype pos) const
 {
     const char *const start = bytes_.data() + pos;
     const char *const limit = bytes_.data() + bytes_.size();
-    // The line ends at its first CR or LF: a LF found fast, then a CR before it.
-    const char *end =
-        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
-    if (!end)
-        end = limit;
-    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
-        end = static_cast<const char *>(cr);
+    const char *const end = lineEnd(start, limit);
     const char *next = end;
     while (next < limit && *next == '\r')
         ++next;
@@ -523,7 +582,7 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
     return {joinedText, joinedEnds.colon, joinedEnds.nameEnd};
 }
 
-QByteArrayView VCardReader::upper(QByteArrayView text)
+inline QByteArrayView VCardReader::upper(QByteArrayView text)
 {
     // A plain loop: the names are short, mostly in capitals already.
     for (const char c : text)
@@ -549,15 +608,14 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
     VCardProperty property;
     property.line = line;
     qsizetype end = propertyText.nameEnd;
-    const QByteArrayView fullName = trimmed(head.first(end));
-    const qsizetype dot = lastIndexOf(fullName, '.');
-    property.group = dot >= 0 ? fullName.first(dot) : QByteArrayView();
-    const QByteArrayView name = fullName.sliced(dot + 1);
-    if (name.isEmpty())
+    const NameParts name = nameParts(trimmed(head.first(end)));
+    property.group = name.group;
+    if (name.name.isEmpty())
         fail(line, QStringLiteral("özellik adı eksik"));
-    if (!std::all_of(name.begin(), name.end(), isNameCharacter))
-        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name)));
-    property.name = upper(name);
+    if (!name.valid)
+        fail(line,
+             QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
+    property.name = name.smallLetters ? upperCopy(name.name) : name.name;
 
     firstParameters_.push_back(parameters_.size());
     while (end < head.size()) {
@@ -608,7 +666,14 @@ void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
 // The value as valid UTF-8: decoded from its CHARSET, or else from the
 // encoding option, or else as UTF-8 when it is valid UTF-8 and as
 // Windows-1254 when it is not.
-QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView charset, int line)
+inline QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView charset, int line)
+{
+    if (charset.isEmpty() && !defaultDecoder_ && isValidUtf8(bytes))
+        return bytes; // most values, at once
+    return converted(bytes, charset, line);
+}
+
+QByteArrayView VCardReader::converted(QByteArrayView bytes, QByteArrayView charset, int line)
 {
     CharsetDecoder *from = defaultDecoder_;
     if (!charset.isEmpty()) {

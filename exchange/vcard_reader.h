@@ -108,6 +108,7 @@ private:
     void readProperty(const PropertyText &propertyText, int line);
     void readValue(VCardProperty &property, QByteArrayView raw);
     QByteArrayView decoded(QByteArrayView bytes, QByteArrayView charset, int line);
+    QByteArrayView converted(QByteArrayView bytes, QByteArrayView charset, int line);
     CharsetDecoder &decoder(QByteArrayView name, int line);
     QByteArrayView upper(QByteArrayView text);
     QByteArrayView upperCopy(QByteArrayView text); // in the arena
