@@ -87,15 +87,37 @@ constexpr std::array<bool, 256> headMarks = [] {
     return marks;
 }();
 
+// The first byte from p on that headMarks holds, else end.
+const char *nextHeadMark(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time, as long as the line has them.
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20)); // B to b, Q to q
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
+                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                         _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('b')),
+                                      _mm_cmpeq_epi8(folded, _mm_set1_epi8('q')))));
+        const unsigned found = unsigned(_mm_movemask_epi8(marks));
+        if (found != 0)
+            return p + std::countr_zero(found);
+    }
+#endif
+    while (p < end && !headMarks[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
 HeadEnds headEnds(QByteArrayView line)
 {
     const char *const start = line.data();
     const char *const end = start + line.size();
     qsizetype semicolon = -1;
     bool mayNameEncoding = false;
-    for (const char *p = start; p < end; ++p) {
-        if (!headMarks[static_cast<unsigned char>(*p)])
-            continue;
+    for (const char *p = nextHeadMark(start, end); p < end; p = nextHeadMark(p + 1, end)) {
         if (*p == ':')
             return {p - start, semicolon >= 0 ? semicolon : p - start, mayNameEncoding};
         if (*p == ';') {
@@ -135,6 +157,8 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
 // Out of line, so that the test of the first letter is all a caller holds.
 [[gnu::noinline]] bool namesCard(QByteArrayView line, QByteArrayView what)
 {
+    if (line.size() == what.size() + 6 && line.startsWith(what) && line.endsWith(":VCARD"))
+        return true; // as most files write it
     const qsizetype colon = indexOf(line, ':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
            equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
@@ -253,14 +277,18 @@ struct NameParts {
 
 NameParts nameParts(QByteArrayView fullName)
 {
-    // One pass from the end to the dot, if any.
-    NameParts parts;
+    // One pass from the end to the dot, if any: what all bytes are, what any is.
+    unsigned char all = nameByte;
+    unsigned char any = 0;
     qsizetype i = fullName.size() - 1;
     for (; i >= 0 && fullName[i] != '.'; --i) {
         const unsigned char kind = nameBytes[static_cast<unsigned char>(fullName[i])];
-        parts.valid = parts.valid && (kind & nameByte);
-        parts.smallLetters = parts.smallLetters || (kind & smallLetter);
+        all &= kind;
+        any |= kind;
     }
+    NameParts parts;
+    parts.valid = all & nameByte;
+    parts.smallLetters = any & smallLetter;
     parts.group = i >= 0 ? fullName.first(i) : QByteArrayView();
     parts.name = fullName.sliced(i + 1);
     return parts;
