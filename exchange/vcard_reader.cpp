@@ -111,7 +111,7 @@ const char *nextHeadMark(const char *p, const char *end)
     return p;
 }
 
-HeadEnds headEnds(QByteArrayView line)
+inline HeadEnds headEnds(QByteArrayView line)
 {
     const char *const start = line.data();
     const char *const end = start + line.size();
@@ -419,7 +419,7 @@ inline VCardReader::Line VCardReader::peekLine()
     return peeked_;
 }
 
-VCardReader::Line VCardReader::lineAt(qsizetype pos) const
+inline VCardReader::Line VCardReader::lineAt(qsizetype pos) const
 {
     const char *const start = bytes_.data() + pos;
     const char *const limit = bytes_.data() + bytes_.size();
