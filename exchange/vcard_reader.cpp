@@ -672,7 +672,7 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
     properties_.push_back(property);
 }
 
-void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
+inline void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
 {
     QByteArrayView encoding;
     QByteArrayView charset;
@@ -783,7 +783,7 @@ void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
 
 QString unescapeValue(QByteArrayView value, bool version21)
 {
-    if (!value.contains('\\'))
+    if (indexOf(value, '\\') < 0)
         return QString::fromUtf8(value);
     std::string text;
     text.reserve(std::size_t(value.size()));
