@@ -41,6 +41,8 @@ bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
 // The first `c` in `text`, -1 if none.
 qsizetype indexOf(QByteArrayView text, char c)
 {
+    if (text.isEmpty())
+        return -1; // its data may be null, which memchr must not be given
     const void *found = std::memchr(text.data(), c, std::size_t(text.size()));
     return found ? static_cast<const char *>(found) - text.data() : -1;
 }
@@ -95,12 +97,11 @@ const char *nextHeadMark(const char *p, const char *end)
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20)); // B to b, Q to q
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
-                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'))),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                         _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('b')),
-                                      _mm_cmpeq_epi8(folded, _mm_set1_epi8('q')))));
+        __m128i marks = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(folded, _mm_set1_epi8('b')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(folded, _mm_set1_epi8('q')));
         const unsigned found = unsigned(_mm_movemask_epi8(marks));
         if (found != 0)
             return p + std::countr_zero(found);
@@ -271,7 +272,7 @@ constexpr std::array<unsigned char, 256> nameBytes = [] {
 struct NameParts {
     QByteArrayView group;
     QByteArrayView name;
-    bool valid = true;     // letters, digits, '-' and '_' only
+    bool valid = true; // letters, digits, '-' and '_' only
     bool smallLetters = false;
 };
 
@@ -338,8 +339,8 @@ const char *lineEnd(const char *start, const char *limit)
     const __m128i lf = _mm_set1_epi8('\n');
     for (; limit - start >= 16; start += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
-        const unsigned ends = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        const unsigned ends = unsigned(_mm_movemask_epi8(marks));
         if (ends != 0)
             return start + std::countr_zero(ends);
     }
@@ -605,7 +606,8 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::memcpy(copy, text.data(), std::size_t(text.size()));
     const QByteArrayView joinedText(copy, text.size());
-    // The lines after the first leave a colon on it, and the name's end, where they are.
+    // A colon on the first line, and the end of the name before it, are where
+    // they were: the joined text starts with that line.
     const HeadEnds joinedEnds = ends.colon >= 0 ? ends : headEnds(joinedText);
     return {joinedText, joinedEnds.colon, joinedEnds.nameEnd};
 }
@@ -641,8 +643,7 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
     if (name.name.isEmpty())
         fail(line, QStringLiteral("özellik adı eksik"));
     if (!name.valid)
-        fail(line,
-             QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
+        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
     property.name = name.smallLetters ? upperCopy(name.name) : name.name;
 
     firstParameters_.push_back(parameters_.size());
@@ -701,6 +702,7 @@ inline QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView 
     return converted(bytes, charset, line);
 }
 
+// decoded() for a value that is not plain UTF-8 without a character set.
 QByteArrayView VCardReader::converted(QByteArrayView bytes, QByteArrayView charset, int line)
 {
     CharsetDecoder *from = defaultDecoder_;
