@@ -781,11 +781,10 @@ void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
     }
 }
 
-} // namespace
-
-QString unescapeValue(QByteArrayView value, bool version21)
+// unescapeValue() for a value known to hold a backslash, or known not to.
+QString unescaped(QByteArrayView value, bool version21, bool hasBackslash)
 {
-    if (indexOf(value, '\\') < 0)
+    if (!hasBackslash)
         return QString::fromUtf8(value);
     std::string text;
     text.reserve(std::size_t(value.size()));
@@ -793,22 +792,32 @@ QString unescapeValue(QByteArrayView value, bool version21)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+} // namespace
+
+QString unescapeValue(QByteArrayView value, bool version21)
+{
+    return unescaped(value, version21, indexOf(value, '\\') >= 0);
+}
+
 QStringList splitValue(QByteArrayView value, bool version21, char separator)
 {
     QStringList parts;
     parts.reserve(qsizetype(std::count(value.begin(), value.end(), separator)) + 1);
     qsizetype start = 0;
+    bool hasBackslash = false; // the part being read: every backslash in it is seen here
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\') {
+            hasBackslash = true;
             if (i + 1 < value.size() && escapes(value[i + 1], version21))
                 ++i;
             continue;
         }
         if (value[i] == separator) {
-            parts << unescapeValue(value.sliced(start, i - start), version21);
+            parts << unescaped(value.sliced(start, i - start), version21, hasBackslash);
             start = i + 1;
+            hasBackslash = false;
         }
     }
-    parts << unescapeValue(value.sliced(start), version21);
+    parts << unescaped(value.sliced(start), version21, hasBackslash);
     return parts;
 }
