@@ -27,6 +27,16 @@ int firstHighByte(std::uint64_t high)
         return std::countl_zero(high) / 8;
 }
 
+// The bits of a word read from eight bytes that belong to its bytes from
+// `first` on, in the order of memory (0 < first < 8).
+std::uint64_t bytesFrom(int first)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return ~std::uint64_t(0) << (8 * first);
+    else
+        return ~std::uint64_t(0) >> (8 * first);
+}
+
 // Steps over the valid sequence at p (not ASCII); false when there is none.
 // Two bytes, most of the letters outside ASCII in a contact file, are checked
 // here; longer ones by decodeUtf8.
@@ -60,6 +70,16 @@ bool isValidUtf8(QByteArrayView bytes)
         p += firstHighByte(high);
         if (!skipSequence(p, end))
             return false;
+    }
+    if (p < end && bytes.size() >= 8) {
+        // The last few bytes as the end of the last eight, those before p left out.
+        const auto *const last = end - 8;
+        std::uint64_t word;
+        std::memcpy(&word, last, 8);
+        const std::uint64_t high = word & 0x8080808080808080ULL & bytesFrom(int(p - last));
+        if (high == 0)
+            return true;
+        p = last + firstHighByte(high);
     }
     while (p < end)
         if (*p < 0x80)
