@@ -38,6 +38,12 @@ bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+// `text` is `word`, byte for byte: a comparison the compiler writes out.
+template <std::size_t size> bool is(QByteArrayView text, const char (&word)[size])
+{
+    return text.size() == qsizetype(size - 1) && std::memcmp(text.data(), word, size - 1) == 0;
+}
+
 // The first `c` in `text`, -1 if none.
 qsizetype indexOf(QByteArrayView text, char c)
 {
@@ -310,10 +316,10 @@ void findEncodingAndCharset(std::span<const VCardParameter> parameters, QByteArr
     bool encodingFound = false;
     bool charsetFound = false;
     for (const VCardParameter &parameter : parameters) {
-        if (!encodingFound && parameter.name == QByteArrayView("ENCODING")) {
+        if (!encodingFound && is(parameter.name, "ENCODING")) {
             encoding = parameter.value;
             encodingFound = true;
-        } else if (!charsetFound && parameter.name == QByteArrayView("CHARSET")) {
+        } else if (!charsetFound && is(parameter.name, "CHARSET")) {
             charset = parameter.value;
             charsetFound = true;
         }
@@ -433,7 +439,7 @@ inline VCardReader::Line VCardReader::lineAt(qsizetype pos) const
     return {QByteArrayView(start, end - start), lineNumber_, pos + (next - start)};
 }
 
-void VCardReader::take(const Line &line)
+inline void VCardReader::take(const Line &line)
 {
     pos_ = line.next;
     ++lineNumber_;
@@ -666,9 +672,9 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
                            parameters_.size() - firstParameters_.back()};
     readValue(property, text.sliced(colon + 1));
 
-    if (property.name == "VERSION")
-        card_.version21 = trimmed(property.value) == "2.1";
-    afterEmptyAgent_ = property.name == "AGENT" && trimmed(property.value).isEmpty();
+    if (is(property.name, "VERSION"))
+        card_.version21 = is(trimmed(property.value), "2.1");
+    afterEmptyAgent_ = is(property.name, "AGENT") && trimmed(property.value).isEmpty();
     inBinary_ = property.binary;
     properties_.push_back(property);
 }
