@@ -164,8 +164,8 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
 // Out of line, so that the test of the first letter is all a caller holds.
 [[gnu::noinline]] bool namesCard(QByteArrayView line, QByteArrayView what)
 {
-    if (line.size() == what.size() + 6 && line.startsWith(what) && line.endsWith(":VCARD"))
-        return true; // as most files write it
+    if (is(line, "BEGIN:VCARD") || is(line, "END:VCARD"))
+        return line.front() == what.front(); // as most files write them
     const qsizetype colon = indexOf(line, ':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
            equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
