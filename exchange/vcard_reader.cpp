@@ -5,7 +5,13 @@
 #include "platform/data/utf8_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,6 +38,30 @@ bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+// `text` is `word`, byte for byte: a comparison the compiler writes out.
+template <std::size_t size> bool is(QByteArrayView text, const char (&word)[size])
+{
+    return text.size() == qsizetype(size - 1) && std::memcmp(text.data(), word, size - 1) == 0;
+}
+
+// The first `c` in `text`, -1 if none.
+qsizetype indexOf(QByteArrayView text, char c)
+{
+    if (text.isEmpty())
+        return -1; // its data may be null, which memchr must not be given
+    const void *found = std::memchr(text.data(), c, std::size_t(text.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+// The last `c` in a short `text`, -1 if none.
+qsizetype lastIndexOf(QByteArrayView text, char c)
+{
+    qsizetype i = text.size() - 1;
+    while (i >= 0 && text[i] != c)
+        --i;
+    return i;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -46,21 +76,75 @@ QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-// Where the property's name and parameters end: the first colon outside quotes.
-qsizetype colonPosition(QByteArrayView line)
+// Where a property's name and parameters end, the first colon outside
+// quotes, and where its name ends, the first semicolon before that colon
+// outside quotes (else the colon); both -1 without such a colon.
+struct HeadEnds {
+    qsizetype colon = -1;
+    qsizetype nameEnd = -1;
+    // A B, a Q or a quote before the colon: only then may the parameters say
+    // BASE64, B or QUOTED-PRINTABLE, which most lines are spared looking for.
+    bool mayNameEncoding = false;
+};
+
+// The bytes headEnds() stops at, in a table: one look a byte.
+constexpr std::array<bool, 256> headMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : {':', ';', '"', 'B', 'b', 'Q', 'q'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
+
+// The first byte from p on that headMarks holds, else end.
+const char *nextHeadMark(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time, as long as the line has them.
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20)); // B to b, Q to q
+        __m128i marks = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(folded, _mm_set1_epi8('b')));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(folded, _mm_set1_epi8('q')));
+        const unsigned found = unsigned(_mm_movemask_epi8(marks));
+        if (found != 0)
+            return p + std::countr_zero(found);
+    }
+#endif
+    while (p < end && !headMarks[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
+inline HeadEnds headEnds(QByteArrayView line)
 {
     const char *const start = line.data();
     const char *const end = start + line.size();
-    for (const char *p = start; p < end; ++p) {
+    qsizetype semicolon = -1;
+    bool mayNameEncoding = false;
+    for (const char *p = nextHeadMark(start, end); p < end; p = nextHeadMark(p + 1, end)) {
         if (*p == ':')
-            return p - start;
+            return {p - start, semicolon >= 0 ? semicolon : p - start, mayNameEncoding};
+        if (*p == ';') {
+            if (semicolon < 0)
+                semicolon = p - start;
+            continue;
+        }
+        mayNameEncoding = true;
         if (*p == '"') {
             p = static_cast<const char *>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
             if (!p)
-                return -1;
+                return {};
         }
     }
-    return -1;
+    return {};
+}
+
+qsizetype colonPosition(QByteArrayView line)
+{
+    return headEnds(line).colon;
 }
 
 // The position of `c` in `text` outside double quotes, from `from` on; -1 if none.
@@ -76,13 +160,24 @@ qsizetype indexOutsideQuotes(QByteArrayView text, char c, qsizetype from = 0)
     return -1;
 }
 
-bool isCardLine(QByteArrayView line, QByteArrayView what)
+// A line that starts with the first letter of `what`: is it `what`:VCARD?
+// Out of line, so that the test of the first letter is all a caller holds.
+[[gnu::noinline]] bool namesCard(QByteArrayView line, QByteArrayView what)
 {
-    if (line.isEmpty() || upperAscii(line.front()) != what.front())
-        return false; // most lines, at once
-    const qsizetype colon = line.indexOf(':');
+    if (is(line, "BEGIN:VCARD") || is(line, "END:VCARD"))
+        return line.front() == what.front(); // as most files write them
+    const qsizetype colon = indexOf(line, ':');
     return colon >= 0 && equalsIgnoringCase(trimmed(line.first(colon)), what) &&
            equalsIgnoringCase(trimmed(line.sliced(colon + 1)), "VCARD");
+}
+
+// BEGIN:VCARD or END:VCARD (`what`), in any case, with blanks around the words.
+bool isCardLine(QByteArrayView line, QByteArrayView what)
+{
+    // Most lines are told apart by their first two letters (EMAIL from END,
+    // BDAY from BEGIN).
+    return line.size() >= 2 && upperAscii(line[0]) == what[0] && upperAscii(line[1]) == what[1] &&
+           namesCard(line, what);
 }
 
 // A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
@@ -100,7 +195,7 @@ QByteArrayView nameOnLine(QByteArrayView line)
     while (end < line.size() && line[end] != ';' && line[end] != ':')
         ++end;
     QByteArrayView name = trimmed(line.first(end));
-    const qsizetype dot = name.lastIndexOf('.');
+    const qsizetype dot = lastIndexOf(name, '.');
     return dot >= 0 ? name.sliced(dot + 1) : name;
 }
 
@@ -113,12 +208,12 @@ bool containsIgnoringCase(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
-// The parameters on the first line of a property, where its value's encoding is said.
-QByteArrayView headOf(QByteArrayView line)
+// The parameters on the first line of a property, where its value's encoding
+// is said; `colon` is the line's colonPosition().
+QByteArrayView headOf(QByteArrayView line, qsizetype colon)
 {
-    const qsizetype colon = colonPosition(line);
     const QByteArrayView head = colon < 0 ? QByteArrayView() : line.first(colon);
-    return head.contains(';') ? head : QByteArrayView();
+    return indexOf(head, ';') >= 0 ? head : QByteArrayView();
 }
 
 bool isQuotedPrintable(QByteArrayView head)
@@ -162,10 +257,48 @@ char *decodeQuotedPrintable(QByteArrayView text, char *out)
     return out;
 }
 
-bool isNameCharacter(char c)
+// What a byte may be in a property's name: a letter, a digit, '-' or '_';
+// and whether it is a small letter, to be put in capitals.
+enum NameByte : unsigned char { nameByte = 1, smallLetter = 2 };
+
+constexpr std::array<unsigned char, 256> nameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        bytes[std::size_t(c)] = nameByte;
+    for (int c = 'a'; c <= 'z'; ++c)
+        bytes[std::size_t(c)] = nameByte | smallLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        bytes[std::size_t(c)] = nameByte;
+    bytes['-'] = bytes['_'] = nameByte;
+    return bytes;
+}();
+
+// A property's name as written ("item1.tel"): the group before the last
+// dot, the name after it, and what its bytes are.
+struct NameParts {
+    QByteArrayView group;
+    QByteArrayView name;
+    bool valid = true; // letters, digits, '-' and '_' only
+    bool smallLetters = false;
+};
+
+NameParts nameParts(QByteArrayView fullName)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
+    // One pass from the end to the dot, if any: what all bytes are, what any is.
+    unsigned char all = nameByte;
+    unsigned char any = 0;
+    qsizetype i = fullName.size() - 1;
+    for (; i >= 0 && fullName[i] != '.'; --i) {
+        const unsigned char kind = nameBytes[static_cast<unsigned char>(fullName[i])];
+        all &= kind;
+        any |= kind;
+    }
+    NameParts parts;
+    parts.valid = all & nameByte;
+    parts.smallLetters = any & smallLetter;
+    parts.group = i >= 0 ? fullName.first(i) : QByteArrayView();
+    parts.name = fullName.sliced(i + 1);
+    return parts;
 }
 
 QByteArrayView withoutQuotes(QByteArrayView text)
@@ -175,6 +308,24 @@ QByteArrayView withoutQuotes(QByteArrayView text)
     return text;
 }
 
+// The first ENCODING and the first CHARSET among `parameters`, as
+// VCardProperty::parameter() finds them, in one look.
+void findEncodingAndCharset(std::span<const VCardParameter> parameters, QByteArrayView &encoding,
+                            QByteArrayView &charset)
+{
+    bool encodingFound = false;
+    bool charsetFound = false;
+    for (const VCardParameter &parameter : parameters) {
+        if (!encodingFound && is(parameter.name, "ENCODING")) {
+            encoding = parameter.value;
+            encodingFound = true;
+        } else if (!charsetFound && is(parameter.name, "CHARSET")) {
+            charset = parameter.value;
+            charsetFound = true;
+        }
+    }
+}
+
 // A bare 2.1 parameter: an encoding, or a type.
 VCardParameter bareParameter(QByteArrayView word)
 {
@@ -182,6 +333,32 @@ VCardParameter bareParameter(QByteArrayView word)
         if (equalsIgnoringCase(word, encoding))
             return {"ENCODING", word};
     return {"TYPE", word};
+}
+
+// Where the line that starts at `start` ends: at its first CR or LF, else at `limit`.
+const char *lineEnd(const char *start, const char *limit)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a line is short, shorter than it takes memchr
+    // to be worth a call for each of LF and CR.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; limit - start >= 16; start += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        const unsigned ends = unsigned(_mm_movemask_epi8(marks));
+        if (ends != 0)
+            return start + std::countr_zero(ends);
+    }
+#endif
+    // A LF found fast, then a CR before it.
+    const char *end =
+        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
+    if (!end)
+        end = limit;
+    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
+        end = static_cast<const char *>(cr);
+    return end;
 }
 
 } // namespace
@@ -240,30 +417,29 @@ bool VCardReader::decodesWhole(QByteArrayView bytes, const VCardReadOptions &opt
     return ::decodesWhole(bytes, options.encoding ? options.encoding->name() : QByteArray());
 }
 
-VCardReader::Line VCardReader::peekLine()
+inline VCardReader::Line VCardReader::peekLine()
 {
-    if (peekedAt_ == pos_)
-        return peeked_; // a continuation looked for after a property's line
-    const char *const start = bytes_.data() + pos_;
+    if (peekedAt_ != pos_) { // else a continuation looked for after a property's line
+        peeked_ = lineAt(pos_);
+        peekedAt_ = pos_;
+    }
+    return peeked_;
+}
+
+inline VCardReader::Line VCardReader::lineAt(qsizetype pos) const
+{
+    const char *const start = bytes_.data() + pos;
     const char *const limit = bytes_.data() + bytes_.size();
-    // The line ends at its first CR or LF: a LF found fast, then a CR before it.
-    const char *end =
-        static_cast<const char *>(std::memchr(start, '\n', std::size_t(limit - start)));
-    if (!end)
-        end = limit;
-    if (const void *cr = std::memchr(start, '\r', std::size_t(end - start)))
-        end = static_cast<const char *>(cr);
+    const char *const end = lineEnd(start, limit);
     const char *next = end;
     while (next < limit && *next == '\r')
         ++next;
     if (next < limit && *next == '\n')
         ++next;
-    peeked_ = {QByteArrayView(start, end - start), lineNumber_, pos_ + (next - start)};
-    peekedAt_ = pos_;
-    return peeked_;
+    return {QByteArrayView(start, end - start), lineNumber_, pos + (next - start)};
 }
 
-void VCardReader::take(const Line &line)
+inline void VCardReader::take(const Line &line)
 {
     pos_ = line.next;
     ++lineNumber_;
@@ -339,7 +515,7 @@ const VCard *VCardReader::next()
             startCard(line.number);
             continue;
         }
-        const QByteArrayView text = logicalLine(line);
+        const PropertyText text = logicalLine(line);
         if (broken_)
             continue;
         try {
@@ -382,11 +558,13 @@ bool VCardReader::skipNestedCard()
 // with a blank), the rest of a quoted-printable value after a soft line
 // break ("=" at the end), and lines without a colon after a 2.1 N, ADR or
 // ORG or after a line that ends in a backslash.
-QByteArrayView VCardReader::logicalLine(const Line &first)
+VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
 {
     take(first);
     checkValueSize(first.bytes.size(), first.number); // before any copy of it
-    const QByteArrayView head = headOf(first.bytes);
+    const HeadEnds ends = headEnds(first.bytes);
+    const QByteArrayView head =
+        ends.mayNameEncoding ? headOf(first.bytes, ends.colon) : QByteArrayView();
     const bool quotedPrintable = isQuotedPrintable(head);
     const bool binary = isBase64(head);
     bool continues21 = false;
@@ -430,41 +608,49 @@ QByteArrayView VCardReader::logicalLine(const Line &first)
         text = QByteArrayView(joined_.data(), qsizetype(joined_.size()));
     }
     if (!joined)
-        return text;
+        return {text, ends.colon, ends.nameEnd};
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::memcpy(copy, text.data(), std::size_t(text.size()));
-    return QByteArrayView(copy, text.size());
+    const QByteArrayView joinedText(copy, text.size());
+    // A colon on the first line, and the end of the name before it, are where
+    // they were: the joined text starts with that line.
+    const HeadEnds joinedEnds = ends.colon >= 0 ? ends : headEnds(joinedText);
+    return {joinedText, joinedEnds.colon, joinedEnds.nameEnd};
 }
 
-QByteArrayView VCardReader::upper(QByteArrayView text)
+inline QByteArrayView VCardReader::upper(QByteArrayView text)
 {
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-        return text;
+    // A plain loop: the names are short, mostly in capitals already.
+    for (const char c : text)
+        if (c >= 'a' && c <= 'z')
+            return upperCopy(text);
+    return text;
+}
+
+QByteArrayView VCardReader::upperCopy(QByteArrayView text)
+{
     char *copy = arena_.allocate(std::size_t(text.size()));
     std::transform(text.begin(), text.end(), copy, upperAscii);
     return QByteArrayView(copy, text.size());
 }
 
-void VCardReader::readProperty(QByteArrayView text, int line)
+void VCardReader::readProperty(const PropertyText &propertyText, int line)
 {
-    const qsizetype colon = colonPosition(text);
+    const QByteArrayView text = propertyText.text;
+    const qsizetype colon = propertyText.colon;
     if (colon <= 0)
         fail(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
     const QByteArrayView head = text.first(colon);
     VCardProperty property;
     property.line = line;
-    qsizetype end = indexOutsideQuotes(head, ';');
-    if (end < 0)
-        end = head.size();
-    const QByteArrayView fullName = trimmed(head.first(end));
-    const qsizetype dot = fullName.lastIndexOf('.');
-    property.group = dot >= 0 ? fullName.first(dot) : QByteArrayView();
-    const QByteArrayView name = fullName.sliced(dot + 1);
-    if (name.isEmpty())
+    qsizetype end = propertyText.nameEnd;
+    const NameParts name = nameParts(trimmed(head.first(end)));
+    property.group = name.group;
+    if (name.name.isEmpty())
         fail(line, QStringLiteral("özellik adı eksik"));
-    if (!std::all_of(name.begin(), name.end(), isNameCharacter))
-        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name)));
-    property.name = upper(name);
+    if (!name.valid)
+        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
+    property.name = name.smallLetters ? upperCopy(name.name) : name.name;
 
     firstParameters_.push_back(parameters_.size());
     while (end < head.size()) {
@@ -475,7 +661,7 @@ void VCardReader::readProperty(QByteArrayView text, int line)
         const QByteArrayView part = trimmed(head.sliced(start, end - start));
         if (part.isEmpty())
             continue;
-        const qsizetype equals = part.indexOf('=');
+        const qsizetype equals = indexOf(part, '=');
         if (equals < 0)
             parameters_.push_back(bareParameter(part));
         else
@@ -486,16 +672,18 @@ void VCardReader::readProperty(QByteArrayView text, int line)
                            parameters_.size() - firstParameters_.back()};
     readValue(property, text.sliced(colon + 1));
 
-    if (property.name == "VERSION")
-        card_.version21 = trimmed(property.value) == "2.1";
-    afterEmptyAgent_ = property.name == "AGENT" && trimmed(property.value).isEmpty();
+    if (is(property.name, "VERSION"))
+        card_.version21 = is(trimmed(property.value), "2.1");
+    afterEmptyAgent_ = is(property.name, "AGENT") && trimmed(property.value).isEmpty();
     inBinary_ = property.binary;
     properties_.push_back(property);
 }
 
-void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
+inline void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
 {
-    const QByteArrayView encoding = property.parameter("ENCODING");
+    QByteArrayView encoding;
+    QByteArrayView charset;
+    findEncodingAndCharset(property.parameters, encoding, charset);
     if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
         property.binary = true;
         return;
@@ -507,13 +695,21 @@ void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
         arena_.shrinkLast(end);
         bytes = QByteArrayView(out, end - out);
     }
-    property.value = decoded(bytes, property.parameter("CHARSET"), property.line);
+    property.value = decoded(bytes, charset, property.line);
 }
 
 // The value as valid UTF-8: decoded from its CHARSET, or else from the
 // encoding option, or else as UTF-8 when it is valid UTF-8 and as
 // Windows-1254 when it is not.
-QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView charset, int line)
+inline QByteArrayView VCardReader::decoded(QByteArrayView bytes, QByteArrayView charset, int line)
+{
+    if (charset.isEmpty() && !defaultDecoder_ && isValidUtf8(bytes))
+        return bytes; // most values, at once
+    return converted(bytes, charset, line);
+}
+
+// decoded() for a value that is not plain UTF-8 without a character set.
+QByteArrayView VCardReader::converted(QByteArrayView bytes, QByteArrayView charset, int line)
 {
     CharsetDecoder *from = defaultDecoder_;
     if (!charset.isEmpty()) {
@@ -591,11 +787,10 @@ void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
     }
 }
 
-} // namespace
-
-QString unescapeValue(QByteArrayView value, bool version21)
+// unescapeValue() for a value known to hold a backslash, or known not to.
+QString unescaped(QByteArrayView value, bool version21, bool hasBackslash)
 {
-    if (!value.contains('\\'))
+    if (!hasBackslash)
         return QString::fromUtf8(value);
     std::string text;
     text.reserve(std::size_t(value.size()));
@@ -603,22 +798,32 @@ QString unescapeValue(QByteArrayView value, bool version21)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+} // namespace
+
+QString unescapeValue(QByteArrayView value, bool version21)
+{
+    return unescaped(value, version21, indexOf(value, '\\') >= 0);
+}
+
 QStringList splitValue(QByteArrayView value, bool version21, char separator)
 {
     QStringList parts;
     parts.reserve(qsizetype(std::count(value.begin(), value.end(), separator)) + 1);
     qsizetype start = 0;
+    bool hasBackslash = false; // the part being read: every backslash in it is seen here
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\') {
+            hasBackslash = true;
             if (i + 1 < value.size() && escapes(value[i + 1], version21))
                 ++i;
             continue;
         }
         if (value[i] == separator) {
-            parts << unescapeValue(value.sliced(start, i - start), version21);
+            parts << unescaped(value.sliced(start, i - start), version21, hasBackslash);
             start = i + 1;
+            hasBackslash = false;
         }
     }
-    parts << unescapeValue(value.sliced(start), version21);
+    parts << unescaped(value.sliced(start), version21, hasBackslash);
     return parts;
 }

@@ -93,16 +93,25 @@ private:
         int number = 0;
         qsizetype next = 0; // where the line after it starts
     };
+    // A property's lines as one text, and where its name and parameters end.
+    struct PropertyText {
+        QByteArrayView text;
+        qsizetype colon = -1;   // the first colon outside quotes, -1 if none
+        qsizetype nameEnd = -1; // the first semicolon outside quotes before it, else the colon
+    };
     Line peekLine();
+    Line lineAt(qsizetype pos) const; // the line that starts at pos
     void take(const Line &line);
-    QByteArrayView logicalLine(const Line &first);
+    PropertyText logicalLine(const Line &first);
     bool skipNestedCard();
     void startCard(int line);
-    void readProperty(QByteArrayView text, int line);
+    void readProperty(const PropertyText &propertyText, int line);
     void readValue(VCardProperty &property, QByteArrayView raw);
     QByteArrayView decoded(QByteArrayView bytes, QByteArrayView charset, int line);
+    QByteArrayView converted(QByteArrayView bytes, QByteArrayView charset, int line);
     CharsetDecoder &decoder(QByteArrayView name, int line);
     QByteArrayView upper(QByteArrayView text);
+    QByteArrayView upperCopy(QByteArrayView text); // in the arena
     const VCard *finishCard();
     void skip(int line, const QString &reason);
 

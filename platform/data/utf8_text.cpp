@@ -1,5 +1,6 @@
 #include "platform/data/utf8_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,24 +17,75 @@ int sequenceSize(unsigned char lead)
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// Which of eight bytes, in the order of memory, is the first one whose bit
+// in `high` (the top bits of the word read from them) is set.
+int firstHighByte(std::uint64_t high)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(high) / 8;
+    else
+        return std::countl_zero(high) / 8;
+}
+
+// The bits of a word read from eight bytes that belong to its bytes from
+// `first` on, in the order of memory (0 < first < 8).
+std::uint64_t bytesFrom(int first)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return ~std::uint64_t(0) << (8 * first);
+    else
+        return ~std::uint64_t(0) >> (8 * first);
+}
+
+// Steps over the valid sequence at p (not ASCII); false when there is none.
+// Two bytes, most of the letters outside ASCII in a contact file, are checked
+// here; longer ones by decodeUtf8.
+bool skipSequence(const unsigned char *&p, const unsigned char *end)
+{
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        p += 2;
+        return true;
+    }
+    const DecodedUtf8 decoded = decodeUtf8(p, end);
+    p += decoded.size;
+    return decoded.valid;
+}
+
 } // namespace
 
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
-    while (p < end) {
-        // Eight ASCII bytes at a time: most of a contact file.
+    // Eight bytes at a time, most of them ASCII in a contact file: straight
+    // on to the first byte that is not.
+    while (end - p >= 8) {
         std::uint64_t word;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+        std::memcpy(&word, p, 8);
+        const std::uint64_t high = word & 0x8080808080808080ULL;
+        if (high == 0) {
             p += 8;
-        if (p == end)
-            break;
-        const DecodedUtf8 decoded = decodeUtf8(p, end);
-        if (!decoded.valid)
+            continue;
+        }
+        p += firstHighByte(high);
+        if (!skipSequence(p, end))
             return false;
-        p += decoded.size;
     }
+    if (p < end && bytes.size() >= 8) {
+        // The last few bytes as the end of the last eight, those before p left out.
+        const auto *const last = end - 8;
+        std::uint64_t word;
+        std::memcpy(&word, last, 8);
+        const std::uint64_t high = word & 0x8080808080808080ULL & bytesFrom(int(p - last));
+        if (high == 0)
+            return true;
+        p = last + firstHighByte(high);
+    }
+    while (p < end)
+        if (*p < 0x80)
+            ++p;
+        else if (!skipSequence(p, end))
+            return false;
     return true;
 }
 

@@ -38,6 +38,31 @@ private slots:
             QCOMPARE(FoldedText::bitsOfUtf8(bytes.constData(), std::size_t(bytes.size())),
                      constant.bits());
     }
+
+    // Longer texts, read eight bytes at a time: a sequence anywhere in a
+    // word, across its end, or cut short by the text's end.
+    void validityOfLongTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ASCII only") << QByteArray("Kadikoy Istanbul 34710") << true;
+        QTest::newRow("a letter across a word's end")
+            << QByteArray("Kadikoy\xC4\xB0stanbul") << true;
+        QTest::newRow("three and four bytes")
+            << QByteArray("Fiyat 10\xE2\x82\xAC \xF0\x9F\x98\x80 tamam") << true;
+        QTest::newRow("cut short at the end") << QByteArray("Kadikoy \xC4") << false;
+        QTest::newRow("lead without continuation") << QByteArray("Kad\xC4koy Istanbul") << false;
+        QTest::newRow("overlong after a long run") << QByteArray("Kadikoy Ist\xC0\x80") << false;
+        QTest::newRow("surrogate inside a word")
+            << QByteArray("Kadikoy \xED\xA0\x80 Istanbul") << false;
+        QTest::newRow("lone continuation in the tail") << QByteArray("Kadikoy Ist\x80") << false;
+    }
+    void validityOfLongTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidUtf8(bytes), valid);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestUtf8Text)

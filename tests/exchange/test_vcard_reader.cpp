@@ -105,6 +105,15 @@ private slots:
                                                << (version3 + QStringList{"FN=Ayşe"});
         QTest::newRow("a colon inside a quoted parameter")
             << card("TEL;X-ID=\"a:b\";TYPE=CELL:0532\r\n") << (version3 + QStringList{"TEL=0532"});
+        QTest::newRow("a CR alone ends a long line")
+            << card("NOTE:Sekiz baytlık iki parça\rFN:Ali\r\n")
+            << (version3 + QStringList{"NOTE=Sekiz baytlık iki parça", "FN=Ali"});
+        QTest::newRow("quoted-printable in small letters after a long parameter")
+            << card("NOTE;X-LABEL=ACDEFGHIJKLMNOP;encoding=quoted-printable:a=3D=\r\nb\r\n", "2.1")
+            << QStringList{"VERSION=2.1", "NOTE=a=b"};
+        QTest::newRow("base64 in small letters, folded")
+            << card("PHOTO;encoding=b;type=jpeg:/9j/4AAQ\r\n SkZJRg==\r\nNOTE:x\r\n")
+            << (version3 + QStringList{"PHOTO=<binary>", "NOTE=x"});
         QTest::newRow("last line without a line end")
             << QByteArray("BEGIN:VCARD\r\nFN:Son\r\nEND:VCARD") << QStringList{"FN=Son"};
     }
@@ -306,6 +315,7 @@ private slots:
         QCOMPARE(unescapeValue("A;B\\C\\;D"), QStringLiteral("A;BC;D"));
         QCOMPARE(splitValue("a\\;b;c\\,d;;e\\nf\\\\"), (QStringList{"a;b", "c,d", "", "e\nf\\"}));
         QCOMPARE(unescapeValue("http\\://x\\N"), QStringLiteral("http://x\n"));
+        QVERIFY(unescapeValue(QByteArrayView()).isEmpty()); // a parameter that is not there
     }
 };
 
