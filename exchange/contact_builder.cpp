@@ -314,3 +314,52 @@ ContactValues ContactBuilder::take(int sourceLine)
     extras_.clear();
     return result;
 }
+
+namespace {
+
+void appendLine(std::string &lines, QByteArrayView line)
+{
+    if (!lines.empty())
+        lines += '\n';
+    lines.append(line.data(), std::size_t(line.size()));
+}
+
+} // namespace
+
+bool PlainNote::addNote(QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return true;
+    if (startsOrEndsBlank(utf8) || utf8.contains('\r'))
+        return false;
+    appendLine(notes_, utf8);
+    return true;
+}
+
+bool PlainNote::addExtra(QByteArrayView label, QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return true;
+    if (startsOrEndsBlank(utf8) || utf8.contains('\r') || utf8.contains('\n'))
+        return false;
+    appendLine(extras_, label);
+    extras_ += ": ";
+    extras_.append(utf8.data(), std::size_t(utf8.size()));
+    ++extraCount_;
+    return true;
+}
+
+void PlainNote::appendTo(std::string &memo) const
+{
+    memo += notes_;
+    if (!notes_.empty() && !extras_.empty())
+        memo += '\n';
+    memo += extras_;
+}
+
+void PlainNote::clear()
+{
+    notes_.clear();
+    extras_.clear();
+    extraCount_ = 0;
+}

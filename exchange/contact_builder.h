@@ -80,6 +80,29 @@ private:
     QStringList extras_;
 };
 
+// The note (memo1) ContactBuilder makes of notes and labelled lines
+// (addNote(), addExtra(), take()), made of UTF-8 values that need no change:
+// the short way of plain cards. An add takes a (valid UTF-8) value as the
+// builder would, or returns false, adding nothing, for a value the builder
+// would change: blanks at either end, a CR, or a line break in a labelled
+// line. An empty value adds nothing.
+class PlainNote {
+public:
+    bool addNote(QByteArrayView utf8);
+    // "<label>: <value>"; `label` in UTF-8.
+    bool addExtra(QByteArrayView label, QByteArrayView utf8);
+    // The labelled lines, each a value moved to the note.
+    int extraCount() const { return extraCount_; }
+    // The notes, then the labelled lines, one a line.
+    void appendTo(std::string &memo) const;
+    void clear();
+
+private:
+    std::string notes_;
+    std::string extras_;
+    int extraCount_ = 0;
+};
+
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
 QString fieldLabel(ContactField field);
 // The label of a telephone pair's note lines: "Telefon(1)", "Telefon(2)".

@@ -336,16 +336,29 @@ QString valueIn(ValueForm form, QByteArrayView value, bool version21)
     return unescapeValue(value, version21);
 }
 
+// The table's texts are static: a label without brackets needs no copy.
+QString ownLabel(const KeptProperty &kept)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kept.label),
+                                qsizetype(std::char_traits<char16_t>::length(kept.label)));
+}
+
 // The label of a kept property's line; `label` is its group's label.
 QString labelOf(const KeptProperty &kept, const QString &label)
 {
-    // The table's texts are static: a label without brackets needs no copy.
-    const QString own = QString::fromRawData(reinterpret_cast<const QChar *>(kept.label),
-                                              qsizetype(std::char_traits<char16_t>::length(kept.label)));
-    return kept.labelled && !label.isEmpty() ? own + inBrackets(label) : own;
+    return kept.labelled && !label.isEmpty() ? ownLabel(kept) + inBrackets(label)
+                                             : ownLabel(kept);
 }
 
 } // namespace
+
+QString keptLabel(QByteArrayView name)
+{
+    for (const KeptProperty &kept : keptProperties)
+        if (name == kept.name)
+            return ownLabel(kept);
+    return {};
+}
 
 std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
                                    const QString &label)

@@ -24,6 +24,10 @@ struct KeptValue {
 std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21,
                                    const QString &label);
 
+// The label of a property of those kept by their name alone ("E-posta" for
+// EMAIL), without a group's label; empty for any other property.
+QString keptLabel(QByteArrayView name);
+
 // Properties that describe the file or the program, or repeat another field
 // in another form: left out, and counted.
 bool isTechnical(QByteArrayView name);

@@ -3,6 +3,7 @@
 #include "exchange/phone_number.h"
 #include "exchange/vcard_kept_values.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
@@ -32,25 +33,26 @@ void appendUtf8(const QString &text, std::string &out)
 
 } // namespace
 
-PlainCardMapper::PlainCardMapper(const QList<FieldDef> &fields) : note_(noteSummary_, fields) {}
+PlainCardMapper::PlainCardMapper(const QList<FieldDef> &fields)
+    : rules_(unusedSummary_, fields), emailLabel_(keptLabel("EMAIL").toStdString()),
+      birthdayLabel_(keptLabel("BDAY").toStdString()), phoneLabel_(phoneLabel({}).toStdString())
+{
+}
 
 bool PlainCardMapper::append(const VCard &card, ImportSummary &summary, ContactRows &rows)
 {
     clear();
-    bool plain = true;
     for (const VCardProperty &property : card.properties)
-        if (!(plain = take(property, card.version21)))
-            break;
-    plain = plain && hasName_ && formattedNameRepeatsName();
-    const ContactValues note = note_.take(card.line); // the builder starts anew either way
-    if (!plain)
+        if (!take(property, card.version21))
+            return false;
+    if (!hasName_ || !formattedNameRepeatsName())
         return false;
-    appendUtf8(note[ContactField::Memo1], slot(ContactField::Memo1));
+    note_.appendTo(slot(ContactField::Memo1));
     std::array<QByteArrayView, contactFieldCount> values;
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = QByteArrayView(fields_[i].data(), qsizetype(fields_[i].size()));
     rows.append(values.data(), card.line);
-    summary.movedToNote += noteSummary_.movedToNote;
+    summary.movedToNote += note_.extraCount();
     return true;
 }
 
@@ -58,7 +60,7 @@ void PlainCardMapper::clear()
 {
     for (std::string &field : fields_)
         field.clear();
-    noteSummary_ = {};
+    note_.clear();
     given_ = family_ = formatted_ = {};
     hasName_ = hasFormatted_ = hasAddress_ = false;
 }
@@ -71,13 +73,9 @@ bool PlainCardMapper::take(const VCardProperty &property, bool version21)
     if (name == QByteArrayView("VERSION"))
         return true;
     if (name == QByteArrayView("NOTE")) {
-        note_.addNote(unescapeValue(property.value, version21));
-        return true;
-    }
-    if (name == QByteArrayView("EMAIL") || name == QByteArrayView("BDAY")) {
-        const auto kept = keptValue(property, version21, {});
-        note_.addExtra(kept->label, kept->text);
-        return true;
+        scratch_.clear();
+        appendUnescaped(property.value, version21, scratch_);
+        return note_.addNote(scratch_);
     }
     // The other values are taken as they are written, without escapes.
     if (property.value.contains('\\'))
@@ -95,6 +93,13 @@ bool PlainCardMapper::take(const VCardProperty &property, bool version21)
         return takePhone(property.value);
     if (name == QByteArrayView("ADR"))
         return takeAddress(property.value);
+    if (name == QByteArrayView("EMAIL"))
+        return note_.addExtra(emailLabel_, property.value);
+    if (name == QByteArrayView("BDAY")) {
+        scratch_.clear();
+        appendUtf8(formattedDate(QString::fromUtf8(property.value)), scratch_);
+        return note_.addExtra(birthdayLabel_, scratch_);
+    }
     return false;
 }
 
@@ -153,30 +158,30 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
 // ContactBuilder::addPhone() places it; into the note when it does not fit.
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
-    const QString number = QString::fromUtf8(value);
-    if (number.trimmed().isEmpty())
+    // Through one text kept for the next number, without an allocation each.
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    phone_.resize(decoder.requiredSpace(value.size()));
+    phone_.truncate(decoder.appendToBuffer(phone_.data(), value) - phone_.constData());
+    if (QStringView(phone_).trimmed().isEmpty())
         return true;
     for (const auto &[code, digits] : {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
                                        std::pair(ContactField::Telefonkod2, ContactField::Telefon2)}) {
         if (!slot(code).empty() || !slot(digits).empty())
             continue;
         const auto parts =
-            splitPhoneNumber(number, note_.fieldSize(code), note_.fieldSize(digits));
-        if (!parts) {
-            note_.addExtra(phoneLabel({}), number);
-            return true;
-        }
+            splitPhoneNumber(phone_, rules_.fieldSize(code), rules_.fieldSize(digits));
+        if (!parts)
+            return note_.addExtra(phoneLabel_, value);
         if (!parts->extension.isEmpty())
             return false;
         return store(code, parts->areaCode) && store(digits, parts->number);
     }
-    note_.addExtra(phoneLabel({}), number);
-    return true;
+    return note_.addExtra(phoneLabel_, value);
 }
 
 bool PlainCardMapper::store(ContactField field, QByteArrayView utf8)
 {
-    return note_.appendStoredForm(field, utf8, slot(field));
+    return rules_.appendStoredForm(field, utf8, slot(field));
 }
 
 bool PlainCardMapper::store(ContactField field, const QString &text)

@@ -35,10 +35,15 @@ private:
     std::string &slot(ContactField field) { return fields_[std::size_t(field)]; }
     void clear();
 
-    ImportSummary noteSummary_; // what went to the note, counted once the card is taken
-    ContactBuilder note_;       // the note, by the builder's own rules
+    ImportSummary unusedSummary_; // the rules' builder is asked, never fed
+    const ContactBuilder rules_;  // the fields' sizes and stored forms
+    const std::string emailLabel_;
+    const std::string birthdayLabel_;
+    const std::string phoneLabel_;
     std::array<std::string, contactFieldCount> fields_;
-    std::string scratch_; // a value on its way from UTF-16 to a field
+    PlainNote note_;
+    std::string scratch_; // a value on its way to a field or the note
+    QString phone_;       // a number on its way to splitPhoneNumber()
     QByteArrayView given_;
     QByteArrayView family_;
     QByteArrayView formatted_;

@@ -774,19 +774,6 @@ bool escapes(char next, bool version21)
            next == 'N';
 }
 
-void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
-{
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c != '\\' || i + 1 == value.size() || !escapes(value[i + 1], version21)) {
-            out += c;
-            continue;
-        }
-        const char next = value[++i];
-        out += next == 'n' || next == 'N' ? '\n' : next;
-    }
-}
-
 // unescapeValue() for a value known to hold a backslash, or known not to.
 QString unescaped(QByteArrayView value, bool version21, bool hasBackslash)
 {
@@ -799,6 +786,19 @@ QString unescaped(QByteArrayView value, bool version21, bool hasBackslash)
 }
 
 } // namespace
+
+void appendUnescaped(QByteArrayView value, bool version21, std::string &out)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '\\' || i + 1 == value.size() || !escapes(value[i + 1], version21)) {
+            out += c;
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 'n' || next == 'N' ? '\n' : next;
+    }
+}
 
 QString unescapeValue(QByteArrayView value, bool version21)
 {

@@ -146,6 +146,8 @@ private:
 // break, \, \; \: \\ to the character; another character after a backslash
 // drops it (3.0, 4.0) or keeps it (2.1, which escapes only these).
 QString unescapeValue(QByteArrayView value, bool version21 = false);
+// The same text as UTF-8, appended to `out`.
+void appendUnescaped(QByteArrayView value, bool version21, std::string &out);
 // The components of a structured value (N, ADR) split at unescaped
 // `separator`s, each unescaped.
 QStringList splitValue(QByteArrayView value, bool version21 = false, char separator = ';');

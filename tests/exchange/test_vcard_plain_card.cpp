@@ -55,9 +55,11 @@ private slots:
         row("postal code of zeros", "N:Kaya;Ece\nADR:;;;;Bursa;00000;", true);
         row("second address", "N:Kaya;Ece\nADR:;;;;Bursa;;\nADR:;;;;İzmir;;", false);
         row("street with a CR", "N:Kaya;Ece\nADR;ENCODING=QUOTED-PRINTABLE:;;Lale=0DSok.;;;;", false);
-        row("note with blank ends", "N:Kaya;Ece\nNOTE:  iki boşluk  ", true);
+        row("notes", "N:Kaya;Ece\nNOTE:bir\nNOTE:\nNOTE:iki\\nsatır", true);
+        row("note with blank ends", "N:Kaya;Ece\nNOTE:  iki boşluk  ", false);
         row("dates", "N:Kaya;Ece\nBDAY:19850412\nBDAY:--0412", true);
-        row("e-mail addresses", "N:Kaya;Ece\nEMAIL:a@b.c\nEMAIL;TYPE=WORK:  \nEMAIL:d@e.f", true);
+        row("e-mail addresses", "N:Kaya;Ece\nEMAIL:a@b.c\nEMAIL;TYPE=WORK:\nEMAIL:d@e.f", true);
+        row("blank e-mail address", "N:Kaya;Ece\nEMAIL;TYPE=WORK:  ", false);
         row("organisation", "N:Kaya;Ece\nORG:Acme", false);
         row("photo", "N:Kaya;Ece\nPHOTO;ENCODING=b;TYPE=JPEG:AAAA", false);
     }
