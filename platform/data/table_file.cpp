@@ -459,51 +459,67 @@ QString insertSql(const QString &tableName, const QList<FieldDef> &fields, const
              columnList(fields), records.join(u", "));
 }
 
-// Binds a record's fields from parameter `first` on.
-void bindRecord(SqliteStatement &insert, int first, const PackedField *values, int count)
+// Binds one value to a parameter.
+void bindValue(SqliteStatement &insert, int parameter, const PackedField &value)
 {
-    for (int i = 0; i < count; ++i) {
-        const PackedField &value = values[i];
-        if (value.kind == PackedField::Text)
-            insert.bindText(first + i, value.text, value.size);
-        else if (value.kind == PackedField::Integer)
-            insert.bindInteger(first + i, value.integer);
-        else
-            insert.bindNull(first + i);
-    }
+    if (value.kind == PackedField::Text)
+        insert.bindText(parameter, value.text, value.size);
+    else if (value.kind == PackedField::Integer)
+        insert.bindInteger(parameter, value.integer);
+    else
+        insert.bindNull(parameter);
 }
 
-// Binds the parameters of records of an insertSql() statement: the fields
+// Whether a parameter that holds `bound` holds `value` already: the same
+// kind, and the same bytes in the same place (texts are bound without a
+// copy, from the records and pools, which stay put while the table is written).
+bool holds(const PackedField &bound, const PackedField &value)
+{
+    return bound.kind == value.kind && bound.text == value.text && bound.size == value.size &&
+           bound.integer == value.integer;
+}
+
+// Binds the parameters of records of one insertSql() statement: the fields
 // of the inStatement-th record of a statement without rowids, or the rowid
-// and the fields of the one record of a statement with one.
+// and the fields of the one record of a statement with one. A parameter
+// keeps its value from one run of the statement to the next, so a value
+// that it holds already (a pooled city or country, say) is not bound again.
 class RecordBinder {
 public:
-    RecordBinder(const TableData &data, int perStatement)
-        : data_(data), count_(data.layout.fieldCount()),
-          values_(std::size_t(count_) * std::size_t(perStatement), PackedField{})
+    RecordBinder(SqliteStatement &insert, const RecordLayout &layout, int perStatement)
+        : insert_(insert), layout_(layout), count_(layout.fieldCount()),
+          record_(std::size_t(count_), PackedField{}),
+          bound_(std::size_t(count_) * std::size_t(perStatement), PackedField{}) // NULL at first
     {
     }
-    void bind(SqliteStatement &insert, int inStatement, RecordRef record)
+    void bind(int inStatement, RecordRef record)
     {
-        bindFields(insert, inStatement * count_ + 1, inStatement, record);
+        bindFields(inStatement * count_ + 1, inStatement, record);
     }
-    void bindKeyed(SqliteStatement &insert, std::int64_t rowid, RecordRef record)
+    void bindKeyed(std::int64_t rowid, RecordRef record)
     {
-        insert.bindInteger(1, rowid);
-        bindFields(insert, 2, 0, record);
+        insert_.bindInteger(1, rowid);
+        bindFields(2, 0, record);
     }
 
 private:
-    void bindFields(SqliteStatement &insert, int first, int inStatement, RecordRef record)
+    void bindFields(int first, int inStatement, RecordRef record)
     {
-        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
-        data_.layout.fields(record, fields);
-        bindRecord(insert, first, fields, count_);
+        layout_.fields(record, record_.data());
+        PackedField *bound = bound_.data() + std::size_t(inStatement) * std::size_t(count_);
+        for (int i = 0; i < count_; ++i) {
+            if (holds(bound[i], record_[std::size_t(i)]))
+                continue;
+            bindValue(insert_, first + i, record_[std::size_t(i)]);
+            bound[i] = record_[std::size_t(i)];
+        }
     }
 
-    const TableData &data_;
+    SqliteStatement &insert_;
+    const RecordLayout &layout_;
     const int count_;
-    std::vector<PackedField> values_; // kept until the statement runs
+    std::vector<PackedField> record_;
+    std::vector<PackedField> bound_; // what each field's parameter holds
 };
 
 // The records go in groups of several a statement: SQLite's cost of running
@@ -522,13 +538,16 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     std::optional<SqliteStatement> keyed;
     if (!rowid.isEmpty())
         keyed.emplace(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, int(perGroup));
-    RecordBinder keyBinder(data, 1);
+    RecordBinder binder(group, data.layout, int(perGroup));
+    RecordBinder singleBinder(single, data.layout, 1);
+    std::optional<RecordBinder> keyBinder;
+    if (keyed)
+        keyBinder.emplace(*keyed, data.layout, 1);
     std::vector<RecordRef> pending; // bound into `group`, not yet inserted
     pending.reserve(perGroup);
     const auto insertPendingOneByOne = [&] {
         for (RecordRef record : pending) {
-            binder.bind(single, 0, record);
+            singleBinder.bind(0, record);
             single.step();
             single.reset();
         }
@@ -537,12 +556,12 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     data.order.forEach([&](int index, RecordRef record) {
         if (keyed && index % rowKeyRun == 0) {
             insertPendingOneByOne();
-            keyBinder.bindKeyed(*keyed, spacedRowKey(std::int64_t(index) + 1), record);
+            keyBinder->bindKeyed(spacedRowKey(std::int64_t(index) + 1), record);
             keyed->step();
             keyed->reset();
             return;
         }
-        binder.bind(group, int(pending.size()), record);
+        binder.bind(int(pending.size()), record);
         pending.push_back(record);
         if (pending.size() < perGroup)
             return;
@@ -675,9 +694,9 @@ qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QStrin
         remove.reset();
     }
     SqliteStatement insert(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, 1);
+    RecordBinder binder(insert, data.layout, 1);
     for (const auto &[key, record] : changes.inserted) {
-        binder.bindKeyed(insert, key, record);
+        binder.bindKeyed(key, record);
         insert.step();
         insert.reset();
     }
