@@ -1,5 +1,6 @@
 #include "platform/data/table_file.h"
 
+#include "platform/data/decoded_records.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -492,35 +493,60 @@ public:
           bound_(std::size_t(count_) * std::size_t(perStatement), PackedField{}) // NULL at first
     {
     }
-    void bind(int inStatement, RecordRef record)
+    // The record's fields, decoded already (layout.fieldCount() of them).
+    void bind(int inStatement, const PackedField *fields)
     {
-        bindFields(inStatement * count_ + 1, inStatement, record);
+        bindFields(inStatement * count_ + 1, inStatement, fields);
     }
-    void bindKeyed(std::int64_t rowid, RecordRef record)
+    void bindKeyed(std::int64_t rowid, const PackedField *fields)
     {
         insert_.bindInteger(1, rowid);
-        bindFields(2, 0, record);
+        bindFields(2, 0, fields);
     }
+    // The same from the record.
+    void bind(int inStatement, RecordRef record) { bind(inStatement, decoded(record)); }
+    void bindKeyed(std::int64_t rowid, RecordRef record) { bindKeyed(rowid, decoded(record)); }
 
 private:
-    void bindFields(int first, int inStatement, RecordRef record)
+    const PackedField *decoded(RecordRef record)
     {
         layout_.fields(record, record_.data());
+        return record_.data();
+    }
+    void bindFields(int first, int inStatement, const PackedField *fields)
+    {
         PackedField *bound = bound_.data() + std::size_t(inStatement) * std::size_t(count_);
         for (int i = 0; i < count_; ++i) {
-            if (holds(bound[i], record_[std::size_t(i)]))
+            if (holds(bound[i], fields[i]))
                 continue;
-            bindValue(insert_, first + i, record_[std::size_t(i)]);
-            bound[i] = record_[std::size_t(i)];
+            bindValue(insert_, first + i, fields[i]);
+            bound[i] = fields[i];
         }
     }
 
     SqliteStatement &insert_;
     const RecordLayout &layout_;
     const int count_;
-    std::vector<PackedField> record_;
+    std::vector<PackedField> record_; // a record decoded here
     std::vector<PackedField> bound_; // what each field's parameter holds
 };
+
+// Calls visit(index, record, fields) for every record of the table in order,
+// its fields decoded. A large table's are decoded on another thread
+// meanwhile: the second core does that part of the work.
+void forEachDecoded(const TableData &data, const DecodedRecords::Visit &visit)
+{
+    constexpr int decodedApart = 8192; // records; fewer are not worth a thread
+    if (data.order.size() >= decodedApart) {
+        DecodedRecords(data.layout, data.order).forEach(visit);
+        return;
+    }
+    std::vector<PackedField> fields(std::size_t(data.layout.fieldCount()), PackedField{});
+    data.order.forEach([&](int index, RecordRef record) {
+        data.layout.fields(record, fields.data());
+        visit(index, record, fields.data());
+    });
+}
 
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
@@ -553,15 +579,15 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
         }
         pending.clear();
     };
-    data.order.forEach([&](int index, RecordRef record) {
+    forEachDecoded(data, [&](int index, RecordRef record, const PackedField *fields) {
         if (keyed && index % rowKeyRun == 0) {
             insertPendingOneByOne();
-            keyBinder->bindKeyed(spacedRowKey(std::int64_t(index) + 1), record);
+            keyBinder->bindKeyed(spacedRowKey(std::int64_t(index) + 1), fields);
             keyed->step();
             keyed->reset();
             return;
         }
-        binder.bind(int(pending.size()), record);
+        binder.bind(int(pending.size()), fields);
         pending.push_back(record);
         if (pending.size() < perGroup)
             return;
