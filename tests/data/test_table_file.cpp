@@ -108,6 +108,53 @@ private slots:
         QVERIFY(!read.changedSinceOpen());
     }
 
+    // Every value of every record reaches the file, whether a parameter of
+    // the insert held the same value for the record before or not, and
+    // whether the records were decoded on the writing thread or apart.
+    void wholeWriteKeepsEveryValue_data()
+    {
+        QTest::addColumn<int>("recordCount");
+        QTest::newRow("a few records") << 70;
+        QTest::newRow("records decoded apart") << 12000;
+    }
+    void wholeWriteKeepsEveryValue()
+    {
+        QFETCH(int, recordCount);
+        // Values that repeat, vanish and come back at other records of a
+        // statement: a pooled name, a memo, an integer.
+        const auto value = [](int record, int field) -> QByteArray {
+            switch (field) {
+            case 0:
+                return record % 3 == 0 ? QByteArray() : "ŞA" + QByteArray::number(record % 4);
+            case 1:
+                return record % 5 < 2 ? QByteArray() : "adres " + QByteArray::number(record % 7);
+            default:
+                return record % 6 == 0 ? QByteArray() : QByteArray::number(record % 33 / 2);
+            }
+        };
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        table.setTableName("kisiler");
+        table.createDataSet();
+        QStringList expected;
+        for (int record = 0; record < recordCount; ++record) {
+            QByteArray texts[3];
+            QByteArrayView views[3];
+            QStringList row;
+            for (int field = 0; field < 3; ++field) {
+                views[field] = texts[field] = value(record, field);
+                row << (texts[field].isEmpty() ? QStringLiteral("NULL")
+                                               : QString::fromUtf8(texts[field]));
+            }
+            table.appendRecord(views);
+            expected << row.join(u'|');
+        }
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        table.saveToFile(path);
+        QCOMPARE(sqliteRows(path, "SELECT * FROM kisiler ORDER BY rowid"), expected);
+    }
+
     // Tables whose rows are read column by column rather than a row at once.
     void unusualShapesReadBack_data()
     {
