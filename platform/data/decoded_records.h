@@ -1,10 +1,13 @@
 #pragma once
 
 // The fields of every record of an order, in order, decoded a block of
-// records at a time on a thread of its own while the caller uses the blocks
-// before: writing a large table then decodes its records on the second
-// core while SQLite takes them in on the first. The layout, the order and
-// the records must not change meanwhile.
+// records at a time: by a thread of its own ahead of the caller, while the
+// caller uses the blocks before, so that writing a large table decodes its
+// records on the second core while SQLite takes them in on the first. A
+// block that the thread has not begun when the caller needs it (the thread
+// waits for a core, say) the caller decodes itself: it never waits for a
+// thread that is not running. The layout, the order and the records must
+// not change meanwhile.
 
 #include "platform/data/record_store.h"
 
@@ -30,16 +33,24 @@ public:
     void forEach(const Visit &visit);
 
 private:
-    // A block's fields, record after record; decoded (by the thread) or
-    // free (for it) in turn.
+    // Room for the fields of one block, record after record.
     struct Slot {
         std::vector<PackedField> fields;
-        bool decoded = false;
+        bool decoded = false; // by the thread, for the caller to use
     };
-    static constexpr std::size_t slotCount = 4;
+    static constexpr std::size_t slotCount = 4; // the blocks the thread may run ahead
 
-    void decode(std::stop_token stop);
-    void decodeBlocks(std::stop_token stop);
+    void decodeAhead(std::stop_token stop);
+    // Takes the next block no one took, for the thread, once one of the
+    // caller's blocks has room; false where there is nothing (more) to take.
+    bool takeForThread(std::size_t &block, std::stop_token &stop);
+    // Takes the caller's next block where the thread has not; false where
+    // the thread has.
+    bool takeForCaller(std::size_t block);
+    // Where the thread decoded the caller's block, the slot when it is done.
+    Slot &awaitDecoded(std::size_t block);
+    void release(std::size_t block);
+    void decodeInto(std::size_t block, Slot &slot) const;
     Slot &slotOf(std::size_t block) { return slots_[block % slotCount]; }
 
     const RecordLayout &layout_;
@@ -47,6 +58,8 @@ private:
     Slot slots_[slotCount];
     std::mutex mutex_;
     std::condition_variable_any changed_;
+    std::size_t untaken_ = 0;  // the first block that no one decodes yet
+    std::size_t released_ = 0; // the blocks the caller is done with
     std::exception_ptr failure_; // what the thread threw, for forEach to throw
-    std::jthread thread_; // last: it starts once the rest is made
+    std::jthread thread_;        // last: it starts once the rest is made
 };
