@@ -49,8 +49,8 @@ bool DecodedRecords::takeForThread(std::size_t &block, std::stop_token &stop)
     const bool room = changed_.wait(lock, stop, [&] {
         return untaken_ >= order_.blockCount() || untaken_ < released_ + slotCount;
     });
-    if (!room || untaken_ >= order_.blockCount())
-        return false;
+    if (!room || stop.stop_requested() || untaken_ >= order_.blockCount())
+        return false; // the caller stopped (it threw, say), or all is taken
     block = untaken_++;
     return true;
 }
