@@ -58,8 +58,8 @@ private:
     Slot slots_[slotCount];
     std::mutex mutex_;
     std::condition_variable_any changed_;
-    std::size_t untaken_ = 0;  // the first block that no one decodes yet
-    std::size_t released_ = 0; // the blocks the caller is done with
+    std::size_t untaken_ = 0;    // the first block that no one decodes yet
+    std::size_t released_ = 0;   // the blocks the caller is done with
     std::exception_ptr failure_; // what the thread threw, for forEach to throw
     std::jthread thread_;        // last: it starts once the rest is made
 };

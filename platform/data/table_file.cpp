@@ -528,7 +528,7 @@ private:
     const RecordLayout &layout_;
     const int count_;
     std::vector<PackedField> record_; // a record decoded here
-    std::vector<PackedField> bound_; // what each field's parameter holds
+    std::vector<PackedField> bound_;  // what each field's parameter holds
 };
 
 // Calls visit(index, record, fields) for every record of the table in order,
