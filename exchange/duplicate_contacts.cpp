@@ -1,10 +1,9 @@
 #include "exchange/duplicate_contacts.h"
 
-#include <QMultiHash>
-
 #include <array>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -43,30 +42,68 @@ std::size_t hashOf(QByteArrayView contact)
         std::string_view(contact.data(), std::size_t(contact.size())));
 }
 
+// The contacts seen so far by the hash of their fields: a table of slots
+// that is never resized, holding each one's hash and number, so that a
+// hundred thousand contacts take two allocations rather than one each.
+class SeenContacts {
+public:
+    explicit SeenContacts(std::size_t most)
+    {
+        std::size_t size = 16;
+        while (size < 2 * most) // at most half full: probes stay short
+            size *= 2;
+        slots_.assign(size, Slot{});
+    }
+
+    // Calls same(number) for every contact added under `hash` until it
+    // says true; whether one did.
+    template <class Same> bool contains(std::size_t hash, Same &&same) const
+    {
+        for (std::size_t i = first(hash); slots_[i].number != free; i = next(i))
+            if (slots_[i].hash == hash && same(slots_[i].number))
+                return true;
+        return false;
+    }
+    void add(std::size_t hash, int number)
+    {
+        std::size_t i = first(hash);
+        while (slots_[i].number != free)
+            i = next(i);
+        slots_[i] = {hash, number};
+    }
+
+private:
+    static constexpr int free = std::numeric_limits<int>::min();
+    struct Slot {
+        std::size_t hash = 0;
+        int number = free;
+    };
+    std::size_t first(std::size_t hash) const { return hash & (slots_.size() - 1); }
+    std::size_t next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+
+    std::vector<Slot> slots_;
+};
+
 } // namespace
 
 std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows &contacts)
 {
-    // Where a contact was seen, by the hash of its fields: a table row
-    // (0, 1, ...) or one of the contacts (-1 for the first, -2, ...).
-    // QMultiHash keeps its entries in a few large blocks: a look-up among
-    // a hundred thousand contacts misses the cache less often than in
-    // std::unordered_multimap's node for every entry.
-    QMultiHash<std::size_t, int> seen;
-    seen.reserve(qsizetype(table.recordCount()) + qsizetype(contacts.size()));
+    // Where a contact was seen: a table row (0, 1, ...) or one of the
+    // contacts (-1 for the first, -2, ...).
+    SeenContacts seen(std::size_t(table.recordCount()) + contacts.size());
     TableRow row;
     for (int i = 0; i < table.recordCount(); ++i)
-        seen.emplace(hashOf(row.read(table, i)), i);
+        seen.add(hashOf(row.read(table, i)), i);
     std::vector<bool> duplicate(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const QByteArrayView contact = contacts.encoded(i);
         const std::size_t hash = hashOf(contact);
-        const auto [first, last] = seen.equal_range(hash);
-        for (auto it = first; it != last && !duplicate[i]; ++it)
-            duplicate[i] = *it >= 0 ? row.read(table, *it) == contact
-                                    : contacts.encoded(std::size_t(-*it - 1)) == contact;
+        duplicate[i] = seen.contains(hash, [&](int number) {
+            return number >= 0 ? row.read(table, number) == contact
+                               : contacts.encoded(std::size_t(-number - 1)) == contact;
+        });
         if (!duplicate[i])
-            seen.emplace(hash, -int(i) - 1);
+            seen.add(hash, -int(i) - 1);
     }
     return duplicate;
 }

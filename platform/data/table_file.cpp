@@ -1,5 +1,6 @@
 #include "platform/data/table_file.h"
 
+#include "platform/data/decoded_records.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -459,52 +460,93 @@ QString insertSql(const QString &tableName, const QList<FieldDef> &fields, const
              columnList(fields), records.join(u", "));
 }
 
-// Binds a record's fields from parameter `first` on.
-void bindRecord(SqliteStatement &insert, int first, const PackedField *values, int count)
+// Binds one value to a parameter.
+void bindValue(SqliteStatement &insert, int parameter, const PackedField &value)
 {
-    for (int i = 0; i < count; ++i) {
-        const PackedField &value = values[i];
-        if (value.kind == PackedField::Text)
-            insert.bindText(first + i, value.text, value.size);
-        else if (value.kind == PackedField::Integer)
-            insert.bindInteger(first + i, value.integer);
-        else
-            insert.bindNull(first + i);
-    }
+    if (value.kind == PackedField::Text)
+        insert.bindText(parameter, value.text, value.size);
+    else if (value.kind == PackedField::Integer)
+        insert.bindInteger(parameter, value.integer);
+    else
+        insert.bindNull(parameter);
 }
 
-// Binds the parameters of records of an insertSql() statement: the fields
+// Whether a parameter that holds `bound` holds `value` already: the same
+// kind, and the same bytes in the same place (texts are bound without a
+// copy, from the records and pools, which stay put while the table is written).
+bool holds(const PackedField &bound, const PackedField &value)
+{
+    return bound.kind == value.kind && bound.text == value.text && bound.size == value.size &&
+           bound.integer == value.integer;
+}
+
+// Binds the parameters of records of one insertSql() statement: the fields
 // of the inStatement-th record of a statement without rowids, or the rowid
-// and the fields of the one record of a statement with one.
+// and the fields of the one record of a statement with one. A parameter
+// keeps its value from one run of the statement to the next, so a value
+// that it holds already (a pooled city or country, say) is not bound again.
 class RecordBinder {
 public:
-    RecordBinder(const TableData &data, int perStatement)
-        : data_(data), count_(data.layout.fieldCount()),
-          values_(std::size_t(count_) * std::size_t(perStatement), PackedField{})
+    RecordBinder(SqliteStatement &insert, const RecordLayout &layout, int perStatement)
+        : insert_(insert), layout_(layout), count_(layout.fieldCount()),
+          record_(std::size_t(count_), PackedField{}),
+          bound_(std::size_t(count_) * std::size_t(perStatement), PackedField{}) // NULL at first
     {
     }
-    void bind(SqliteStatement &insert, int inStatement, RecordRef record)
+    // The record's fields, decoded already (layout.fieldCount() of them).
+    void bind(int inStatement, const PackedField *fields)
     {
-        bindFields(insert, inStatement * count_ + 1, inStatement, record);
+        bindFields(inStatement * count_ + 1, inStatement, fields);
     }
-    void bindKeyed(SqliteStatement &insert, std::int64_t rowid, RecordRef record)
+    void bindKeyed(std::int64_t rowid, const PackedField *fields)
     {
-        insert.bindInteger(1, rowid);
-        bindFields(insert, 2, 0, record);
+        insert_.bindInteger(1, rowid);
+        bindFields(2, 0, fields);
     }
+    // The same from the record.
+    void bind(int inStatement, RecordRef record) { bind(inStatement, decoded(record)); }
+    void bindKeyed(std::int64_t rowid, RecordRef record) { bindKeyed(rowid, decoded(record)); }
 
 private:
-    void bindFields(SqliteStatement &insert, int first, int inStatement, RecordRef record)
+    const PackedField *decoded(RecordRef record)
     {
-        PackedField *fields = values_.data() + std::size_t(inStatement) * std::size_t(count_);
-        data_.layout.fields(record, fields);
-        bindRecord(insert, first, fields, count_);
+        layout_.fields(record, record_.data());
+        return record_.data();
+    }
+    void bindFields(int first, int inStatement, const PackedField *fields)
+    {
+        PackedField *bound = bound_.data() + std::size_t(inStatement) * std::size_t(count_);
+        for (int i = 0; i < count_; ++i) {
+            if (holds(bound[i], fields[i]))
+                continue;
+            bindValue(insert_, first + i, fields[i]);
+            bound[i] = fields[i];
+        }
     }
 
-    const TableData &data_;
+    SqliteStatement &insert_;
+    const RecordLayout &layout_;
     const int count_;
-    std::vector<PackedField> values_; // kept until the statement runs
+    std::vector<PackedField> record_; // a record decoded here
+    std::vector<PackedField> bound_;  // what each field's parameter holds
 };
+
+// Calls visit(index, record, fields) for every record of the table in order,
+// its fields decoded. A large table's are decoded on another thread
+// meanwhile: the second core does that part of the work.
+void forEachDecoded(const TableData &data, const DecodedRecords::Visit &visit)
+{
+    constexpr int decodedApart = 8192; // records; fewer are not worth a thread
+    if (data.order.size() >= decodedApart) {
+        DecodedRecords(data.layout, data.order).forEach(visit);
+        return;
+    }
+    std::vector<PackedField> fields(std::size_t(data.layout.fieldCount()), PackedField{});
+    data.order.forEach([&](int index, RecordRef record) {
+        data.layout.fields(record, fields.data());
+        visit(index, record, fields.data());
+    });
+}
 
 // The records go in groups of several a statement: SQLite's cost of running
 // a statement (starting, halting, resetting) is then paid once a group rather
@@ -522,27 +564,30 @@ void insertRecords(SqliteDb &db, const QString &tableName, const TableData &data
     std::optional<SqliteStatement> keyed;
     if (!rowid.isEmpty())
         keyed.emplace(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, int(perGroup));
-    RecordBinder keyBinder(data, 1);
+    RecordBinder binder(group, data.layout, int(perGroup));
+    RecordBinder singleBinder(single, data.layout, 1);
+    std::optional<RecordBinder> keyBinder;
+    if (keyed)
+        keyBinder.emplace(*keyed, data.layout, 1);
     std::vector<RecordRef> pending; // bound into `group`, not yet inserted
     pending.reserve(perGroup);
     const auto insertPendingOneByOne = [&] {
         for (RecordRef record : pending) {
-            binder.bind(single, 0, record);
+            singleBinder.bind(0, record);
             single.step();
             single.reset();
         }
         pending.clear();
     };
-    data.order.forEach([&](int index, RecordRef record) {
+    forEachDecoded(data, [&](int index, RecordRef record, const PackedField *fields) {
         if (keyed && index % rowKeyRun == 0) {
             insertPendingOneByOne();
-            keyBinder.bindKeyed(*keyed, spacedRowKey(std::int64_t(index) + 1), record);
+            keyBinder->bindKeyed(spacedRowKey(std::int64_t(index) + 1), fields);
             keyed->step();
             keyed->reset();
             return;
         }
-        binder.bind(group, int(pending.size()), record);
+        binder.bind(int(pending.size()), fields);
         pending.push_back(record);
         if (pending.size() < perGroup)
             return;
@@ -675,9 +720,9 @@ qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QStrin
         remove.reset();
     }
     SqliteStatement insert(db, insertSql(tableName, data.fields, rowid, 1));
-    RecordBinder binder(data, 1);
+    RecordBinder binder(insert, data.layout, 1);
     for (const auto &[key, record] : changes.inserted) {
-        binder.bindKeyed(insert, key, record);
+        binder.bindKeyed(key, record);
         insert.step();
         insert.reset();
     }

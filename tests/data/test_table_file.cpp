@@ -108,6 +108,72 @@ private slots:
         QVERIFY(!read.changedSinceOpen());
     }
 
+    // Every value of every record reaches the file, whether a parameter of
+    // the insert held the same value for the record before or not, and
+    // whether the records were decoded on the writing thread or apart.
+    void wholeWriteKeepsEveryValue_data()
+    {
+        QTest::addColumn<int>("recordCount");
+        QTest::addColumn<bool>("atFront"); // each record put before the others: uneven blocks
+        QTest::newRow("a few records") << 70 << false;
+        QTest::newRow("records decoded apart") << 12000 << false;
+        QTest::newRow("records decoded apart, blocks split") << 12000 << true;
+    }
+    void wholeWriteKeepsEveryValue()
+    {
+        QFETCH(int, recordCount);
+        QFETCH(bool, atFront);
+        // Values that repeat, vanish and come back at other records of a
+        // statement: a pooled name, a memo, an integer.
+        const auto value = [](int record, int field) -> QByteArray {
+            switch (field) {
+            case 0:
+                return record % 3 == 0 ? QByteArray() : "ŞA" + QByteArray::number(record % 4);
+            case 1:
+                return record % 5 < 2 ? QByteArray() : "adres " + QByteArray::number(record % 7);
+            default:
+                return record % 6 == 0 ? QByteArray() : QByteArray::number(record % 33 / 2);
+            }
+        };
+        const auto variantOf = [](const QByteArray &text, int field) {
+            if (text.isEmpty())
+                return QVariant();
+            return field == 2 ? QVariant(text.toInt()) : QVariant(QString::fromUtf8(text));
+        };
+        TClientDataSet table("ClientDataSet1");
+        table.setFieldDefs(fields);
+        table.setTableName("kisiler");
+        table.createDataSet();
+        QStringList expected;
+        for (int record = 0; record < recordCount; ++record) {
+            QStringList row;
+            for (int field = 0; field < 3; ++field)
+                row << (value(record, field).isEmpty() ? QStringLiteral("NULL")
+                                                       : QString::fromUtf8(value(record, field)));
+            expected << row.join(u'|');
+        }
+        for (int n = 0; n < recordCount; ++n) {
+            const int record = atFront ? recordCount - 1 - n : n;
+            QByteArray texts[3];
+            QByteArrayView views[3];
+            for (int field = 0; field < 3; ++field)
+                views[field] = texts[field] = value(record, field);
+            if (!atFront) {
+                table.appendRecord(views);
+                continue;
+            }
+            table.first(); // a new record goes before the current one
+            table.insert();
+            for (int field = 0; field < 3; ++field)
+                table.setFieldValue(field, variantOf(texts[field], field));
+            table.post();
+        }
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        table.saveToFile(path);
+        QCOMPARE(sqliteRows(path, "SELECT * FROM kisiler ORDER BY rowid"), expected);
+    }
+
     // Tables whose rows are read column by column rather than a row at once.
     void unusualShapesReadBack_data()
     {
