@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 // The parts of a structured value (N, ADR) without escapes; missing ones empty.
@@ -22,13 +24,38 @@ template <std::size_t count> std::array<QByteArrayView, count> partsOf(QByteArra
     return parts;
 }
 
+bool isAscii(char16_t c)
+{
+    return c < 0x80;
+}
+
+// The text as UTF-8 after `out`; ASCII (numbers, dates) without the encoder.
 void appendUtf8(const QString &text, std::string &out)
 {
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const std::size_t start = out.size();
+    if (std::all_of(text.utf16(), text.utf16() + text.size(), isAscii)) {
+        out.resize(start + std::size_t(text.size()));
+        std::copy(text.utf16(), text.utf16() + text.size(), out.begin() + qsizetype(start));
+        return;
+    }
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     out.resize(start + std::size_t(encoder.requiredSpace(text.size())));
     const char *end = encoder.appendToBuffer(out.data() + start, text);
     out.resize(std::size_t(end - out.data()));
+}
+
+// The UTF-8 text into `text`, whose buffer is used again; ASCII without the decoder.
+void assignUtf8(QByteArrayView utf8, QString &text)
+{
+    const auto byte = [](char c) { return char16_t(static_cast<unsigned char>(c)); };
+    if (std::all_of(utf8.begin(), utf8.end(), [&](char c) { return isAscii(byte(c)); })) {
+        text.resize(utf8.size());
+        std::transform(utf8.begin(), utf8.end(), text.begin(), [&](char c) { return QChar(byte(c)); });
+        return;
+    }
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text.resize(decoder.requiredSpace(utf8.size()));
+    text.truncate(decoder.appendToBuffer(text.data(), utf8) - text.constData());
 }
 
 } // namespace
@@ -158,10 +185,7 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
 // ContactBuilder::addPhone() places it; into the note when it does not fit.
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
-    // Through one text kept for the next number, without an allocation each.
-    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    phone_.resize(decoder.requiredSpace(value.size()));
-    phone_.truncate(decoder.appendToBuffer(phone_.data(), value) - phone_.constData());
+    assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())
         return true;
     for (const auto &[code, digits] : {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
