@@ -20,8 +20,7 @@ class ContactBuilder {
 public:
     // fields: the field list of the table the contacts go to (contactFields()
     // in order), whose text sizes the values are cut at.
-    explicit ContactBuilder(ImportSummary &summary,
-                            const QList<FieldDef> &fields = contactFields())
+    explicit ContactBuilder(ImportSummary &summary, const QList<FieldDef> &fields = contactFields())
         : summary_(summary), sizes_(sizesOf(fields))
     {
     }

@@ -346,8 +346,7 @@ QString ownLabel(const KeptProperty &kept)
 // The label of a kept property's line; `label` is its group's label.
 QString labelOf(const KeptProperty &kept, const QString &label)
 {
-    return kept.labelled && !label.isEmpty() ? ownLabel(kept) + inBrackets(label)
-                                             : ownLabel(kept);
+    return kept.labelled && !label.isEmpty() ? ownLabel(kept) + inBrackets(label) : ownLabel(kept);
 }
 
 } // namespace

@@ -50,7 +50,8 @@ void assignUtf8(QByteArrayView utf8, QString &text)
     const auto byte = [](char c) { return char16_t(static_cast<unsigned char>(c)); };
     if (std::all_of(utf8.begin(), utf8.end(), [&](char c) { return isAscii(byte(c)); })) {
         text.resize(utf8.size());
-        std::transform(utf8.begin(), utf8.end(), text.begin(), [&](char c) { return QChar(byte(c)); });
+        std::transform(utf8.begin(), utf8.end(), text.begin(),
+                       [&](char c) { return QChar(byte(c)); });
         return;
     }
     thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -176,8 +177,7 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
     const QByteArrayView region = parts[4];
     const bool bothPlaces = !locality.isEmpty() && !region.isEmpty();
     return store(ContactField::Ilce, bothPlaces ? locality : QByteArrayView()) &&
-           store(ContactField::Sehir,
-                 bothPlaces || locality.isEmpty() ? region : locality) &&
+           store(ContactField::Sehir, bothPlaces || locality.isEmpty() ? region : locality) &&
            store(ContactField::Postakodu, parts[5]) && store(ContactField::Ulke, parts[6]);
 }
 
@@ -188,8 +188,9 @@ bool PlainCardMapper::takePhone(QByteArrayView value)
     assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())
         return true;
-    for (const auto &[code, digits] : {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
-                                       std::pair(ContactField::Telefonkod2, ContactField::Telefon2)}) {
+    for (const auto &[code, digits] :
+         {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
+          std::pair(ContactField::Telefonkod2, ContactField::Telefon2)}) {
         if (!slot(code).empty() || !slot(digits).empty())
             continue;
         const auto parts =

@@ -47,14 +47,16 @@ private slots:
         row("4.0 number", "N:Kaya;Ece\nTEL;VALUE=uri:tel:+90-532-111-2233", true);
         row("extension", "N:Kaya;Ece\nTEL:0212 555 12 34 - 105", false);
         row("grouped number", "N:Kaya;Ece\nitem1.TEL:0532 111 22 33\nitem1.X-ABLabel:iş", false);
-        row("address in two lines", "N:Kaya;Ece\nADR:;Kat 3;Lale Sok. 5;Çankaya;Ankara;06690;", true);
+        row("address in two lines", "N:Kaya;Ece\nADR:;Kat 3;Lale Sok. 5;Çankaya;Ankara;06690;",
+            true);
         row("extended address only", "N:Kaya;Ece\nADR:;Kat 3;;;İzmir;;", true);
         row("locality only", "N:Kaya;Ece\nADR:;;;Konak;;35000;TR", true);
         row("post office box", "N:Kaya;Ece\nADR:PK 12;;Lale Sok.;;;;", false);
         row("postal code with letters", "N:Kaya;Ece\nADR:;;;;Bursa;TR-16000;", false);
         row("postal code of zeros", "N:Kaya;Ece\nADR:;;;;Bursa;00000;", true);
         row("second address", "N:Kaya;Ece\nADR:;;;;Bursa;;\nADR:;;;;İzmir;;", false);
-        row("street with a CR", "N:Kaya;Ece\nADR;ENCODING=QUOTED-PRINTABLE:;;Lale=0DSok.;;;;", false);
+        row("street with a CR", "N:Kaya;Ece\nADR;ENCODING=QUOTED-PRINTABLE:;;Lale=0DSok.;;;;",
+            false);
         row("notes", "N:Kaya;Ece\nNOTE:bir\nNOTE:\nNOTE:iki\\nsatır", true);
         row("note with blank ends", "N:Kaya;Ece\nNOTE:  iki boşluk  ", false);
         row("dates", "N:Kaya;Ece\nBDAY:19850412\nBDAY:--0412", true);
