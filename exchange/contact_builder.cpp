@@ -54,18 +54,13 @@ bool startsOrEndsBlank(QByteArrayView utf8)
     return QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
 }
 
-bool isAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A postal code that setPostalCode() keeps as it is: decimal digits of a
 // 32-bit number without a sign or a leading zero, as QString::number() writes it.
 bool isPlainDecimal(QByteArrayView utf8)
 {
     if (utf8.size() > 9 || (utf8[0] == '0' && utf8.size() > 1))
         return false;
-    return std::all_of(utf8.begin(), utf8.end(), isAsciiDigit);
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -146,12 +141,13 @@ bool ContactBuilder::appendStoredForm(ContactField field, QByteArrayView utf8,
         return true;
     case ContactField::Postakodu: {
         // As setPostalCode() writes a whole number: without its leading zeros.
-        if (utf8.size() > 9 || !std::all_of(utf8.begin(), utf8.end(), isAsciiDigit))
-            return false;
         qsizetype zeros = 0;
         while (zeros + 1 < utf8.size() && utf8[zeros] == '0')
             ++zeros;
-        out.append(utf8.data() + zeros, std::size_t(utf8.size() - zeros));
+        const QByteArrayView number = utf8.sliced(zeros);
+        if (!isPlainDecimal(number))
+            return false;
+        out.append(number.data(), std::size_t(number.size()));
         return true;
     }
     default: {
@@ -194,8 +190,6 @@ void ContactBuilder::setPostalCode(const QString &value)
         addExtra(fieldLabel(ContactField::Postakodu), text);
 }
 
-namespace {
-
 ContactField codeFieldOf(int pair)
 {
     return pair == 1 ? ContactField::Telefonkod1 : ContactField::Telefonkod2;
@@ -205,8 +199,6 @@ ContactField numberFieldOf(int pair)
 {
     return pair == 1 ? ContactField::Telefon1 : ContactField::Telefon2;
 }
-
-} // namespace
 
 QStringView phonePairLabel(int pair)
 {

@@ -104,6 +104,9 @@ private:
 
 // The label of a field in the main window ("Ad", "Şehir", "Telefon(1)", ...).
 QString fieldLabel(ContactField field);
+// The fields of telephone pair `pair` (1 or 2): its area code and its number.
+ContactField codeFieldOf(int pair);
+ContactField numberFieldOf(int pair);
 // The label of a telephone pair's note lines: "Telefon(1)", "Telefon(2)".
 QStringView phonePairLabel(int pair);
 // The note label of a number by the label its file gives it: "Telefon", or

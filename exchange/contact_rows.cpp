@@ -1,9 +1,8 @@
 #include "exchange/contact_rows.h"
 
-#include "platform/varint.h"
+#include "platform/data/utf8_text.h"
 #include "platform/invariant.h"
-
-#include <QStringEncoder>
+#include "platform/varint.h"
 
 namespace {
 
@@ -35,12 +34,11 @@ void ContactRows::append(const ContactValues &contact)
     // Each text through one buffer kept for the next contact, without a
     // QByteArray for every field.
     thread_local std::string utf8;
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     starts_.push_back(bytes_.size());
     for (const QString &text : contact.texts) {
-        utf8.resize(std::size_t(encoder.requiredSpace(text.size())));
-        const char *end = encoder.appendToBuffer(utf8.data(), text);
-        appendField(bytes_, QByteArrayView(utf8.data(), end - utf8.data()));
+        utf8.clear();
+        appendUtf8(text, utf8);
+        appendField(bytes_, utf8);
     }
     lines_.push_back(contact.sourceLine);
 }

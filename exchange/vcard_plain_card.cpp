@@ -2,9 +2,9 @@
 
 #include "exchange/phone_number.h"
 #include "exchange/vcard_kept_values.h"
+#include "platform/data/utf8_text.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -24,31 +24,11 @@ template <std::size_t count> std::array<QByteArrayView, count> partsOf(QByteArra
     return parts;
 }
 
-bool isAscii(char16_t c)
-{
-    return c < 0x80;
-}
-
-// The text as UTF-8 after `out`; ASCII (numbers, dates) without the encoder.
-void appendUtf8(const QString &text, std::string &out)
-{
-    const std::size_t start = out.size();
-    if (std::all_of(text.utf16(), text.utf16() + text.size(), isAscii)) {
-        out.resize(start + std::size_t(text.size()));
-        std::copy(text.utf16(), text.utf16() + text.size(), out.begin() + qsizetype(start));
-        return;
-    }
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    out.resize(start + std::size_t(encoder.requiredSpace(text.size())));
-    const char *end = encoder.appendToBuffer(out.data() + start, text);
-    out.resize(std::size_t(end - out.data()));
-}
-
 // The UTF-8 text into `text`, whose buffer is used again; ASCII without the decoder.
 void assignUtf8(QByteArrayView utf8, QString &text)
 {
     const auto byte = [](char c) { return char16_t(static_cast<unsigned char>(c)); };
-    if (std::all_of(utf8.begin(), utf8.end(), [&](char c) { return isAscii(byte(c)); })) {
+    if (std::all_of(utf8.begin(), utf8.end(), [&](char c) { return byte(c) < 0x80; })) {
         text.resize(utf8.size());
         std::transform(utf8.begin(), utf8.end(), text.begin(),
                        [&](char c) { return QChar(byte(c)); });
@@ -73,7 +53,7 @@ bool PlainCardMapper::append(const VCard &card, ImportSummary &summary, ContactR
     for (const VCardProperty &property : card.properties)
         if (!take(property, card.version21))
             return false;
-    if (!hasName_ || !formattedNameRepeatsName())
+    if (!hasName() || !formattedNameRepeatsName())
         return false;
     note_.appendTo(slot(ContactField::Memo1));
     std::array<QByteArrayView, contactFieldCount> values;
@@ -90,7 +70,7 @@ void PlainCardMapper::clear()
         field.clear();
     note_.clear();
     given_ = family_ = formatted_ = {};
-    hasName_ = hasFormatted_ = hasAddress_ = false;
+    hasFormatted_ = hasAddress_ = false;
 }
 
 bool PlainCardMapper::take(const VCardProperty &property, bool version21)
@@ -135,10 +115,9 @@ bool PlainCardMapper::take(const VCardProperty &property, bool version21)
 bool PlainCardMapper::takeName(QByteArrayView value)
 {
     const auto parts = partsOf<5>(value);
-    if (hasName_ || (parts[0].isEmpty() && parts[1].isEmpty()) || !parts[2].isEmpty() ||
+    if (hasName() || (parts[0].isEmpty() && parts[1].isEmpty()) || !parts[2].isEmpty() ||
         !parts[3].isEmpty() || !parts[4].isEmpty())
         return false;
-    hasName_ = true;
     family_ = parts[0];
     given_ = parts[1];
     return store(ContactField::Ad, given_) && store(ContactField::Soyad, family_);
@@ -188,9 +167,9 @@ bool PlainCardMapper::takePhone(QByteArrayView value)
     assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())
         return true;
-    for (const auto &[code, digits] :
-         {std::pair(ContactField::Telefonkod1, ContactField::Telefon1),
-          std::pair(ContactField::Telefonkod2, ContactField::Telefon2)}) {
+    for (const int pair : {1, 2}) {
+        const ContactField code = codeFieldOf(pair);
+        const ContactField digits = numberFieldOf(pair);
         if (!slot(code).empty() || !slot(digits).empty())
             continue;
         const auto parts =

@@ -30,6 +30,8 @@ private:
     bool takeAddress(QByteArrayView value);
     bool takePhone(QByteArrayView value);
     bool formattedNameRepeatsName() const;
+    // An N was taken: it has a given or a family name.
+    bool hasName() const { return !given_.isEmpty() || !family_.isEmpty(); }
     bool store(ContactField field, QByteArrayView utf8);
     bool store(ContactField field, const QString &text);
     std::string &slot(ContactField field) { return fields_[std::size_t(field)]; }
@@ -47,7 +49,6 @@ private:
     QByteArrayView given_;
     QByteArrayView family_;
     QByteArrayView formatted_;
-    bool hasName_ = false;
     bool hasFormatted_ = false;
     bool hasAddress_ = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/data/utf8_text.h"
 
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -132,4 +135,20 @@ char32_t lastCodePoint(QByteArrayView utf8)
     while (at > 0 && isUtf8ContinuationByte(utf8[at]))
         --at;
     return codePointAt(utf8, at).value;
+}
+
+void appendUtf8(QStringView text, std::string &out)
+{
+    const std::size_t start = out.size();
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    if (std::all_of(begin, end, [](char16_t c) { return c < 0x80; })) {
+        out.resize(start + std::size_t(text.size()));
+        std::copy(begin, end, out.begin() + qsizetype(start));
+        return;
+    }
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    out.resize(start + std::size_t(encoder.requiredSpace(text.size())));
+    const char *written = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(std::size_t(written - out.data()));
 }

@@ -6,6 +6,9 @@
 // length as QString counts it (UTF-16 code units) and where to cut it.
 
 #include <QByteArrayView>
+#include <QStringView>
+
+#include <string>
 
 inline constexpr char32_t replacementCharacter = 0xFFFD;
 
@@ -73,3 +76,7 @@ CodePoint codePointAt(QByteArrayView utf8, qsizetype at);
 
 // The last code point of a non-empty text.
 char32_t lastCodePoint(QByteArrayView utf8);
+
+// The text as UTF-8, appended to `out`; an ASCII text (a number, a date)
+// without the encoder.
+void appendUtf8(QStringView text, std::string &out);
