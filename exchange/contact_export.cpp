@@ -32,6 +32,10 @@ QString reasonOf(const FileWriteError &error)
         return refused("adlandırılmış bir boru");
     case SpecialFile::Socket:
         return refused("bir soket");
+    case SpecialFile::ForeignLink:
+        return QStringLiteral("başka bir kullanıcının ortak klasördeki bağlantısı; izlenmedi");
+    case SpecialFile::DanglingLink:
+        return QStringLiteral("hiçbir dosyaya çıkmayan bir bağlantı; izlenmedi");
     case SpecialFile::None:
         break;
     }

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-SqliteDb::SqliteDb(const char *name, int flags)
+SqliteDb::SqliteDb(const char *name, int flags, const char *vfs)
 {
-    const int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(name, &db_, flags, vfs);
     if (rc == SQLITE_OK)
         return;
     const QString message =

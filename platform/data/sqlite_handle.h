@@ -19,7 +19,8 @@ class SqliteError : public Exception {
 
 class SqliteDb {
 public:
-    SqliteDb(const char *name, int flags);
+    // `vfs`: the name of a registered VFS, or the default one.
+    SqliteDb(const char *name, int flags, const char *vfs = nullptr);
     ~SqliteDb();
     SqliteDb(const SqliteDb &) = delete;
     SqliteDb &operator=(const SqliteDb &) = delete;

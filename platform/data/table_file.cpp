@@ -1,5 +1,7 @@
 #include "platform/data/table_file.h"
 
+#include "platform/data/descriptor_vfs.h"
+
 #include "platform/data/decoded_records.h"
 #include "platform/data/sqlite_handle.h"
 #include "platform/data/table_file_lock.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -656,62 +657,29 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
 
 // ---- Writing only the changes ------------------------------------------------
 
-// A file's bytes mapped for writing, shared with the file.
-class MappedFile {
-public:
-    MappedFile(int descriptor, qint64 size) : size_(std::size_t(size))
-    {
-        void *memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-        if (memory == MAP_FAILED)
-            throw FileWriteError{errno};
-        data_ = static_cast<unsigned char *>(memory);
-    }
-    ~MappedFile() { ::munmap(data_, size_); }
-    MappedFile(const MappedFile &) = delete;
-    MappedFile &operator=(const MappedFile &) = delete;
-    unsigned char *data() const { return data_; }
-
-private:
-    unsigned char *data_ = nullptr;
-    std::size_t size_;
-};
-
-// The page size of the SQLite file open at descriptor; 0 unless it is a
-// database in rollback mode (the only one a copy can be changed as bytes).
-qint64 rollbackPageSize(int descriptor)
+// Whether the file open at descriptor is an SQLite database in rollback
+// mode, the only one whose copy can be changed without its journal or log.
+bool inRollbackMode(int descriptor)
 {
     unsigned char header[100];
-    if (::pread(descriptor, header, sizeof header, 0) != qint64(sizeof header) ||
-        std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
-        return 0;
-    const int size = header[16] << 8 | header[17];
-    return size == 1 ? 65536 : size;
+    return ::pread(descriptor, header, sizeof header, 0) == qint64(sizeof header) &&
+           std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 1 && header[19] == 1;
 }
 
-// Room the changes may take beyond the file's size: new records, and pages
-// split or added on their way. What is not used is cut off again.
-qint64 roomForChanges(const TableData &data, const TableChanges &changes, qint64 pageSize)
+// Makes the changes in the database file open at descriptor, through
+// checked reads and writes of its pages (see descriptor_vfs.h).
+void applyChanges(int descriptor, const QString &tableName, const QString &rowid,
+                  const TableData &data, const TableChanges &changes)
 {
-    qint64 bytes = 0;
-    std::vector<PackedField> fields(std::size_t(data.layout.fieldCount()), PackedField{});
-    for (const auto &[rowid, record] : changes.inserted) {
-        data.layout.fields(record, fields.data());
-        for (const PackedField &field : fields)
-            bytes += qint64(field.size) + 16;
-    }
-    return pageSize * (16 + 4 * qint64(changes.size())) + 2 * bytes;
-}
-
-// Makes the changes in the database whose bytes are the first `size` of
-// `image` (at most `room` long); the database's new size.
-qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QString &tableName,
-                    const QString &rowid, const TableData &data, const TableChanges &changes)
-{
-    SqliteDb db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-    makeSafe(db);
-    db.check(sqlite3_deserialize(db.get(), "main", image, size, room, 0));
+    SqliteDb db(descriptorUri(descriptor).constData(),
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, descriptorVfsName());
+    // No journal: a failed write drops the whole new file. Set before the
+    // connection is made defensive, which keeps the journal from being
+    // turned off.
     db.exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-                           "PRAGMA mmap_size = 2147418112; BEGIN"));
+                           "PRAGMA temp_store = MEMORY"));
+    makeSafe(db);
+    db.exec(QStringLiteral("BEGIN"));
     SqliteStatement remove(
         db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoted(tableName), rowid));
     for (const std::int64_t key : changes.deleted) {
@@ -727,10 +695,6 @@ qint64 applyChanges(unsigned char *image, qint64 size, qint64 room, const QStrin
         insert.reset();
     }
     db.exec(QStringLiteral("COMMIT"));
-    sqlite3_int64 newSize = 0;
-    if (!sqlite3_serialize(db.get(), "main", &newSize, SQLITE_SERIALIZE_NOCOPY))
-        throw SqliteError{QStringLiteral("out of memory")};
-    return newSize;
 }
 
 // Writes the table as a copy of the file it was read from with the run's
@@ -755,8 +719,7 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
     if (!original.open(QIODevice::ReadOnly))
         return false;
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(original.handle());
-    const qint64 pageSize = rollbackPageSize(original.handle());
-    if (!now || !(*now == *source->file) || pageSize == 0)
+    if (!now || !(*now == *source->file) || !inRollbackMode(original.handle()))
         return false;
     try {
         // Only a new file: where the folder takes none, this throws and the
@@ -764,15 +727,7 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
         CheckedFileWriter file(path, CheckedFileWriter::Placement::Replace);
         file.copyFrom(original.handle(), now->size);
         original.close();
-        const qint64 room = now->size + roomForChanges(data, *changes, pageSize);
-        file.resize(room);
-        qint64 size = 0;
-        {
-            const MappedFile image(file.descriptor(), room);
-            size = applyChanges(image.data(), now->size, room, tableName, rowidName(data.fields),
-                                data, *changes);
-        }
-        file.resize(size);
+        applyChanges(file.descriptor(), tableName, rowidName(data.fields), data, *changes);
         file.commit();
         return true;
     } catch (const SqliteError &) {
@@ -812,6 +767,12 @@ template <class Write> auto writingTo(const QString &path, Write &&write)
     } catch (const SqliteError &error) {
         cannotCreate(path, error.message());
     } catch (const FileWriteError &error) {
+        if (error.contentMayBeNew)
+            throw EFCreateError(
+                QStringLiteral("File \"%1\" was written over in place, but its last "
+                               "step failed: %2. It may already hold the new "
+                               "table.")
+                    .arg(path, error.reason()));
         cannotCreate(path, error.reason());
     }
 }

@@ -29,14 +29,42 @@ namespace {
     throw FileWriteError{0, S_ISFIFO(mode) ? SpecialFile::Pipe : SpecialFile::Socket};
 }
 
-// The file that a write replaces: the one a symbolic link leads to.
-QString finalTarget(const QString &path)
+// Whether the kernel itself would refuse to follow the link at `link`
+// (fs.protected_symlinks): one in a sticky folder that anyone may write
+// (/tmp), made by neither the user nor the folder's owner.
+bool foreignLink(const QByteArray &link, const struct stat &linkInfo)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    struct stat folder {};
+    const QByteArray folderPath =
+        QFile::encodeName(QFileInfo(QFile::decodeName(link)).absolutePath());
+    if (::stat(folderPath.constData(), &folder) != 0)
+        return true;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folder.st_uid;
+}
+
+// The file that a write replaces: the one a symbolic link leads to, each
+// link on the way read here as the kernel would follow it. A link the
+// kernel would refuse is refused; one that leads nowhere only where a new
+// file would be made through it.
+QByteArray finalTarget(const QString &path, bool creating)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        if (foreignLink(name, info))
+            throw FileWriteError{0, SpecialFile::ForeignLink};
+        const QString target = QFileInfo(current).symLinkTarget();
+        if (target.isEmpty())
+            throw FileWriteError{ELOOP};
+        if (creating && !QFileInfo::exists(target))
+            throw FileWriteError{0, SpecialFile::DanglingLink};
+        current = target;
+    }
+    throw FileWriteError{ELOOP};
 }
 
 // Writes all of it: a write cut short by a signal or by the disk goes on
@@ -151,13 +179,32 @@ int placeNew(const QByteArray &from, const QByteArray &to)
     return 0;
 }
 
+// The new name is kept on disk too: a power loss after the rename does not
+// bring the former file back. Nothing is left to undo if this fails.
+void syncFolderOf(const QByteArray &target)
+{
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 CheckedFileWriter::CheckedFileWriter(const QString &path, Placement placement, qint64 size)
-    : placement_(placement), target_(QFile::encodeName(finalTarget(path)))
+    : placement_(placement)
 {
     try {
+        target_ = finalTarget(path, placement == Placement::CreateOnly);
         const bool former = formerFile();
+        // Every name of a file with several keeps seeing it: written in place.
+        if (placement == Placement::ReplaceOrInPlace && former && links_ > 1) {
+            openInPlace(size);
+            return;
+        }
         openNewFile();
         if (fd_ >= 0)
             return;
@@ -203,8 +250,10 @@ bool CheckedFileWriter::formerFile()
     if (placement_ != Placement::CreateOnly && ::access(target_.constData(), W_OK) != 0)
         fail(errno);
     mode_ = former.st_mode & 0777;
+    links_ = former.st_nlink;
     if (former.st_uid != ::geteuid() || former.st_gid != ::getegid())
         owner_ = std::pair{former.st_uid, former.st_gid};
+    attributes_ = ExtendedAttributes::of(target_);
     return true;
 }
 
@@ -254,15 +303,6 @@ void CheckedFileWriter::copyFrom(int from, qint64 size)
     written_ += size;
 }
 
-void CheckedFileWriter::resize(qint64 size)
-{
-    if (kind_ != Kind::NewFile)
-        fail(EINVAL);
-    if (::ftruncate(fd_, off_t(size)) != 0)
-        fail(errno);
-    written_ = size;
-}
-
 bool CheckedFileWriter::commit()
 {
     switch (kind_) {
@@ -288,6 +328,9 @@ bool CheckedFileWriter::commitNewFile()
     }
     if (::fchmod(fd_, mode_) != 0)
         fail(errno);
+    // After the mode, which would otherwise change an access list's mask.
+    if (const int error = attributes_.giveTo(fd_))
+        fail(error);
     if (temporaryName_.isEmpty()) {
         if (const int error = giveName(fd_, target_, temporaryName_))
             fail(error);
@@ -303,14 +346,19 @@ bool CheckedFileWriter::commitNewFile()
         return false;
     }
     temporaryName_.clear();
+    syncFolderOf(target_);
     return true;
 }
 
 void CheckedFileWriter::commitInPlace()
 {
     if (::ftruncate(fd_, off_t(written_)) != 0 || ::fdatasync(fd_) != 0)
-        fail(errno);
-    closeFile();
+        throw FileWriteError::afterWritingInPlace(errno);
+    try {
+        closeFile();
+    } catch (const FileWriteError &error) {
+        throw FileWriteError::afterWritingInPlace(error.code);
+    }
     inPlaceDeferral_.reset();
 }
 

@@ -9,8 +9,11 @@
 // where the file system allows it, so that nothing is left behind even when
 // the process is killed), every write checked; commit() flushes it to disk,
 // gives it the former file's rights (0600 for a new file, whatever the
-// umask), closes it and only then puts it in the target's place. A symbolic
-// link is written through to the file it names. Only a regular file is
+// umask), its extended attributes and access list, closes it and only then
+// puts it in the target's place, and flushes the folder. A symbolic link is
+// written through to the file it names, where the kernel would follow it:
+// a link another user made in a shared sticky folder is refused, and so is
+// one that leads nowhere where a file is to be made. Only a regular file is
 // written over: anything else in its place (a folder, a device, a pipe, a
 // socket) is refused before a byte is written, as is a file that the user
 // may not write, which a renamed new file would replace all the same.
@@ -19,6 +22,7 @@
 // put in place, and through the whole of a write in place, so that they act
 // only once the file is whole.
 
+#include "platform/files/extended_attributes.h"
 #include "platform/files/file_write_error.h"
 #include "platform/files/termination_signal_deferral.h"
 
@@ -37,7 +41,8 @@ public:
         // Renamed over the former file, or made where there is none.
         Replace,
         // The same; but where the target's folder refuses new files and the
-        // target itself may be written, the target is written over in place.
+        // target itself may be written, or where the target has other names
+        // (hard links) that are to see the new content, it is written over in place.
         // Room for `size` bytes is reserved first, so a full disk fails before
         // a byte of the former content is touched; a crash or power loss in
         // the middle of such a write can still damage the file.
@@ -59,13 +64,11 @@ public:
     // Appends the first `size` bytes of the open file `from` (read from its
     // start, whatever its offset), copied by the system where it can.
     void copyFrom(int from, qint64 size);
-    // Cuts the new file to `size` bytes or lengthens it with zeros; only for
-    // a new file, which is open for reading too (it may be mapped).
-    void resize(qint64 size);
     // Puts the written file in place; false only for CreateOnly when a file
     // has the name by then (the new file is dropped).
     bool commit();
-    // The open file, for a lock taken before the new file has a name.
+    // The open file (a new one is open for reading too), for a lock taken
+    // before the new file has a name, or for pages written in place by SQLite.
     int descriptor() const { return fd_; }
 
 private:
@@ -88,6 +91,8 @@ private:
     int fd_ = -1;
     QByteArray temporaryName_; // the new file's own name while it has one
     mode_t mode_ = 0600;
+    nlink_t links_ = 0;
+    ExtendedAttributes attributes_;                // the former file's
     std::optional<std::pair<uid_t, gid_t>> owner_; // the former file's, where it is not ours
     qint64 written_ = 0;
     std::unique_ptr<TerminationSignalDeferral> inPlaceDeferral_;
