@@ -26,6 +26,8 @@ packages=(
   # manager. qt6-wayland is also recommended by the package.
   qt6-wayland weston openbox xdotool x11-utils xauth
   # --- end of the run-ending block ---
+  # Test-only: setfacl and getfacl, a rewritten table keeping its access list.
+  acl
 )
 
 missing=()

@@ -372,6 +372,7 @@ struct TClientDataSet::Impl {
                                FileIdentity::of(named) == *before &&
                                FileIdentity::ofDescriptor(file.handle()) == before;
         content.source->file = unchanged ? before : std::nullopt;
+        content.source->path = fileName;
         return content;
     }
 };
@@ -505,6 +506,9 @@ void TClientDataSet::closeWithoutWriting()
 void TClientDataSet::saveToFile(const QString &path) const
 {
     writeTableFile(path, d->tableName, d->table);
+    // The file read is gone from its name now: a later write writes whole.
+    if (d->table.source && d->table.source->path == path)
+        d->table.source.reset();
 }
 
 bool TClientDataSet::createFile(const QString &path, TableFileLock *lock) const

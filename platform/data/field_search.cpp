@@ -1,6 +1,5 @@
 #include "platform/data/field_search.h"
 
-
 #include <charconv>
 #include <thread>
 
@@ -67,9 +66,9 @@ std::vector<int> FieldSearch::matching(const RecordOrder &order, SearchThreads t
     constexpr int worthTwoThreads = 100'000; // records without keys
     const std::size_t blocks = order.blockCount();
     std::vector<int> result;
-    const bool two = threads == SearchThreads::Two ||
-                     (threads == SearchThreads::WhereWorthIt &&
-                      order.recordsWithoutKeys(field_) >= worthTwoThreads);
+    const bool two =
+        threads == SearchThreads::Two || (threads == SearchThreads::WhereWorthIt &&
+                                          order.recordsWithoutKeys(field_) >= worthTwoThreads);
     if (!two) {
         matchIn(order, 0, blocks, result);
         return result;

@@ -403,7 +403,7 @@ void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
     } join{secondThread};
 
     if (keyed)
-        into.source = TableSource{std::nullopt, tableName, into.indexNames, {}};
+        into.source = TableSource{std::nullopt, {}, tableName, into.indexNames, {}};
     const auto append = [&](std::uint8_t *record, std::int64_t key) {
         if (into.order.size() == std::numeric_limits<int>::max())
             reject(QStringLiteral("it holds too many records"));
@@ -666,6 +666,14 @@ bool inRollbackMode(int descriptor)
            std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 1 && header[19] == 1;
 }
 
+// Whether the open file has other names (hard links), which are to see the
+// new table: the whole write writes such a file in place.
+bool hasOtherNames(int descriptor)
+{
+    struct stat info {};
+    return ::fstat(descriptor, &info) != 0 || info.st_nlink > 1;
+}
+
 // Makes the changes in the database file open at descriptor, through
 // checked reads and writes of its pages (see descriptor_vfs.h).
 void applyChanges(int descriptor, const QString &tableName, const QString &rowid,
@@ -719,7 +727,8 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
     if (!original.open(QIODevice::ReadOnly))
         return false;
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(original.handle());
-    if (!now || !(*now == *source->file) || !inRollbackMode(original.handle()))
+    if (!now || !(*now == *source->file) || !inRollbackMode(original.handle()) ||
+        hasOtherNames(original.handle()))
         return false;
     try {
         // Only a new file: where the folder takes none, this throws and the
@@ -758,6 +767,29 @@ private:
     SqliteDb db_;
     QByteArrayView bytes_;
 };
+
+// The names SQLite gives a journal and a log beside a database file.
+bool leftBeside(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat((path + "-journal").constData(), &info) == 0 ||
+           ::lstat((path + "-wal").constData(), &info) == 0;
+}
+
+// Where the records were read from path, the name must still lead to that
+// file: one that another replaced during the run is not written over (a
+// file gone from the folder is made anew).
+void checkStillTheFileRead(const QString &path, const TableData &data)
+{
+    if (!data.source || !data.source->file || data.source->path != path)
+        return;
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0)
+        return;
+    if (now.st_dev != data.source->file->device || now.st_ino != data.source->file->inode)
+        throw SqliteError{QStringLiteral("It is no longer the file that was read: another "
+                                         "program replaced it meanwhile")};
+}
 
 // Runs a write of the file at path; any failure becomes "Cannot create file ...".
 template <class Write> auto writingTo(const QString &path, Write &&write)
@@ -841,6 +873,7 @@ template <class Read> void readDatabase(QByteArrayView bytes, Read &&read)
 // at, nothing ever written, as when its bytes are read whole.
 template <class Read> void readDatabaseFile(const QString &path, Read &&read)
 {
+    settleTableFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         reject(file.errorString());
@@ -907,9 +940,35 @@ QList<FieldDef> readTableFields(const QString &path)
     return fields;
 }
 
+void settleTableFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!leftBeside(name))
+        return;
+    try {
+        SqliteDb db(name.constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        sqlite3_busy_timeout(db.get(), 2000);
+        makeSafe(db);
+        SqliteStatement read(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        read.step(); // a torn change is rolled back here
+        read.reset();
+        db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")); // a log folded in, removed
+    } catch (const SqliteError &error) {
+        reject(QStringLiteral("another program left an unfinished change beside it that "
+                              "cannot be settled: %1")
+                   .arg(error.message()));
+    }
+}
+
 void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
 {
     writingTo(path, [&] {
+        checkStillTheFileRead(path, data);
+        try {
+            settleTableFile(path);
+        } catch (const TableFileError &error) {
+            throw SqliteError{error.message()};
+        }
         if (writeChanges(path, tableName, data))
             return;
         const TableImage image(tableName, data);

@@ -41,6 +41,7 @@ struct SchemaObject {
 // it held, and the rowid of every row read (see recordOrigin).
 struct TableSource {
     std::optional<FileIdentity> file; // set by the one who read the bytes
+    QString path;                     // where `file` was read from, with it
     QString tableName;
     QStringList indexNames;
     RowKeys keys;
@@ -77,10 +78,18 @@ enum class ReadThreads { One, Two };
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
                    ReadThreads threads = ReadThreads::Two);
 // The same from the file at path, read by SQLite page by page rather than
-// whole into memory; the caller sees to it that the file does not change
-// meanwhile (see FileIdentity).
+// whole into memory, settled first (settleTableFile); the caller sees to it
+// that the file does not change meanwhile (see FileIdentity).
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
                    ReadThreads threads = ReadThreads::Two);
+// Where another program (sqlite3, say) left a journal or log beside the
+// file at path, an unfinished change or one not yet folded into the file,
+// opens it once as SQLite does, which rolls the change back or folds it in,
+// and leaves it in rollback mode with nothing beside it. Reading the file as
+// it is would show a torn table, and writing over it would have the change
+// applied later on top of the new one. Throws TableFileError when that
+// cannot be done (another program still has the change open, say).
+void settleTableFile(const QString &path);
 // Only the field list of the file at path; throws TableFileError.
 QList<FieldDef> readTableFields(const QString &path);
 
@@ -91,6 +100,10 @@ QList<FieldDef> readTableFields(const QString &path);
 // and the run changed few records, the new file is a copy of that file with
 // only the changes made in it; otherwise the table is built anew, its
 // rowids leaving room for rows added later (see spacedRowKey).
+// A journal or log that another program left beside the file is settled
+// first (see settleTableFile). Where the records were read from path, the
+// name must still lead to that file: one replaced meanwhile, by another file
+// or a link, is not written over.
 // Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
 // the reason in the system's words, and leaves the former file whole. Only a
 // writable file in a folder that refuses new files is written over in place

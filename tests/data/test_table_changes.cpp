@@ -4,123 +4,18 @@
 // read, or whose rows leave no room for the new ones, is written whole.
 
 #include "platform/data/dataset.h"
-#include "tests/data/sqlite_query.h"
+#include "platform/exceptions.h"
+#include "tests/data/small_table.h"
 #include "tests/support/temp_workdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
-namespace {
+#include <cstdio>
+#include <unistd.h>
 
-const QList<FieldDef> fields = {
-    {"ad", FieldType::String, 8},
-    {"adres", FieldType::Memo, 0},
-    {"kod", FieldType::Integer, 0},
-};
-
-constexpr int recordCount = 40;
-
-// Record i of the fixture: some fields empty, some texts repeating (pooled).
-QVariantList fixtureRecord(int i)
-{
-    return {QStringLiteral("R%1").arg(i, 2, 10, QChar(u'0')),
-            i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("Cadde %1 ÇĞİÖŞÜ").arg(i % 4)),
-            i % 5 == 0 ? QVariant() : QVariant(i * 1000 - 7)};
-}
-
-void configure(TClientDataSet &table, const QString &path)
-{
-    table.setFieldDefs(fields);
-    table.setIndexNames({"FIRST"});
-    table.setTableName("kisiler");
-    table.setFileName(path);
-}
-
-// Adds a record after the last one.
-void appendValues(TClientDataSet &table, const QVariantList &values)
-{
-    QByteArray texts[3];
-    QByteArrayView views[3];
-    for (int field = 0; field < 3; ++field) {
-        texts[field] = values[field].toString().toUtf8();
-        views[field] = texts[field];
-    }
-    table.appendRecord(views);
-}
-
-// The fixture written as this program writes a table.
-void writeFixture(const QString &path)
-{
-    TClientDataSet table("ClientDataSet1");
-    configure(table, QString());
-    table.createDataSet();
-    for (int i = 0; i < recordCount; ++i)
-        appendValues(table, fixtureRecord(i));
-    table.saveToFile(path);
-}
-
-// Every row with its values' types, in rowid order, as sqlite3 reads them.
-QStringList tableRows(const QString &path)
-{
-    return sqliteRows(path, "SELECT ad, typeof(ad), adres, typeof(adres), kod, typeof(kod) "
-                            "FROM kisiler ORDER BY rowid");
-}
-
-QStringList rowids(const QString &path)
-{
-    return sqliteRows(path, "SELECT rowid FROM kisiler ORDER BY rowid");
-}
-
-// A new record's values, each time others.
-QVariantList newValues()
-{
-    static int number = 0;
-    ++number;
-    return {QStringLiteral("YENİ%1").arg(number),
-            number % 2 ? QVariant() : QVariant(QStringLiteral("Yeni sokak")),
-            number % 3 ? QVariant(-number) : QVariant()};
-}
-
-void setNewValues(TClientDataSet &table)
-{
-    const QVariantList values = newValues();
-    for (int field = 0; field < values.size(); ++field)
-        table.setFieldValue(field, values[field]);
-}
-
-// Runs steps such as "i20 d5 e30 a" on the open table: insert before row 20,
-// delete row 5, edit row 30, add a record after the last one.
-void runSteps(TClientDataSet &table, const QString &steps)
-{
-    for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
-        const int row = step.mid(1).toInt();
-        switch (step[0].unicode()) {
-        case 'i':
-            table.moveTo(row);
-            table.insert();
-            setNewValues(table);
-            table.post();
-            break;
-        case 'd':
-            table.moveTo(row);
-            table.remove();
-            break;
-        case 'e':
-            table.moveTo(row);
-            table.edit();
-            setNewValues(table);
-            table.post();
-            break;
-        case 'a':
-            appendValues(table, newValues());
-            break;
-        default:
-            qFatal("unknown step");
-        }
-    }
-}
-
-} // namespace
+using namespace SmallTable;
 
 class TestTableChanges : public QObject {
     Q_OBJECT
@@ -196,16 +91,8 @@ private slots:
 
     // A file changed since the run read it (by sqlite3, or replaced by
     // another) is not the base of the changes: the table is written whole.
-    void aFileChangedBehindTheRunIsWrittenWhole_data()
-    {
-        QTest::addColumn<bool>("replaced");
-        QTest::newRow("changed in place") << false;
-        QTest::newRow("replaced by another file") << true;
-    }
-
     void aFileChangedBehindTheRunIsWrittenWhole()
     {
-        QFETCH(bool, replaced);
         TempWorkDir dir;
         const QString path = dir.filePath("t.cds");
         writeFixture(path);
@@ -215,20 +102,45 @@ private slots:
         configure(table, path);
         table.open();
         runSteps(table, "e3");
-        if (replaced) {
-            const QString other = dir.filePath("other.cds");
-            QVERIFY(QFile::copy(path, other));
-            QVERIFY(::rename(QFile::encodeName(other).constData(),
-                             QFile::encodeName(path).constData()) == 0);
-        } else {
-            QVERIFY(sqliteExec(path, "UPDATE kisiler SET ad = 'DIŞARIDA' WHERE ad = 'R10'"));
-        }
+        QVERIFY(sqliteExec(path, "UPDATE kisiler SET ad = 'DIŞARIDA' WHERE ad = 'R10'"));
         const QString whole = dir.filePath("whole.cds");
         table.saveToFile(whole);
         table.close();
 
         QCOMPARE(tableRows(path), tableRows(whole));
         QCOMPARE(rowids(path), rowids(whole)); // renumbered: the whole write ran
+    }
+
+    // Another file put under the name during the run (or a link to one) is
+    // not the file the run read and locked: it is left as it is.
+    void aFileReplacedBehindTheRunIsNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("another file") << false;
+        QTest::newRow("a link to another file") << true;
+    }
+
+    void aFileReplacedBehindTheRunIsNotWrittenOver()
+    {
+        QFETCH(bool, link);
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        writeFixture(path);
+        TClientDataSet table("ClientDataSet1");
+        configure(table, path);
+        table.open();
+        runSteps(table, "e3");
+        const QString other = dir.filePath("other.cds");
+        QVERIFY(QFile::copy(path, other));
+        const QStringList otherRows = tableRows(other);
+        const QByteArray from = QFile::encodeName(link ? dir.filePath("link") : other);
+        if (link)
+            QVERIFY(::symlink(QFile::encodeName(other).constData(), from.constData()) == 0);
+        QVERIFY(::rename(from.constData(), QFile::encodeName(path).constData()) == 0);
+
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, table.close());
+        QCOMPARE(tableRows(path), otherRows);
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
     }
 
     // A file of the former layout numbers its rows 1, 2, 3...: an edit

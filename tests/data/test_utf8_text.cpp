@@ -13,13 +13,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
-        QTest::addColumn<QString>("matchedBy"); // a filter text that must match, or must not when invalid
+        QTest::addColumn<QString>(
+            "matchedBy"); // a filter text that must match, or must not when invalid
         QTest::newRow("ASCII") << QByteArray("ALI") << true << "ali";
         QTest::newRow("Turkish letters") << QByteArray("İĞ") << true << "iğ";
         QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << true << "😀";
         QTest::newRow("overlong A, two bytes") << QByteArray("\xC1\x81") << false << "A";
         QTest::newRow("overlong A, three bytes") << QByteArray("\xE0\x81\x81") << false << "A";
-        QTest::newRow("overlong slash, four bytes") << QByteArray("\xF0\x80\x80\xAF") << false << "/";
+        QTest::newRow("overlong slash, four bytes")
+            << QByteArray("\xF0\x80\x80\xAF") << false << "/";
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false << QString(QChar(0xFFFD));
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false << "";
         QTest::newRow("cut short") << QByteArray("A\xC4") << false << "A";
