@@ -126,8 +126,7 @@ int execute(const std::function<void()> &started)
     }
     listener.reset(); // a second start from now on finds nobody to raise
     ExitWrite::disarm();
-    destroyWindows();
-    return 0;
+    return destroyWindows() ? 0 : 1;
 }
 
 void createWindows()
@@ -151,15 +150,17 @@ int run()
     return 0;
 }
 
-void destroyWindows()
+bool destroyWindows()
 {
     delete std::exchange(Form3, nullptr);
     delete std::exchange(Form2, nullptr);
     // The table is written (or rescued) when its data changed, a failure
     // shown, and the main window goes all the same.
+    bool kept = true;
     if (Form1)
-        guarded([] { closeContactTable(*Form1->ClientDataSet1); });
+        guarded([&kept] { kept = closeContactTable(*Form1->ClientDataSet1); });
     delete std::exchange(Form1, nullptr);
+    return kept;
 }
 
 } // namespace Application

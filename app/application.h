@@ -13,7 +13,9 @@ namespace Application {
 // display). `started` runs as the loop starts (tests act in the run through
 // it). A second start on the same table file brings the first run's window
 // to the front and returns 0; it returns 1 when the file is held by another
-// program, or by a run that does not answer. Otherwise returns 0.
+// program, or by a run that does not answer. Otherwise returns 0, or 1 when
+// the run's stored contacts could be kept nowhere (neither in the table
+// file nor in a rescue copy).
 int execute(const std::function<void()> &started = {});
 
 // Creates Form1 (which opens the table), Form2 and Form3, in this order.
@@ -22,7 +24,8 @@ void createWindows();
 // Shows the main window and runs the loop until the program is ended.
 int run();
 // Destroys the three windows, the main window last, its table closed
-// (written when changed) just before.
-void destroyWindows();
+// (written when changed) just before; false when the stored contacts
+// could be kept nowhere.
+bool destroyWindows();
 
 } // namespace Application

@@ -26,10 +26,11 @@ void writeAndEnd()
         return;
     ending = true;
     ErrorBox::setUnattended(true); // no display: every report goes to standard error
-    guarded([table] { closeContactTable(*table); });
+    bool kept = true;
+    guarded([table, &kept] { kept = closeContactTable(*table); });
     std::fflush(nullptr);
-    // Every ending leaves with exit code 0, this one too.
-    ::_exit(0);
+    // As every ending: 1 only when the stored contacts could be kept nowhere.
+    ::_exit(kept ? 0 : 1);
 }
 
 void arm(TClientDataSet *table)

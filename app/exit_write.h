@@ -7,7 +7,8 @@
 // (closeContactTable: its stored changes are written, or rescued when the
 // file cannot take them; a pending edit is not part of them): while armed,
 // any exit() that is not the run's own ending does so, reports on standard
-// error, and ends the process with exit code 0 as every ending does.
+// error, and ends the process as every ending does (exit code 0, or 1 when
+// the stored contacts could be kept nowhere).
 
 class TClientDataSet;
 
@@ -20,7 +21,7 @@ bool armedOrEnding();
 
 // The same ending, now, for a display plugin that leaves with _exit() and so
 // runs no atexit() handler (app/wayland_loss_exit.h): while armed, closes the
-// table, reports on standard error and ends the process with exit code 0;
+// table, reports on standard error and ends the process with that exit code;
 // returns at once when not armed. Only on the user-interface thread, which
 // owns the table and its windows.
 void writeAndEnd();

@@ -1,92 +1,119 @@
 #include "store/contact_rescue.h"
 
+#include "platform/exceptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <unistd.h>
 
 namespace {
 
-QString errnoText(int error)
+// The user's folder for state that lasts, made (private) when missing.
+QString stateFolder()
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QStringLiteral("/velunor"));
 }
 
-QString nameWithNumber(const QString &name, int number)
+// Makes the folder and those above it that are missing, each private.
+void makePrivateFolder(const QString &path)
 {
-    if (number == 1)
-        return name;
-    const QFileInfo info(name);
-    return QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(number).arg(info.suffix());
+    if (QFileInfo(path).isDir())
+        return;
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
 }
 
-// Makes a new, empty, private file under a free variant of the name in the
-// folder: its path, or nullopt with the reason the folder refused.
-std::optional<QString> claimFreeName(const QDir &folder, const QString &name, QString &reason)
+QString temporaryFolder()
 {
-    constexpr int attempts = 1000;
-    for (int number = 1; number <= attempts; ++number) {
-        const QString path = folder.absoluteFilePath(nameWithNumber(name, number));
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST) {
-            reason = errnoText(errno);
-            return std::nullopt;
-        }
+    const QString chosen = qEnvironmentVariable("TMPDIR");
+    return QDir::isAbsolutePath(chosen) && QFileInfo(chosen).isDir() ? QDir::cleanPath(chosen)
+                                                                     : QStringLiteral("/tmp");
+}
+
+QString unguessablePart()
+{
+    static const char letters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString part;
+    for (int i = 0; i < 10; ++i)
+        part += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return part;
+}
+
+// Writes the copy under a new name in the folder: false where the names
+// tried were taken. Throws as the table's write does.
+bool writeUnderNewName(const TClientDataSet &table, const QString &tablePath, const QDir &folder,
+                       const QDateTime &time, AddedObjects objects, QString &path)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path = folder.absoluteFilePath(rescueFileName(tablePath, time, unguessablePart()));
+        if (table.createFile(path, nullptr, objects))
+            return true;
     }
-    reason = errnoText(EEXIST);
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
 
-QStringList rescueFolders(const QString &tablePath)
+QList<RescueFolder> rescueFolders(const QString &tablePath)
 {
-    QStringList folders{QFileInfo(tablePath).absolutePath()};
+    QList<RescueFolder> folders{{QFileInfo(tablePath).absolutePath(), true}, {stateFolder(), true}};
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        folders << QDir::cleanPath(runtime);
-    folders << QDir::tempPath();
-    folders.removeDuplicates();
-    return folders;
+    if (QDir::isAbsolutePath(runtime))
+        folders.append({QDir::cleanPath(runtime), false});
+    folders.append({temporaryFolder(), false});
+    QList<RescueFolder> once;
+    for (const RescueFolder &folder : folders)
+        if (std::none_of(once.begin(), once.end(),
+                         [&](const RescueFolder &kept) { return kept.path == folder.path; }))
+            once.append(folder);
+    return once;
 }
 
-QString rescueFileName(const QString &tablePath, const QDateTime &time)
+QString rescueFileName(const QString &tablePath, const QDateTime &time, const QString &unique)
 {
-    return QStringLiteral("%1-kurtarma-%2.cds")
+    return QStringLiteral("%1-kurtarma-%2-%3.cds")
         .arg(QFileInfo(tablePath).completeBaseName(),
-             time.toString(QStringLiteral("yyyy-MM-dd-hhmm-ss")));
+             time.toString(QStringLiteral("yyyy-MM-dd-hhmm-ss")), unique);
 }
 
 RescueCopy writeRescueCopy(const TClientDataSet &table, const QString &tablePath,
-                           const QStringList &folders, const QDateTime &time)
+                           const QList<RescueFolder> &folders, const QDateTime &time)
 {
     RescueCopy copy;
-    const QString name = rescueFileName(tablePath, time);
-    for (const QString &folder : folders) {
-        QString reason;
-        const std::optional<QString> path = claimFreeName(QDir(folder), name, reason);
-        if (path) {
+    const QStringList added = table.addedObjectNames();
+    for (const RescueFolder &folder : folders) {
+        if (folder.path == stateFolder())
+            makePrivateFolder(folder.path);
+        QString reason = QString::fromLocal8Bit(std::strerror(EEXIST));
+        // First as the file was, then, where the user's objects are what
+        // fails, without them.
+        for (const AddedObjects objects : {AddedObjects::Made, AddedObjects::LeftOut}) {
+            if (objects == AddedObjects::LeftOut && added.isEmpty())
+                break;
             try {
-                // The writer keeps the rights of the file it replaces: 0600.
-                table.saveToFile(*path);
-                copy.path = *path;
-                return copy;
-            } catch (const std::exception &error) {
-                QFile::remove(*path);
-                reason = QString::fromUtf8(error.what());
+                if (writeUnderNewName(table, tablePath, QDir(folder.path), time, objects,
+                                      copy.path)) {
+                    copy.lasting = folder.lasting;
+                    if (objects == AddedObjects::LeftOut)
+                        copy.leftOut = added;
+                    return copy;
+                }
+            } catch (const Exception &error) {
+                reason = error.message();
             }
         }
-        copy.refusals << QStringLiteral("\"%1\" (%2)").arg(folder, reason);
+        copy.path.clear();
+        copy.refusals << QStringLiteral("\"%1\" (%2)").arg(folder.path, reason);
     }
     return copy;
 }

@@ -12,5 +12,6 @@
 // closed without writing again, and both outcomes go to the guard's handler
 // in this order: the write's own error ("Cannot create file ..."), then where
 // the contacts went, or that no folder took them, naming each folder tried
-// (an EKeptMessage: the path stays on standard error too).
-void closeContactTable(TClientDataSet &table);
+// (an EKeptMessage: the path stays on standard error too). False when the
+// run's stored contacts could be kept nowhere.
+bool closeContactTable(TClientDataSet &table);

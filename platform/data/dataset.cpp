@@ -511,9 +511,18 @@ void TClientDataSet::saveToFile(const QString &path) const
         d->table.source.reset();
 }
 
-bool TClientDataSet::createFile(const QString &path, TableFileLock *lock) const
+bool TClientDataSet::createFile(const QString &path, TableFileLock *lock,
+                                AddedObjects objects) const
 {
-    return createTableFile(path, d->tableName, d->table, lock);
+    return createTableFile(path, d->tableName, d->table, lock, objects);
+}
+
+QStringList TClientDataSet::addedObjectNames() const
+{
+    QStringList names;
+    for (const SchemaObject &object : d->table.addedObjects)
+        names << object.name;
+    return names;
 }
 
 bool TClientDataSet::active() const

@@ -26,6 +26,7 @@
 // On a closed table the record commands (first ... remove, moveTo, moveBy)
 // do nothing and raise nothing.
 
+#include "platform/data/added_objects.h"
 #include "platform/data/data_link.h"
 #include "platform/data/field_def.h"
 
@@ -87,8 +88,12 @@ public:
     void saveToFile(const QString &path) const;
     // Writes the table to a new file at path only where no file has that
     // name (false otherwise), `lock` taken on it before the name appears (see
-    // createTableFile). Throws EFCreateError.
-    bool createFile(const QString &path, TableFileLock *lock = nullptr) const;
+    // createTableFile), with or without the indexes, triggers and views a
+    // user added to the file read. Throws EFCreateError.
+    bool createFile(const QString &path, TableFileLock *lock = nullptr,
+                    AddedObjects objects = AddedObjects::Made) const;
+    // The names of the indexes, triggers and views a user added to the file.
+    QStringList addedObjectNames() const;
     bool active() const;
     DataSetState state() const;
     bool changedSinceOpen() const;

@@ -618,7 +618,8 @@ void makeAddedObjects(SqliteDb &db, const QList<SchemaObject> &objects)
     }
 }
 
-void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data)
+void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data,
+                   AddedObjects objects)
 {
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max() / 2;
     db.check(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit));
@@ -651,7 +652,8 @@ void buildDatabase(SqliteDb &db, const QString &tableName, const TableData &data
     }
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(u", ")));
     insertRecords(db, tableName, data);
-    makeAddedObjects(db, data.addedObjects);
+    if (objects == AddedObjects::Made)
+        makeAddedObjects(db, data.addedObjects);
     db.exec(QStringLiteral("COMMIT"));
 }
 
@@ -749,11 +751,12 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
 // The table as the bytes of an SQLite file, built in memory.
 class TableImage {
 public:
-    TableImage(const QString &tableName, const TableData &data)
+    TableImage(const QString &tableName, const TableData &data,
+               AddedObjects objects = AddedObjects::Made)
         : db_("file:velunor-save?vfs=memdb",
               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX)
     {
-        buildDatabase(db_, tableName, data);
+        buildDatabase(db_, tableName, data, objects);
         sqlite3_int64 size = 0;
         const unsigned char *bytes =
             sqlite3_serialize(db_.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
@@ -980,10 +983,10 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
 }
 
 bool createTableFile(const QString &path, const QString &tableName, const TableData &data,
-                     TableFileLock *lock)
+                     TableFileLock *lock, AddedObjects objects)
 {
     return writingTo(path, [&] {
-        const TableImage image(tableName, data);
+        const TableImage image(tableName, data, objects);
         CheckedFileWriter file(path, CheckedFileWriter::Placement::CreateOnly);
         file.write(image.bytes());
         if (lock)

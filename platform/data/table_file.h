@@ -16,6 +16,7 @@
 // was read and makes the run's changes in that copy. Only this code calls
 // SQLite.
 
+#include "platform/data/added_objects.h"
 #include "platform/data/field_def.h"
 #include "platform/data/file_identity.h"
 #include "platform/data/record_store.h"
@@ -115,4 +116,4 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
 // new file from before its name appears, so that no other writer can come
 // between its making and the lock. Throws as writeTableFile.
 bool createTableFile(const QString &path, const QString &tableName, const TableData &data,
-                     TableFileLock *lock);
+                     TableFileLock *lock, AddedObjects objects = AddedObjects::Made);

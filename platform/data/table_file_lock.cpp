@@ -1,5 +1,7 @@
 #include "platform/data/table_file_lock.h"
 
+#include "platform/files/checked_file_writer.h"
+
 #include <QFile>
 #include <QList>
 
@@ -83,6 +85,9 @@ TableFileLock::Result TableFileLock::acquire(const QString &path)
         }
         if (::stat(name.constData(), &named) == 0 && sameFile(opened, named)) {
             fd_ = fd;
+            // No writer of the file is under way but ours: what a killed
+            // one left beside it goes.
+            CheckedFileWriter::removeLeftovers(path);
             return Result::Acquired;
         }
         ::close(fd);

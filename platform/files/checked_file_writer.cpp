@@ -1,5 +1,6 @@
 #include "platform/files/checked_file_writer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -111,14 +114,31 @@ int copyAll(int from, int to, qint64 size)
     return 0;
 }
 
-// A name beside the target that is not taken yet, as far as one can tell.
+const char nameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int namePartSize = 6;
+
+// What tells a new file's name from the names a user gives files.
+constexpr char nameMark[] = ".velunor-";
+
+// A name beside the target that is not taken yet, as far as one can tell:
+// the target's own, a mark and random letters, "data1.cds.velunor-x3Gk9Q".
 QByteArray nameBeside(const QByteArray &target)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = target + '.';
-    for (int i = 0; i < 6; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    QByteArray name = target + nameMark;
+    for (int i = 0; i < namePartSize; ++i)
+        name += nameLetters[QRandomGenerator::global()->bounded(int(sizeof nameLetters) - 1)];
     return name;
+}
+
+// Whether the file name is one that nameBeside() gives for the target's name.
+bool isNameBeside(const QString &name, const QString &targetName)
+{
+    const QString marked = targetName + QLatin1String(nameMark);
+    if (name.size() != marked.size() + namePartSize || !name.startsWith(marked))
+        return false;
+    return std::all_of(name.end() - namePartSize, name.end(), [](QChar c) {
+        return c.unicode() < 128 && std::strchr(nameLetters, char(c.unicode())) && c != u'\0';
+    });
 }
 
 int openUnnamed(const QByteArray &folder)
@@ -218,6 +238,23 @@ CheckedFileWriter::CheckedFileWriter(const QString &path, Placement placement, q
     } catch (...) {
         discard();
         throw;
+    }
+}
+
+void CheckedFileWriter::removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QStringList names = folder.entryList({target.fileName() + QLatin1String(nameMark) + u'*'},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isNameBeside(name, target.fileName()))
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.absoluteFilePath(name));
+        struct stat info {};
+        if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlink(leftover.constData());
     }
 }
 

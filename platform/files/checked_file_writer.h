@@ -64,6 +64,11 @@ public:
     // Appends the first `size` bytes of the open file `from` (read from its
     // start, whatever its offset), copied by the system where it can.
     void copyFrom(int from, qint64 size);
+    // Removes the user's own new files that a write of path left beside it
+    // where it could not make an unnamed one and was killed before it was
+    // done; only while no write of path can be under way (its lock held).
+    static void removeLeftovers(const QString &path);
+
     // Puts the written file in place; false only for CreateOnly when a file
     // has the name by then (the new file is dropped).
     bool commit();

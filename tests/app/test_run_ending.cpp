@@ -15,12 +15,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 
 #include <csignal>
 #include <optional>
@@ -37,8 +37,8 @@ QProcessEnvironment offscreen()
 
 struct ChildSettings {
     QProcessEnvironment environment = offscreen();
-    QString folder;            // the working folder; the current one when empty
-    bool unprivileged = false; // run as uid 65534, as the tests run as root
+    QString folder;                          // the working folder; the current one when empty
+    bool unprivileged = false;               // run as uid 65534, as the tests run as root
     std::function<void(QProcess &)> prepare; // readies the process (a size limit, say)
 };
 
@@ -105,11 +105,16 @@ public:
         output_ += process_.readAllStandardOutput();
         return QString::fromUtf8(output_);
     }
-    QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+    QString errors()
+    {
+        errors_ += process_.readAllStandardError();
+        return QString::fromLocal8Bit(errors_);
+    }
 
 private:
     QProcess process_;
     QByteArray output_;
+    QByteArray errors_;
 };
 
 QStringList sortedNamesInFile()
@@ -134,10 +139,10 @@ class VirtualDisplay {
 public:
     bool start()
     {
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x1024x24")});
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24")});
         // The number comes once the server takes connections.
         QByteArray number;
         while (!number.endsWith('\n') && server_.state() != QProcess::NotRunning &&
@@ -319,24 +324,30 @@ mode_t modeOf(const QString &path)
 }
 
 // The folders of a run whose end may need a rescue copy, inside the test's
-// own folder: the data folder, the runtime folder ($XDG_RUNTIME_DIR) and the
-// temporary folder. A folder that "refuses" belongs to root and is closed to
-// the unprivileged user the run is; one that is "unset" is not given.
+// own folder: the data folder, the state folder ($XDG_STATE_HOME/velunor),
+// the runtime folder ($XDG_RUNTIME_DIR) and the temporary folder. A folder
+// that "refuses" belongs to root and is closed to the unprivileged user the
+// run is; one that is "unset" is not given.
 struct RescuePlaces {
     QString data;
+    QString state;
     QString runtime;
     QString temp;
     ChildSettings settings; // the run in the data folder, as the unprivileged user
 
-    RescuePlaces(const TempWorkDir &dir, const QString &runtimeState, const QString &tempState)
-        : data(dir.filePath("data")), runtime(dir.filePath("runtime")), temp(dir.filePath("tmp"))
+    RescuePlaces(const TempWorkDir &dir, const QString &stateState, const QString &runtimeState,
+                 const QString &tempState)
+        : data(dir.filePath("data")), state(dir.filePath("state/velunor")),
+          runtime(dir.filePath("runtime")), temp(dir.filePath("tmp"))
     {
         setMode(dir.path(), 0755);
         makeFolder(data, "open");
+        makeFolder(dir.filePath("state"), stateState);
         makeFolder(runtime, runtimeState);
         makeFolder(temp, tempState);
         settings.folder = data;
         settings.unprivileged = true;
+        settings.environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
         if (runtimeState != QLatin1String("unset"))
             settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         else
@@ -346,9 +357,11 @@ struct RescuePlaces {
     QString of(const QString &place) const
     {
         return place == QLatin1String("data")      ? data
+               : place == QLatin1String("state")   ? state
                : place == QLatin1String("runtime") ? runtime
                                                    : temp;
     }
+    QStringList all() const { return {data, state, runtime, temp}; }
 
 private:
     static void makeFolder(const QString &path, const QString &state)
@@ -444,44 +457,50 @@ private slots:
     }
 
     // When data1.cds cannot take the run's contacts at the end, they go to a
-    // rescue copy in the first folder that takes it: the data folder, then
-    // $XDG_RUNTIME_DIR, then the temporary folder. The copy is a table the
-    // program reads, private to the user, and no other folder keeps a trace
-    // of it; its path is on standard error and, after KAPAT, in a box after
-    // the box of the failed write. When no folder takes it, both say so.
+    // rescue copy in the first folder that takes it: the data folder, the
+    // state folder, then $XDG_RUNTIME_DIR, then the temporary folder (the
+    // last two emptied at logout or restart, which the notice says). The
+    // copy is a table the program reads, private to the user, under a name
+    // nobody can guess, and no other folder keeps a trace of it; its path is
+    // on standard error and, after KAPAT, in a box after the box of the
+    // failed write. When no folder takes it, both say so and the run ends
+    // with status 1.
     void aRefusedFileGetsARescueCopy_data()
     {
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("runtime");
         QTest::addColumn<QString>("temp");
         QTest::addColumn<QString>("place"); // of the copy; empty: none
         for (const QString ending : {"KAPAT", "SIGTERM"}) {
-            const auto row = [&](const char *name, const char *refusal, const char *runtime,
-                                 const char *temp, const char *place) {
+            const auto row = [&](const char *name, const char *refusal, const char *state,
+                                 const char *runtime, const char *temp, const char *place) {
                 QTest::addRow("%s, %s", name, qPrintable(ending))
-                    << QString(refusal) << ending << QString(runtime) << QString(temp)
-                    << QString(place);
+                    << QString(refusal) << ending << QString(state) << QString(runtime)
+                    << QString(temp) << QString(place);
             };
-            row("read-only file", "read-only", "open", "open", "data");
-            row("directory in its place", "directory", "open", "open", "data");
-            row("link to a device", "device", "open", "open", "data");
-            row("deleted data folder", "deleted", "open", "open", "runtime");
-            row("full disk", "full", "open", "open", "runtime");
-            row("no runtime folder", "deleted", "unset", "open", "temp");
-            row("runtime folder refuses", "deleted", "refuses", "open", "temp");
-            row("every folder refuses", "deleted", "refuses", "refuses", "");
+            row("read-only file", "read-only", "open", "open", "open", "data");
+            row("directory in its place", "directory", "open", "open", "open", "data");
+            row("link to a device", "device", "open", "open", "open", "data");
+            row("deleted data folder", "deleted", "open", "open", "open", "state");
+            row("full disk", "full", "open", "open", "open", "state");
+            row("state folder refuses", "deleted", "refuses", "open", "open", "runtime");
+            row("no runtime folder", "deleted", "refuses", "unset", "open", "temp");
+            row("runtime folder refuses", "deleted", "refuses", "refuses", "open", "temp");
+            row("every folder refuses", "deleted", "refuses", "refuses", "refuses", "");
         }
     }
     void aRefusedFileGetsARescueCopy()
     {
         QFETCH(QString, refusal);
         QFETCH(QString, ending);
+        QFETCH(QString, state);
         QFETCH(QString, runtime);
         QFETCH(QString, temp);
         QFETCH(QString, place);
         TempWorkDir dir;
-        const RescuePlaces places(dir, runtime, temp);
+        const RescuePlaces places(dir, state, runtime, temp);
         std::optional<SmallDisk> disk;
         if (refusal == "full") {
             disk.emplace(places.data);
@@ -511,7 +530,7 @@ private slots:
             run.kapat();
         else
             run.signal(SIGTERM);
-        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(run.exitCode(), place.isEmpty() ? 1 : 0);
         if (refusal == "read-only" || refusal == "full") // the former table, whole
             QCOMPARE(namesReadBack(file), QStringList());
 
@@ -519,28 +538,33 @@ private slots:
                                       "çalışmadaki değişiklikler kaydedilemedi. Denenen "
                                       "klasörler: ");
         QStringList rescues;
-        for (const QString &folder : {places.data, places.runtime, places.temp})
+        for (const QString &folder : places.all())
             rescues << rescuesIn(folder);
         const QString errors = run.errors();
         if (place.isEmpty()) {
             QCOMPARE(rescues, QStringList());
-            for (const QString &folder : {places.data, places.runtime, places.temp})
+            for (const QString &folder : places.all())
                 QVERIFY2(errors.contains(u'"' + folder + "\" ("), qPrintable(errors));
         } else {
             QVERIFY2(rescues.size() == 1, qPrintable(errors));
             const QString rescue = rescues.first();
             QCOMPARE(QFileInfo(rescue).absolutePath(), places.of(place));
-            QVERIFY2(
-                QRegularExpression(
-                    QStringLiteral("/data1-kurtarma-\\d{4}-\\d\\d-\\d\\d-\\d{4}-\\d\\d\\.cds$"))
-                    .match(rescue)
-                    .hasMatch(),
-                qPrintable(rescue));
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("/data1-kurtarma-\\d{4}-\\d\\d-\\d\\d-\\d{4}-\\d\\d-"
+                                        "[A-Za-z0-9]{10}\\.cds$"))
+                         .match(rescue)
+                         .hasMatch(),
+                     qPrintable(rescue));
             QCOMPARE(modeOf(rescue), mode_t(0600));
             QCOMPARE(namesReadBack(rescue), QStringList{"ALİ"});
             told = QStringLiteral("Kişiler \"%1\" dosyasına kurtarıldı. Geri yüklemek için Velunor "
-                                  "kapalıyken bu dosyayı \"%2\" adıyla yerine koyun.\n")
-                       .arg(rescue, file);
+                                  "kapalıyken bu dosyayı \"%2\" adıyla yerine koyun.%3\n")
+                       .arg(rescue, file,
+                            place == "runtime" || place == "temp"
+                                ? QStringLiteral(" Bu klasör oturum kapanınca ya da bilgisayar "
+                                                 "yeniden başlayınca boşaltılır: dosyayı hemen "
+                                                 "güvenli bir yere taşıyın.")
+                                : QString());
         }
         QVERIFY2(errors.contains("velunor: " + told), qPrintable(errors));
         const QString failure = QStringLiteral("Cannot create file \"%1\". ").arg(file);
@@ -636,14 +660,27 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("modal");
         QTest::addColumn<QString>("startupId");
-        QTest::newRow("offscreen") << "" << "" << "";
-        QTest::newRow("offscreen, about box open") << "" << "about" << "";
-        QTest::newRow("openbox, behind another window") << "behind" << "" << "";
-        QTest::newRow("openbox, minimized") << "minimized" << "" << "";
-        QTest::newRow("openbox, about box open") << "behind" << "about" << "";
-        QTest::newRow("openbox, started from a menu")
-            << "behind" << "" << "velunor-test-1_TIME1000";
-        QTest::newRow("weston") << "weston" << "" << "";
+        QTest::newRow("offscreen") << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("offscreen, about box open") << ""
+                                                   << "about"
+                                                   << "";
+        QTest::newRow("openbox, behind another window") << "behind"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("openbox, minimized") << "minimized"
+                                            << ""
+                                            << "";
+        QTest::newRow("openbox, about box open") << "behind"
+                                                 << "about"
+                                                 << "";
+        QTest::newRow("openbox, started from a menu") << "behind"
+                                                      << ""
+                                                      << "velunor-test-1_TIME1000";
+        QTest::newRow("weston") << "weston"
+                                << ""
+                                << "";
     }
     void aSecondStartBringsTheOpenWindowToTheFront()
     {
@@ -658,7 +695,8 @@ private slots:
             const QString notStarted = compositor.start(dir.filePath("runtime"));
             if (!notStarted.isEmpty())
                 QSKIP(qPrintable(notStarted));
-            settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                                        QStringLiteral("wayland"));
             compositor.addTo(settings.environment);
             window.clear();
         } else if (!window.isEmpty()) {

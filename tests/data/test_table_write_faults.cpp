@@ -4,6 +4,7 @@
 // and a failure says why in the system's words.
 
 #include "platform/data/dataset.h"
+#include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "tests/data/small_table.h"
 #include "tests/support/failing_calls.h"
@@ -302,6 +303,24 @@ private slots:
         table.createDataSet();
         QVERIFY_THROWS_EXCEPTION(EFCreateError, table.createFile(path));
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // What a killed write left beside the file goes once its lock is taken;
+    // the user's own files of like names stay.
+    void leftoversOfAKilledWriteGoWhenTheLockIsTaken()
+    {
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        writeFixture(path);
+        const QStringList kept = {"t.cds", "t.cds.backup", "t.cds.velunor-abc12",
+                                  "t.cds.velunor-link01"};
+        for (const char *name : {"t.cds.velunor-aB3x9Z", "t.cds.backup", "t.cds.velunor-abc12"})
+            QVERIFY(QFile::copy(path, dir.filePath(name)));
+        QVERIFY(QFile::link(path, dir.filePath("t.cds.velunor-link01")));
+
+        TableFileLock lock;
+        QCOMPARE(lock.acquire(path), TableFileLock::Result::Acquired);
+        QCOMPARE(filesIn(dir.path()), kept);
     }
 
     // A rewrite keeps the file's access list and extended attributes, so

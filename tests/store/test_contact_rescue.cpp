@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -50,58 +52,87 @@ class TestContactRescue : public QObject {
 private slots:
     void theNameTellsTheFileAndTheTime()
     {
-        QCOMPARE(rescueFileName(QStringLiteral("/a/data1.cds"), rescueTime),
-                 QStringLiteral("data1-kurtarma-2026-12-16-1105-30.cds"));
+        QCOMPARE(rescueFileName(QStringLiteral("/a/data1.cds"), rescueTime, "k3F9aQ2mXp"),
+                 QStringLiteral("data1-kurtarma-2026-12-16-1105-30-k3F9aQ2mXp.cds"));
     }
 
+    // The data folder, then one that lasts, and only then those emptied at
+    // logout or restart; a $TMPDIR that is no folder is not the current one.
     void foldersTried_data()
     {
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("runtime");
-        QTest::addColumn<QStringList>("folders");
-        const QString temp = QDir::tempPath();
-        QTest::newRow("runtime folder set")
-            << "/run/user/1000/" << QStringList{"/data", "/run/user/1000", temp};
-        QTest::newRow("not set") << "" << QStringList{"/data", temp};
-        QTest::newRow("the temporary folder") << temp << QStringList{"/data", temp};
+        QTest::addColumn<QString>("temp");
+        QTest::addColumn<QList<RescueFolder>>("folders");
+        const QString home = QDir::homePath() + "/.local/state/velunor";
+        QTest::newRow("all set") << "/st"
+                                 << "/run/user/1000/"
+                                 << "/tmp"
+                                 << QList<RescueFolder>{{"/data", true},
+                                                        {"/st/velunor", true},
+                                                        {"/run/user/1000", false},
+                                                        {"/tmp", false}};
+        QTest::newRow("none set") << ""
+                                  << ""
+                                  << ""
+                                  << QList<RescueFolder>{
+                                         {"/data", true}, {home, true}, {"/tmp", false}};
+        QTest::newRow("relative or missing folders")
+            << "st"
+            << "run"
+            << "/no/such/folder"
+            << QList<RescueFolder>{{"/data", true}, {home, true}, {"/tmp", false}};
     }
     void foldersTried()
     {
+        QFETCH(QString, state);
         QFETCH(QString, runtime);
-        const QByteArray former = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-        const QStringList folders = rescueFolders(QStringLiteral("/data/data1.cds"));
-        qputenv("XDG_RUNTIME_DIR", former);
+        QFETCH(QString, temp);
+        const QList<std::pair<const char *, QString>> settings = {
+            {"XDG_STATE_HOME", state}, {"XDG_RUNTIME_DIR", runtime}, {"TMPDIR", temp}};
+        QList<QByteArray> former;
+        for (const auto &[name, value] : settings) {
+            former << qgetenv(name);
+            qputenv(name, value.toLocal8Bit());
+        }
+        const QList<RescueFolder> folders = rescueFolders(QStringLiteral("/data/data1.cds"));
+        for (int i = 0; i < settings.size(); ++i)
+            qputenv(settings[i].first, former[i]);
         QTEST(folders, "folders");
     }
 
-    // Files of the same name, a link among them, stay as they are; the copy
-    // takes the next free name and is private whatever the umask says.
-    void aFreeNameAndPrivateRights()
+    // Each copy has a name of its own that nobody can tell beforehand, and
+    // is private whatever the umask says.
+    void aPrivateCopyUnderANameNobodyCanGuess()
     {
         TempWorkDir dir;
-        const QString name = rescueFileName(dir.filePath("data1.cds"), rescueTime);
-        writeBytes(dir.filePath(name), "former");
-        writeBytes(dir.filePath("victim"), "victim");
-        const QString taken = dir.filePath("data1-kurtarma-2026-12-16-1105-30-2.cds");
-        QVERIFY(QFile::link(dir.filePath("victim"), taken));
         Table table;
         const Umask open(0);
+        const QList<RescueFolder> folders{{dir.path(), true}};
 
-        const RescueCopy copy =
-            writeRescueCopy(table.table, dir.filePath("data1.cds"), {dir.path()}, rescueTime);
+        const RescueCopy first =
+            writeRescueCopy(table.table, dir.filePath("data1.cds"), folders, rescueTime);
+        const RescueCopy second =
+            writeRescueCopy(table.table, dir.filePath("data1.cds"), folders, rescueTime);
 
-        QCOMPARE(copy.path, dir.filePath("data1-kurtarma-2026-12-16-1105-30-3.cds"));
-        QCOMPARE(copy.refusals, QStringList());
-        QCOMPARE(sqliteRows(copy.path, "SELECT ad FROM contacts"), QStringList{"ALİ"});
-        struct stat info {};
-        QCOMPARE(::stat(QFile::encodeName(copy.path).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(0600));
-        QCOMPARE(bytesOf(dir.filePath(name)), QByteArray("former"));
-        QCOMPARE(bytesOf(dir.filePath("victim")), QByteArray("victim"));
+        QVERIFY(first.path != second.path);
+        for (const RescueCopy &copy : {first, second}) {
+            QVERIFY2(QRegularExpression("/data1-kurtarma-2026-12-16-1105-30-[A-Za-z0-9]{10}\\.cds$")
+                         .match(copy.path)
+                         .hasMatch(),
+                     qPrintable(copy.path));
+            QCOMPARE(copy.refusals, QStringList());
+            QVERIFY(copy.lasting);
+            QCOMPARE(sqliteRows(copy.path, "SELECT ad FROM contacts"), QStringList{"ALİ"});
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(copy.path).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     // Each folder that does not take the copy is named with its reason, and
-    // the next is tried.
+    // the next is tried; the copy says whether its folder lasts.
     void refusingFoldersAreNamed()
     {
         TempWorkDir dir;
@@ -110,14 +141,41 @@ private slots:
         writeBytes(file, "not a folder");
         Table table;
 
-        const RescueCopy copy = writeRescueCopy(table.table, dir.filePath("data1.cds"),
-                                                {missing, file, dir.path()}, rescueTime);
+        const RescueCopy copy =
+            writeRescueCopy(table.table, dir.filePath("data1.cds"),
+                            {{missing, true}, {file, true}, {dir.path(), false}}, rescueTime);
 
-        QCOMPARE(copy.path, dir.filePath(rescueFileName("data1.cds", rescueTime)));
+        QCOMPARE(QFileInfo(copy.path).absolutePath(), dir.path());
+        QVERIFY(!copy.lasting);
         QCOMPARE(copy.refusals.size(), 2);
         QVERIFY2(copy.refusals[0].startsWith(u'"' + missing + "\" ("),
                  qPrintable(copy.refusals[0]));
         QVERIFY2(copy.refusals[1].startsWith(u'"' + file + "\" ("), qPrintable(copy.refusals[1]));
+    }
+
+    // A UNIQUE index the user added cannot be made over two equal names: the
+    // copy holds both contacts without it, and names it.
+    void userObjectsThatCannotBeMadeAreLeftOut()
+    {
+        TempWorkDir dir;
+        const QString path = dir.filePath("data1.cds");
+        Table().table.saveToFile(path);
+        QVERIFY(sqliteExec(path, "CREATE UNIQUE INDEX ad_tek ON contacts (ad)"));
+        TClientDataSet table(contactTableName());
+        configureContactTable(table);
+        table.setFileName(path);
+        table.open();
+        table.insert();
+        table.setFieldText(0, QStringLiteral("ALİ"));
+        table.post();
+
+        const RescueCopy copy = writeRescueCopy(table, path, {{dir.path(), true}}, rescueTime);
+
+        QCOMPARE(copy.leftOut, QStringList{"ad_tek"});
+        QCOMPARE(sqliteRows(copy.path, "SELECT ad FROM contacts"), (QStringList{"ALİ", "ALİ"}));
+        QCOMPARE(sqliteRows(copy.path, "SELECT count(*) FROM sqlite_schema WHERE name = 'ad_tek'"),
+                 QStringList{"0"});
+        table.closeWithoutWriting();
     }
 };
 
