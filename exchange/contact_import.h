@@ -57,6 +57,12 @@ enum class Duplicates { Skip, Keep };
 // How long an import waits for the file that another holds.
 constexpr int lockPatienceMs = 3000;
 
+// Takes the lock as lockContactFile() does (making a missing file), waiting
+// up to lockPatienceMs for another that holds it: another import usually
+// ends within moments. False when another still holds it; throws Exception
+// when there is no file to lock.
+bool lockForWriting(TableFileLock &lock, const QString &path);
+
 // Takes the lock that keeps a running Velunor, another import and us apart,
 // creating the table file when it is missing (as the first start does, in the
 // same step), and adds the contacts at the end. HeldElsewhere: another held

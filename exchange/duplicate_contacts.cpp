@@ -9,32 +9,6 @@
 
 namespace {
 
-// A row of the table in the form the import keeps its contacts in (see
-// ContactRows::encoded()), the postal code as its decimal digits.
-class TableRow {
-public:
-    QByteArrayView read(const TClientDataSet &table, int row)
-    {
-        table.utf8Texts(row, fields_);
-        const int postal = int(ContactField::Postakodu);
-        const QVariant code = table.value(row, postal);
-        fields_[std::size_t(postal)] =
-            code.isNull()
-                ? QByteArrayView()
-                : QByteArrayView(
-                      digits_,
-                      std::to_chars(digits_, digits_ + sizeof digits_, code.toInt()).ptr - digits_);
-        encoded_.clear();
-        ContactRows::encode(fields_.data(), encoded_);
-        return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
-    }
-
-private:
-    std::array<QByteArrayView, contactFieldCount> fields_{};
-    char digits_[16];
-    std::string encoded_;
-};
-
 // One hash over a contact's fields as they are kept, not one per field.
 std::size_t hashOf(QByteArrayView contact)
 {
@@ -85,6 +59,27 @@ private:
 };
 
 } // namespace
+
+const QByteArrayView *TableRow::fields(const TClientDataSet &table, int row)
+{
+    table.utf8Texts(row, fields_);
+    const int postal = int(ContactField::Postakodu);
+    const QVariant code = table.value(row, postal);
+    fields_[std::size_t(postal)] =
+        code.isNull()
+            ? QByteArrayView()
+            : QByteArrayView(digits_,
+                             std::to_chars(digits_, digits_ + sizeof digits_, code.toInt()).ptr -
+                                 digits_);
+    return fields_.data();
+}
+
+QByteArrayView TableRow::read(const TClientDataSet &table, int row)
+{
+    encoded_.clear();
+    ContactRows::encode(fields(table, row), encoded_);
+    return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
+}
 
 std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows &contacts)
 {
