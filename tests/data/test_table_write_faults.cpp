@@ -158,6 +158,88 @@ private slots:
         }
     }
 
+    // The same while the former file is kept (see FormerFileKeeping): a
+    // failing step of keeping it only says so, and the new table lands; a
+    // failing write keeps nothing. Also written in place, where the table
+    // has another name and the former one is copied first.
+    void aCallFailingWhileTheFormerFileIsKept_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("otherName");
+        QTest::newRow("a few changes") << "e3 d7 i20" << false;
+        QTest::newRow("every record changed")
+            << QString("e0 ").repeated(recordCount).trimmed() << false;
+        QTest::newRow("in place") << "e3 d7 i20" << true;
+    }
+
+    void aCallFailingWhileTheFormerFileIsKept()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, otherName);
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        const QString keptFolder = dir.filePath("kept");
+        QVERIFY(QDir().mkdir(keptFolder));
+        writeFixture(path);
+        const QStringList oldRows = tableRows(path);
+        QStringList expectedFiles{"kept", "t.cds"};
+        if (otherName)
+            expectedFiles << "u.cds";
+        bool reached = true;
+        for (int n = 1; reached; ++n) {
+            writeFixture(path);
+            QFile::remove(dir.filePath("u.cds"));
+            if (otherName)
+                QVERIFY(::link(QFile::encodeName(path), QFile::encodeName(dir.filePath("u.cds"))) ==
+                        0);
+            for (const QString &name : filesIn(keptFolder))
+                QFile::remove(keptFolder + u'/' + name);
+            TClientDataSet table("ClientDataSet1");
+            configure(table, path);
+            table.open();
+            runSteps(table, steps);
+            const QString expected = dir.filePath("expected.cds");
+            table.saveToFile(expected);
+            const QStringList newRows = tableRows(expected);
+            QFile::remove(expected);
+            FormerFileKeeping keeping{keptFolder + "/former.cds", {}, {}, 0};
+            FailingCalls::arm(n);
+            bool failed = false;
+            try {
+                table.saveToFile(path, &keeping);
+            } catch (const EFCreateError &) {
+                failed = true;
+            }
+            reached = FailingCalls::disarm();
+            table.closeWithoutWriting();
+            const QString at = QStringLiteral("call %1 (%2)")
+                                   .arg(n)
+                                   .arg(reached ? FailingCalls::lastFailed() : "none");
+            const QStringList rows = tableRows(path);
+            // In place, a failing last step may leave the new table, and says so.
+            QVERIFY2(rows == (failed ? oldRows : newRows) || (otherName && rows == newRows),
+                     qPrintable(at));
+            const QStringList kept = filesIn(keptFolder);
+            using Outcome = FormerFileKeeping::Outcome;
+            const bool keptOne =
+                keeping.outcome == Outcome::Linked || keeping.outcome == Outcome::Copied;
+            if (!failed) {
+                QVERIFY2(keptOne || keeping.outcome == Outcome::Failed, qPrintable(at));
+                QVERIFY2(kept == (keptOne ? QStringList{"former.cds"} : QStringList()),
+                         qPrintable(at));
+                if (keptOne)
+                    QVERIFY2(tableRows(keeping.keptAt) == oldRows, qPrintable(at));
+            } else if (!otherName) {
+                QVERIFY2(kept.isEmpty(), qPrintable(at)); // nothing was replaced
+            }
+            QVERIFY2(QDir(dir.path())
+                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                            QDir::System,
+                                        QDir::Name) == expectedFiles,
+                     qPrintable(at));
+        }
+    }
+
     // The copy changed in place finds no room for its new pages: the
     // system's words, the old table, and no signal (a writable mapping of
     // the copy would have ended the process with SIGBUS here).
