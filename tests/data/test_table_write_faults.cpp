@@ -97,6 +97,31 @@ bool runs(const QString &program, const QStringList &arguments)
            process.exitCode() == 0;
 }
 
+struct FailedSave {
+    bool failed = false;  // the write threw
+    bool reached = false; // the n-th call came
+    QString at;           // which call, for a test's message
+};
+
+// Saves the table to path, the n-th counted call failing; then closes it.
+FailedSave saveFailingAt(int n, TClientDataSet &table, const QString &path,
+                         FormerFileKeeping *keeping = nullptr)
+{
+    FailedSave save;
+    FailingCalls::arm(n);
+    try {
+        table.saveToFile(path, keeping);
+    } catch (const EFCreateError &) {
+        save.failed = true;
+    }
+    save.reached = FailingCalls::disarm();
+    table.closeWithoutWriting();
+    save.at = QStringLiteral("call %1 (%2)")
+                  .arg(n)
+                  .arg(save.reached ? FailingCalls::lastFailed() : "none");
+    return save;
+}
+
 QByteArray accessList(const QString &path)
 {
     QProcess getfacl;
@@ -138,18 +163,10 @@ private slots:
             table.saveToFile(expected); // the steps' new values differ each time
             const QStringList newRows = tableRows(expected);
             QFile::remove(expected);
-            FailingCalls::arm(n);
-            bool failed = false;
-            try {
-                table.saveToFile(path);
-            } catch (const EFCreateError &) {
-                failed = true;
-            }
-            reached = FailingCalls::disarm();
-            table.closeWithoutWriting();
-            const QString at = QStringLiteral("call %1 (%2)")
-                                   .arg(n)
-                                   .arg(reached ? FailingCalls::lastFailed() : "none");
+            const FailedSave save = saveFailingAt(n, table, path);
+            const bool failed = save.failed;
+            reached = save.reached;
+            const QString &at = save.at;
             const QStringList rows = tableRows(path);
             QVERIFY2(rows == (failed ? oldRows : newRows),
                      qPrintable(at + (failed ? " failed" : " wrote") +
@@ -203,18 +220,10 @@ private slots:
             const QStringList newRows = tableRows(expected);
             QFile::remove(expected);
             FormerFileKeeping keeping{keptFolder + "/former.cds", {}, {}, 0};
-            FailingCalls::arm(n);
-            bool failed = false;
-            try {
-                table.saveToFile(path, &keeping);
-            } catch (const EFCreateError &) {
-                failed = true;
-            }
-            reached = FailingCalls::disarm();
-            table.closeWithoutWriting();
-            const QString at = QStringLiteral("call %1 (%2)")
-                                   .arg(n)
-                                   .arg(reached ? FailingCalls::lastFailed() : "none");
+            const FailedSave save = saveFailingAt(n, table, path, &keeping);
+            const bool failed = save.failed;
+            reached = save.reached;
+            const QString &at = save.at;
             const QStringList rows = tableRows(path);
             // In place, a failing last step may leave the new table, and says so.
             QVERIFY2(rows == (failed ? oldRows : newRows) || (otherName && rows == newRows),
