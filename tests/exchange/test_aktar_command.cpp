@@ -219,6 +219,27 @@ private slots:
                "--format csv verin";
         QTest::newRow("- is a file")
             << QStringList{"export", "-", "fazla"} << "fazla bağımsız değişken \"fazla\"";
+        QTest::newRow("restore without a version")
+            << QStringList{"restore"}
+            << "sürüm adı eksik (sürümleri velunor-aktar history gösterir)";
+        QTest::newRow("history takes no file")
+            << QStringList{"history", "a.vcf"} << "fazla bağımsız değişken \"a.vcf\"";
+        QTest::newRow("a name to restore on an import")
+            << QStringList{"import", "--contact", "ali", "a.vcf"}
+            << "--contact yalnızca restore ile kullanılır";
+        QTest::newRow("an empty name to restore")
+            << QStringList{"restore", "--contact", " ", "2027-01-03-151330"}
+            << "--contact bir ad bekliyor";
+        QTest::newRow("an import's option on a restore")
+            << QStringList{"restore", "--keep-duplicates", "2027-01-03-151330"}
+            << "--keep-duplicates yalnızca import ya da export ile kullanılır";
+        QTest::newRow("dry run of the history")
+            << QStringList{"history", "--dry-run"}
+            << "--dry-run history ile kullanılmaz; history hiçbir şeyi değiştirmez";
+        QTest::newRow("a restore in a window")
+            << QStringList{"--pencere", "restore", "2027-01-03-151330"}
+            << "--pencere restore ile kullanılmaz; pencerede geri yüklemek için: velunor-aktar "
+               "--pencere history";
     }
     void usageMessages()
     {
