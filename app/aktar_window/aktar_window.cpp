@@ -1,6 +1,7 @@
 #include "app/aktar_window/aktar_window.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/history_window.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -19,7 +20,8 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QS
       report_(new QPlainTextEdit), actionButton_(new QPushButton(actionText)),
       progress_(new QProgressBar), status_(new QLabel),
       chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
-      closeButton_(new QPushButton(QStringLiteral("Kapat")))
+      closeButton_(new QPushButton(QStringLiteral("Kapat"))),
+      historyButton_(new QPushButton(QStringLiteral("Geçmiş…")))
 {
     setWindowTitle(title);
     fileEdit_->setObjectName(QStringLiteral("file"));
@@ -42,6 +44,7 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QS
 
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(actionButton_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(historyButton_, QDialogButtonBox::HelpRole);
     buttons->addButton(closeButton_, QDialogButtonBox::RejectRole);
 
     auto *layout = new QVBoxLayout(this);
@@ -55,6 +58,10 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QS
     connect(chooseButton_, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(actionButton_, &QPushButton::clicked, this, [this] { act(); });
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(historyButton_, &QPushButton::clicked, this, [this] {
+        HistoryWindow history(line_);
+        history.exec();
+    });
     connect(&step_, &BackgroundStep::progressed, this, &AktarWindow::showProgress);
     connect(&step_, &BackgroundStep::finished, this, [this](const QString &failure) {
         progress_->setVisible(false);
@@ -97,6 +104,7 @@ void AktarWindow::setChoosingEnabled(bool on)
     chooseButton_->setEnabled(on);
     fileEdit_->setEnabled(on);
     closeButton_->setEnabled(on);
+    historyButton_->setEnabled(on);
 }
 
 void AktarWindow::showProgress(long long done, long long total)

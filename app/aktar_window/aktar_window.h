@@ -3,7 +3,8 @@
 // What the import and the export window share: a row for the vCard or CSV
 // file with its chooser, a report (the command's own summaries), a progress
 // bar and a status line for the step that runs, and the buttons to start the
-// step (the default button, Enter) and to close the window (Esc). The step
+// step (the default button, Enter), to open the table's history and to close
+// the window (Esc). The step
 // runs on a thread of its own; the window cannot be closed while it runs,
 // since it ends with a write.
 
@@ -67,5 +68,6 @@ private:
     QLabel *status_;
     QPushButton *chooseButton_;
     QPushButton *closeButton_;
+    QPushButton *historyButton_; // opens the table's history
     std::function<void(const QString &)> done_;
 };
