@@ -89,9 +89,9 @@ void FormerFile::settle(FormerFileKeeping &keeping)
     // folder), and then it keeps its rights.
     const QByteArray name = QFile::encodeName(keeping.keptAt);
     struct stat info {};
-    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)
-        [[maybe_unused]]
-        const int kept = ::chmod(name.constData(), 0600);
+    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+        [[maybe_unused]] const int kept = ::chmod(name.constData(), 0600);
+    }
 }
 
 void FormerFile::undo(FormerFileKeeping &keeping)
