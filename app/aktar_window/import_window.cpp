@@ -130,8 +130,9 @@ void ImportWindow::showPreview()
     if (openInAWindow(tablePath_))
         showFailure(heldElsewhere(tablePath_));
     else
-        showStatus(QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.")
-                       .arg(imported_.summary.imported));
+        showStatus(
+            QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.")
+                .arg(imported_.summary.imported));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }
