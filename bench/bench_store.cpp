@@ -102,13 +102,27 @@ void writeChanged(TClientDataSet &table, const QString &path, Write write)
     table.closeWithoutWriting();
 }
 
-// The version a write kept, let go again, as thinning lets one go in the
-// long run: timed, since the rename of a write that keeps none frees the
-// former file's blocks at once, which a version only puts off.
-void forgetVersions(const QString &path)
+// A fresh copy of the source file at copy, untimed; the timing stays paused.
+void freshCopy(benchmark::State &state, const QString &source, const QString &copy)
 {
+    state.PauseTiming();
+    QFile::remove(copy);
+    QFile::copy(source, copy);
+}
+
+// The table written, and the version it kept let go again, as thinning
+// lets one go in the long run: timed, since the rename of a write that
+// keeps none frees the former file's blocks at once, which a version only
+// puts off. The table goes untimed.
+void writeAndLetGo(benchmark::State &state, std::unique_ptr<TClientDataSet> &table,
+                   const QString &path, Write write)
+{
+    writeChanged(*table, path, write);
     for (const TableVersion &version : VersionHistory(path).versions())
         QFile::remove(version.path);
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
 }
 
 // close() of a copy of the file after the first `changed` records were
@@ -118,9 +132,7 @@ void saveAfterChanges(benchmark::State &state, int changed, Write write = Write:
     const QString source = contactFile(int(state.range(0)));
     const QString copy = benchDir() + QStringLiteral("/save-test.cds");
     for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(source, copy);
+        freshCopy(state, source, copy);
         auto table = openTable(copy);
         const int count = changed < 0 ? table->recordCount() : changed;
         for (int row = 0; row < count; ++row) {
@@ -130,11 +142,7 @@ void saveAfterChanges(benchmark::State &state, int changed, Write write = Write:
             table->post();
         }
         state.ResumeTiming();
-        writeChanged(*table, copy, write);
-        forgetVersions(copy);
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
+        writeAndLetGo(state, table, copy, write);
     }
     QFile::remove(copy);
 }
@@ -158,9 +166,7 @@ void importInto(benchmark::State &state, Write write)
     const QString copy = benchDir() + QStringLiteral("/import-into-test.cds");
     ContactMaker maker;
     for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(source, copy);
+        freshCopy(state, source, copy);
         state.ResumeTiming();
         auto table = openTable(copy);
         table->last();
@@ -169,11 +175,7 @@ void importInto(benchmark::State &state, Write write)
             maker.fill(*table);
             table->post();
         }
-        writeChanged(*table, copy, write);
-        forgetVersions(copy);
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
+        writeAndLetGo(state, table, copy, write);
     }
     QFile::remove(copy);
 }
