@@ -26,8 +26,9 @@ packages=(
   # manager. qt6-wayland is also recommended by the package.
   qt6-wayland weston openbox xdotool x11-utils xauth
   # --- end of the run-ending block ---
-  # Test-only: setfacl and getfacl, a rewritten table keeping its access list.
-  acl
+  # Test-only: setfacl and getfacl, a rewritten table keeping its access list;
+  # mkfs.btrfs and mkfs.xfs, a full disk where a copy shares its blocks.
+  acl btrfs-progs xfsprogs
 )
 
 missing=()
