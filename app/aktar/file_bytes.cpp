@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +37,7 @@ FileBytes::FileBytes(QFile &file, const ReadSteps &steps)
         failure_ = tooLarge();
         return;
     }
-    readAll(fd, sized ? qint64(info.st_size) : steps.limit + 1, steps);
+    readAll(fd, sized ? qint64(info.st_size) : steps.limit + 1, sized, steps);
     if (!failure_.isEmpty())
         return;
     if (sized && size_ < qint64(info.st_size))
@@ -48,17 +47,22 @@ FileBytes::FileBytes(QFile &file, const ReadSteps &steps)
         failure_ = tooLarge();
 }
 
-void FileBytes::readAll(int fd, qint64 capacity, const ReadSteps &steps)
+// A file of known size gets its room at once; input of unknown length starts
+// with room for one step and doubles it as it comes, so that a small pipe
+// needs little even under a memory limit.
+void FileBytes::readAll(int fd, qint64 capacity, bool sized, const ReadSteps &steps)
 {
-    try {
-        buffer_ = LargeBuffer(std::size_t(capacity));
-    } catch (const std::bad_alloc &) {
-        failure_ = systemText(ENOMEM);
-        return;
-    }
+    qint64 room = sized ? capacity : std::min(capacity, steps.step);
+    buffer_ = LargeBuffer(std::size_t(room)); // std::bad_alloc: the command says so
     while (size_ < capacity) {
-        const qint64 wanted = std::min(steps.step, capacity - size_);
-        const ssize_t got = ::read(fd, buffer_.data() + size_, std::size_t(wanted));
+        if (size_ == room) {
+            room = std::min(capacity, 2 * room);
+            LargeBuffer larger{std::size_t(room)};
+            std::memcpy(larger.data(), buffer_.data(), std::size_t(size_));
+            buffer_ = std::move(larger);
+        }
+        const ssize_t got =
+            ::read(fd, buffer_.data() + size_, std::size_t(std::min(steps.step, room - size_)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

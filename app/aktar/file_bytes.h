@@ -28,6 +28,7 @@ struct ReadSteps {
 
 class FileBytes {
 public:
+    // Throws std::bad_alloc when the memory for the bytes is not there.
     explicit FileBytes(QFile &file, const ReadSteps &steps = {});
 
     // Empty when every byte was read; else why not, in the command's words.
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    void readAll(int fd, qint64 capacity, const ReadSteps &steps);
+    void readAll(int fd, qint64 capacity, bool sized, const ReadSteps &steps);
 
     LargeBuffer buffer_;
     qint64 size_ = 0;
