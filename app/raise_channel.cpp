@@ -23,7 +23,7 @@ namespace {
 constexpr QByteArrayView raisedAnswer = "raised\n";
 constexpr int longestRequest = 1024;
 constexpr int requestPatienceMs = 1000; // a second start writes its lines at once
-constexpr int mostClients = 8;          // more at once are turned away
+constexpr int mostClients = 64; // more at once are turned away, keeping descriptors for the files
 constexpr int connectPatienceMs = 1000; // a run that has just taken the file listens a moment later
 constexpr int answerPatienceMs = 5000;
 
@@ -246,7 +246,9 @@ RaiseListener::~RaiseListener()
 
 void RaiseListener::acceptClients()
 {
-    for (;;) {
+    // A bounded number at a time: a client that connects on and on leaves
+    // the loop free between two rounds.
+    for (int round = 0; round < 2 * mostClients; ++round) {
         const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0)
             return;
