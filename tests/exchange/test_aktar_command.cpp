@@ -275,6 +275,20 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
+    // A pipe has no size to go by: it is read to its end.
+    void importReadsAPipe()
+    {
+        InDataFolder dir;
+        QProcess process;
+        startAktar(process, {"import", "--format", "vcard", "/dev/stdin"});
+        process.write(twoCards);
+        process.closeWriteChannel();
+        const AktarRun run = finishedAktar(process);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("Aktarılan kişi: 2"), qPrintable(run.out + run.err));
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).size(), 2);
+    }
+
     void brokenInputChangesNothing()
     {
         InDataFolder dir;
