@@ -217,6 +217,11 @@ public:
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
         environment.remove(QStringLiteral("DISPLAY")); // no way round the compositor
+        // Windows drawn into shared memory, as there is no GPU here: Mesa's
+        // software driver, unloaded at exit, would leave a block behind that
+        // LeakSanitizer can name no library for.
+        environment.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"),
+                           QStringLiteral("none"));
     }
     // As when it crashes.
     void vanish()
