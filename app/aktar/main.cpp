@@ -30,9 +30,7 @@ int main(int argc, char **argv)
     // The window needs a QApplication, made once the terminal's one is gone;
     // only it needs a display.
     if (!displayAvailable()) {
-        std::fputs("velunor-aktar: pencereyi gösterecek ekran yok (ne DISPLAY ne "
-                   "WAYLAND_DISPLAY tanımlı); --pencere olmadan kullanın\n",
-                   stderr);
+        std::fprintf(stderr, "velunor-aktar: %s; --pencere olmadan kullanın\n", noDisplayText);
         return 1;
     }
     QApplication app(argc, argv);

@@ -9,9 +9,9 @@
 #include "app/raise_channel.h"
 #include "platform/data/table_file_lock.h"
 #include "tests/data/sqlite_query.h"
-#include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/unprivileged_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,11 +64,9 @@ public:
         if (!settings.folder.isEmpty())
             process_.setWorkingDirectory(settings.folder);
         if (settings.unprivileged)
-            process_.setChildProcessModifier([] {
-                if (!dropToUnprivileged())
-                    ::_exit(120);
-            });
-        process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
+            startAsUnprivileged(process_, QStringLiteral(VELUNOR_TEST_RUN), steps);
+        else
+            process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
     }
     ~ChildRun()
     {
@@ -463,8 +461,9 @@ mode_t modeOf(const QString &path)
 // The folders of a run whose end may need a rescue copy, inside the test's
 // own folder: the data folder, the state folder ($XDG_STATE_HOME/velunor),
 // the runtime folder ($XDG_RUNTIME_DIR) and the temporary folder. A folder
-// that "refuses" belongs to root and is closed to the unprivileged user the
-// run is; one that is "unset" is not given.
+// that "refuses" takes no new file from anyone but root, and the run is the
+// unprivileged user when the tests run as root; one that is "unset" is not
+// given.
 struct RescuePlaces {
     QString data;
     QString state;
@@ -506,7 +505,7 @@ private:
         if (state == QLatin1String("unset"))
             return;
         QVERIFY(QDir().mkdir(path));
-        setMode(path, state == QLatin1String("open") ? 0777 : 0755);
+        setMode(path, state == QLatin1String("open") ? 0777 : 0555);
     }
 };
 
