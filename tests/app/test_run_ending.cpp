@@ -11,6 +11,7 @@
 #include "tests/data/sqlite_query.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/unprivileged_start.h"
 
 #include <QDir>
