@@ -365,7 +365,7 @@ std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize,
                                            PhoneReading reading)
 {
     const QStringView text = numberText(written);
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > longestPhoneText)
         return std::nullopt;
     KnownNumber known;
     if (readKnownNumber(text, reading, known) || readWithWrittenExtension(text, reading, known))

@@ -13,11 +13,15 @@
 //   or without its blanks, dashes and brackets when only so it fits.
 // A number that fits none of these, or is not a number at all (letters, too
 // long, too short), is not split: it goes whole into the note. A stored
-// number is never cut.
+// number is never cut. A text longer than longestPhoneText is no number
+// and never reaches the library, whose regular expressions take time that
+// grows with the square of the text's length.
 
 #include <QString>
 
 #include <optional>
+
+inline constexpr qsizetype longestPhoneText = 64;
 
 struct PhoneParts {
     QString areaCode;

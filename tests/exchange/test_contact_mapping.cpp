@@ -27,6 +27,12 @@ ContactValues onlyContact(const ImportedContacts &imported)
     return imported.contacts.size() == 1 ? imported.contacts.front() : ContactValues{};
 }
 
+// 100 KB of a number written again and again.
+QByteArray longDigits()
+{
+    return QByteArray("0532 111 22 33 ").repeated(7000).trimmed();
+}
+
 QStringList noteLines(const ContactValues &contact)
 {
     return contact[Memo1].split(u'\n');
@@ -91,6 +97,11 @@ private slots:
         row("words", "arayınız", "note");
         row("too long", "0212 555 12 34 55 66 77", "note");
         row("short number as written", "112", "|112|");
+        // Longer than 64 characters: no number, whatever it holds.
+        row("64 characters, a number", ("0532" + QByteArray(53, ' ') + "1112233").constData(),
+            "0532|1112233|");
+        row("65 characters: no number", ("0532" + QByteArray(54, ' ') + "1112233").constData(),
+            "note");
     }
     void telephoneNumbers()
     {
@@ -118,6 +129,32 @@ private slots:
         QCOMPARE(c[Telefonkod2] + u'|' + c[Telefon2], QStringLiteral("+49 1512|3456789"));
         QCOMPARE(noteLines(c),
                  (QStringList{"Telefon: +1 (212) 204-34456", "Telefon: 0212 555 12 34 - 105"}));
+    }
+
+    // A value far too long for a number goes whole to the note at once (the
+    // library would take minutes over it), from a card and from a CSV cell.
+    void longPhoneValueGoesWholeToTheNote_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("label");
+        const QByteArray digits = longDigits();
+        QTest::newRow("vCard") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Uzun;\r\nTEL:" + digits +
+                                      "\r\nEND:VCARD\r\n"
+                               << int(ContactFormat::VCard) << "Telefon";
+        QTest::newRow("CSV") << "ad;telefon1\r\nUzun;" + digits + "\r\n"
+                             << int(ContactFormat::Csv) << "Telefon(1)";
+        QTest::newRow("CSV, a mobile column") << "ad;Cep\r\nUzun;" + digits + "\r\n"
+                                              << int(ContactFormat::Csv) << "Cep";
+    }
+    void longPhoneValueGoesWholeToTheNote()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, format);
+        QFETCH(QString, label);
+        const ContactValues c = onlyContact(readContacts(file, {ContactFormat(format), {}}));
+        QCOMPARE(c[Telefon1], QString());
+        QCOMPARE(c[Memo1], label + QStringLiteral(": ") + QString::fromLatin1(longDigits()));
     }
 
     void cardFieldsWhereTheyBelong()
