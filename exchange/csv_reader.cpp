@@ -142,10 +142,21 @@ TextEncoding detectEncoding(const std::optional<TextEncoding> &given, bool bom, 
     return TextEncoding::Windows1254;
 }
 
+// Whether libcsv is inside a quoted cell that goes on at the next line: its
+// state FIELD_BEGUN (2 in libcsv.c) in a quoted cell.
+bool insideQuotedCell(const csv_parser &parser)
+{
+    constexpr int fieldBegun = 2;
+    return parser.quoted != 0 && parser.pstate == fieldBegun;
+}
+
 std::unique_ptr<csv_parser, ParserDeleter> newParser(char separator)
 {
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
-    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) {
+    // Not CSV_STRICT: a quote inside a cell that does not start with one is
+    // a character (12" ekran), as spreadsheets read it. CSV_STRICT_FINI
+    // still tells a quote that never closes.
+    if (csv_init(parser.get(), CSV_STRICT_FINI) != 0) {
         delete parser.release();
         fail(0, QStringLiteral("bellek yetmedi"));
     }
@@ -215,9 +226,8 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
         return resumeAt;
     };
     // Fed a line at a time, so that every row knows the line it starts on.
-    // Quotes come in pairs in a file libcsv takes: an even count so far
-    // means that a line starts outside any cell, where a plain line can be
-    // split without libcsv.
+    // A line that starts outside any quoted cell can be split without
+    // libcsv when it is plain.
     bool inQuotes = false;
     qsizetype start = 0;
     qsizetype rowStart = 0; // where the row being read starts
@@ -238,7 +248,9 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             rowStart = start;
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (!inQuotes && startsWithUtf8Bom(line))
+            line = line.sliced(3); // the mark of a file appended to another: no text
         const auto cell = [&collector](const char *data, qsizetype size) {
             RowCollector::cell(const_cast<char *>(data), std::size_t(size), &collector);
         };
@@ -248,7 +260,6 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             start = end;
             continue;
         }
-        inQuotes = inQuotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
         if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
                       RowCollector::rowEnd, &collector) != std::size_t(line.size())) {
             if (csv_error(parser.get()) == CSV_ENOMEM)
@@ -260,6 +271,7 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             inQuotes = false;
             continue;
         }
+        inQuotes = insideQuotedCell(*parser);
         ++collector.line;
         start = end;
     }

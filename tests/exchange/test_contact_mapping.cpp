@@ -388,24 +388,77 @@ private slots:
         QCOMPARE(turkishUpper(text), capitals);
     }
 
-    // A row that cannot be read is skipped and named; the reading goes on
-    // after it (after an unclosed quote: at the line after the row's first).
-    void brokenCsvRowsAreSkipped()
+    // CSV read as lenient readers read it: a quote inside a cell that does
+    // not start with one is a character, a cell beyond the header goes to
+    // the note, a line of only a byte-order mark (a file appended to
+    // another) is no row. Only a quote that never closes makes a row
+    // unreadable; it is named, and the reading goes on at its next line.
+    void csvReadLeniently_data()
     {
-        const ImportedContacts imported =
-            importCsv("ad;soyad\r\nA;B\r\nC;D\"E\r\nF;G;H\r\nI;\"J\r\nK;L\r\n");
-        QStringList names;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("contacts"); // lineOf() each
+        QTest::addColumn<QList<int>>("skippedLines");
+        QTest::newRow("quote inside a cell")
+            << QByteArray("ad;soyad;adres\r\nA;B;12\" ekran\r\nC;D;\r\n")
+            << QStringList{"A|B|12\" ekran|||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("quote inside a cell, then a quoted one")
+            << QByteArray("ad;soyad;adres\r\nA;B\"C;\"x;y\"\r\nD;E;\r\n")
+            << QStringList{"A|B\"C|x;y|||||||||", "D|E||||||||||"} << QList<int>{};
+        QTest::newRow("one cell too many")
+            << QByteArray("ad,soyad,adres\r\nA,B,Atatürk Cad. No:5, Kat 2\r\nC,D,E\r\n")
+            << QStringList{"A|B|Atatürk Cad. No:5|||||||||Fazla hücre: Kat 2", "C|D|E|||||||||"}
+            << QList<int>{};
+        QTest::newRow("quote that never closes")
+            << QByteArray("ad;soyad\r\nA;B\r\nI;\"J\r\nK;L\r\nM;N\r\n")
+            << QStringList{"A|B||||||||||", "K|L||||||||||", "M|N||||||||||"} << QList<int>{3};
+        QTest::newRow("line of only a byte-order mark")
+            << QByteArray("ad;soyad\r\nA;B\r\n\xEF\xBB\xBF\r\nC;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("byte-order mark before a row")
+            << QByteArray("\xEF\xBB\xBF"
+                          "ad;soyad\r\nA;B\r\n\xEF\xBB\xBF"
+                          "C;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+    }
+    void csvReadLeniently()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, contacts);
+        QFETCH(QList<int>, skippedLines);
+        const ImportedContacts imported = importCsv(bytes);
+        QStringList lines;
         for (const ContactValues &contact : imported.contacts)
-            names << contact[Ad] + u' ' + contact[Soyad];
-        QCOMPARE(names, (QStringList{"A B", "K L"}));
-        QCOMPARE(imported.summary.skipped.size(), std::size_t(3));
-        QCOMPARE(imported.summary.skipped[0].line, 3);
-        QVERIFY(imported.summary.skipped[0].reason.contains(QStringLiteral("tırnak")));
-        QCOMPARE(imported.summary.skipped[1].line, 4);
-        QVERIFY(imported.summary.skipped[1].reason.contains(QStringLiteral("dolu hücre")));
-        QCOMPARE(imported.summary.skipped[2].line, 5);
-        QCOMPARE(imported.summary.read, 5);
-        QCOMPARE(imported.summary.imported, 2);
+            lines << lineOf(contact);
+        QCOMPARE(lines, contacts);
+        QList<int> skipped;
+        for (const SkippedContact &row : imported.summary.skipped)
+            skipped << row.line;
+        QCOMPARE(skipped, skippedLines);
+        QCOMPARE(imported.summary.read, contacts.size() + skippedLines.size());
+    }
+
+    // A row of a company alone, or of an accounting program's account, is
+    // named by the company, as a vCard of a company is.
+    void csvRowOfACompanyIsNamedByIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("contact");
+        QTest::newRow("Outlook's Company")
+            << QByteArray(
+                   "First Name;Last Name;Company;Business Phone\r\n;;Acme Ltd;0212 444 55 66\r\n")
+            << "ACME LTD|||||||0212|4445566|||Company: Acme Ltd";
+        QTest::newRow("accounting program's Ünvan")
+            << QByteArray("Ünvan;Vergi No;Telefon\r\nDemir Ticaret;1234567890;0232 418 18 18\r\n")
+            << "DEMİR TİCARET|||||||0232|4181818|||Ünvan: Demir Ticaret\nVergi No: 1234567890";
+        QTest::newRow("a person's name wins")
+            << QByteArray("Ad;Soyad;Firma\r\nAli;Kaya;Acme Ltd\r\n")
+            << "ALİ|KAYA||||||||||Firma: Acme Ltd";
+    }
+    void csvRowOfACompanyIsNamedByIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, contact);
+        QCOMPARE(lineOf(onlyContact(importCsv(bytes))), contact);
     }
 
     void csvColumnsByNameOrLabel()
@@ -471,12 +524,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line");
-        QTest::newRow("quote inside an unquoted cell")
-            << QByteArray("ad;soyad\r\nA;B\r\nC;D\"E\r\n") << 3;
         QTest::newRow("quote never closed") << QByteArray("ad;soyad\r\nA;B\r\nC;\"D\r\nE\r\n") << 3;
         QTest::newRow("no known column") << QByteArray("kod;hesap no\r\nA;1\r\n") << 1;
-        QTest::newRow("more filled cells than columns")
-            << QByteArray("ad;soyad\r\nA;B\r\nC;D;E\r\n") << 3;
         QTest::newRow("binary") << QByteArray("ad;soyad\r\nA;\0B\r\n", 16) << 2;
         QTest::newRow("UTF-8 forced on Windows-1254") << QByteArray("ad\r\n\xFE\r\n") << 0;
     }
