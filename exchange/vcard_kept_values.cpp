@@ -88,9 +88,32 @@ QString messengerOf(QByteArrayView name)
         {"X-GROUPWISE", QStringLiteral("GroupWise")},
         {"X-SIP", QStringLiteral("SIP")},
         {"X-MS-IMADDRESS", QString()},
+        {"X-KADDRESSBOOK-X-IMADDRESS", QString()},
     };
     const auto found = names.constFind(name.toByteArray());
     return found == names.constEnd() ? QStringLiteral("-") : *found;
+}
+
+// KDE's messenger addresses, X-messaging/xmpp-All and the like, by the
+// messenger's name: as KContacts reads them, an IMPP of that service.
+std::optional<QString> kdeMessengerOf(QByteArrayView name)
+{
+    const QByteArrayView prefix = "X-MESSAGING/";
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    QByteArrayView service = name.sliced(prefix.size());
+    if (service.endsWith("-ALL"))
+        service.chop(4);
+    static const QHash<QByteArray, QString> names = {
+        {"AIM", QStringLiteral("AIM")},         {"ICQ", QStringLiteral("ICQ")},
+        {"XMPP", QStringLiteral("Jabber")},     {"MSN", QStringLiteral("MSN")},
+        {"YAHOO", QStringLiteral("Yahoo")},     {"SKYPE", QStringLiteral("Skype")},
+        {"GADU", QStringLiteral("Gadu-Gadu")},  {"GROUPWISE", QStringLiteral("GroupWise")},
+        {"TWITTER", QStringLiteral("Twitter")}, {"IRC", QStringLiteral("IRC")},
+        {"SMS", QStringLiteral("SMS")},         {"MEANWHILE", QStringLiteral("Meanwhile")},
+    };
+    const QByteArray key = service.toByteArray();
+    return names.value(key, QString::fromUtf8(key).toLower());
 }
 
 // Relations other programs keep in X- properties of their own.
@@ -280,7 +303,7 @@ bool isTechnical(QByteArrayView name)
         if (name == known)
             return true;
     for (const QByteArrayView prefix :
-         {"X-COUCHDB-", "X-MS-OL-", "X-MOZILLA-", "X-NOKIA-", "X-KADDRESSBOOK-X-IM", "X-ABSHOW"})
+         {"X-COUCHDB-", "X-MS-OL-", "X-MOZILLA-", "X-NOKIA-", "X-ABSHOW"})
         if (name.startsWith(prefix))
             return true;
     return false;
@@ -374,6 +397,10 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
     if (const QString messenger = messengerOf(name); messenger != u"-")
         return KeptValue{QStringLiteral("Anlık ileti") +
                              inBrackets(label.isEmpty() ? messenger : label),
+                         text()};
+    if (const auto messenger = kdeMessengerOf(name))
+        return KeptValue{QStringLiteral("Anlık ileti") +
+                             inBrackets(label.isEmpty() ? *messenger : label),
                          text()};
     if (name == QByteArrayView("X-SOCIALPROFILE") || name == QByteArrayView("X-TWITTER"))
         return KeptValue{QStringLiteral("Sosyal ağ") +

@@ -1,6 +1,7 @@
 #include "exchange/vcard_mapping.h"
 
 #include "exchange/contact_builder.h"
+#include "exchange/text_encoding.h"
 #include "exchange/vcard_kept_values.h"
 
 #include <utility>
@@ -111,7 +112,7 @@ private:
         } else if (isTechnical(name)) {
             ++summary_.skippedOther;
         } else { // unknown: kept, by its own name
-            builder_.addExtra(QString::fromUtf8(name), unescapeValue(property.value, v21));
+            builder_.addExtra(decodeGuessing(name), unescapeValue(property.value, v21));
         }
     }
 

@@ -180,6 +180,15 @@ bool isCardLine(QByteArrayView line, QByteArrayView what)
            namesCard(line, what);
 }
 
+// BEGIN:VCARD or END:VCARD (`what`) in a group, as some programs write a
+// whole card (home.begin:vcard ... home.end:vcard).
+bool isGroupedCardLine(QByteArrayView line, QByteArrayView what)
+{
+    const qsizetype colon = indexOf(line, ':');
+    const qsizetype dot = colon > 0 ? lastIndexOf(line.first(colon), '.') : -1;
+    return dot > 0 && namesCard(line.sliced(dot + 1), what);
+}
+
 // A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
 bool isEndOfFileMark(QByteArrayView line)
 {
@@ -257,45 +266,23 @@ char *decodeQuotedPrintable(QByteArrayView text, char *out)
     return out;
 }
 
-// What a byte may be in a property's name: a letter, a digit, '-' or '_';
-// and whether it is a small letter, to be put in capitals.
-enum NameByte : unsigned char { nameByte = 1, smallLetter = 2 };
-
-constexpr std::array<unsigned char, 256> nameBytes = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (int c = 'A'; c <= 'Z'; ++c)
-        bytes[std::size_t(c)] = nameByte;
-    for (int c = 'a'; c <= 'z'; ++c)
-        bytes[std::size_t(c)] = nameByte | smallLetter;
-    for (int c = '0'; c <= '9'; ++c)
-        bytes[std::size_t(c)] = nameByte;
-    bytes['-'] = bytes['_'] = nameByte;
-    return bytes;
-}();
-
 // A property's name as written ("item1.tel"): the group before the last
-// dot, the name after it, and what its bytes are.
+// dot, the name after it, and whether it has small letters.
 struct NameParts {
     QByteArrayView group;
     QByteArrayView name;
-    bool valid = true; // letters, digits, '-' and '_' only
     bool smallLetters = false;
 };
 
 NameParts nameParts(QByteArrayView fullName)
 {
-    // One pass from the end to the dot, if any: what all bytes are, what any is.
-    unsigned char all = nameByte;
-    unsigned char any = 0;
+    // One pass from the end to the dot, if any.
+    bool smallLetters = false;
     qsizetype i = fullName.size() - 1;
-    for (; i >= 0 && fullName[i] != '.'; --i) {
-        const unsigned char kind = nameBytes[static_cast<unsigned char>(fullName[i])];
-        all &= kind;
-        any |= kind;
-    }
+    for (; i >= 0 && fullName[i] != '.'; --i)
+        smallLetters = smallLetters || (fullName[i] >= 'a' && fullName[i] <= 'z');
     NameParts parts;
-    parts.valid = all & nameByte;
-    parts.smallLetters = any & smallLetter;
+    parts.smallLetters = smallLetters;
     parts.group = i >= 0 ? fullName.first(i) : QByteArrayView();
     parts.name = fullName.sliced(i + 1);
     return parts;
@@ -452,6 +439,19 @@ void VCardReader::skip(int line, const QString &reason)
     skipped_.push_back({line, reason});
 }
 
+bool VCardReader::isGroupedEnd(const VCardProperty &property)
+{
+    return !property.group.isEmpty() && is(property.name, "END") &&
+           equalsIgnoringCase(trimmed(property.value), "VCARD");
+}
+
+void VCardReader::skipLine(int line, const QString &reason)
+{
+    if (options_.strict)
+        fail(line, reason);
+    skippedLines_.push_back({line, reason});
+}
+
 void VCardReader::startCard(int line)
 {
     card_ = VCard{line, true, {}};
@@ -471,9 +471,12 @@ const VCard *VCardReader::next()
         const Line line = peekLine();
         if (!inCard_) {
             take(line);
-            if (line.bytes.isEmpty() || line.bytes.startsWith('#') || isEndOfFileMark(line.bytes))
+            // The byte-order mark of a file appended to another, and blanks, are no text.
+            const QByteArrayView bytes =
+                trimmed(line.bytes.startsWith(utf8Bom) ? line.bytes.sliced(3) : line.bytes);
+            if (bytes.isEmpty() || bytes.startsWith('#') || isEndOfFileMark(bytes))
                 continue;
-            if (isCardLine(line.bytes, "BEGIN")) {
+            if (isCardLine(bytes, "BEGIN") || isGroupedCardLine(bytes, "BEGIN")) {
                 anyCard_ = true;
                 strayRun_ = false;
                 startCard(line.number);
@@ -522,6 +525,13 @@ const VCard *VCardReader::next()
             readProperty(text, line.number);
         } catch (const ExchangeError &error) {
             broken_ = error;
+        }
+        if (!properties_.empty() && isGroupedEnd(properties_.back())) {
+            properties_.pop_back(); // home.END:VCARD, as a grouped card ends
+            parameters_.resize(firstParameters_.back());
+            firstParameters_.pop_back();
+            if (const VCard *card = finishCard())
+                return card;
         }
     }
     if (inCard_) {
@@ -638,18 +648,24 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
 {
     const QByteArrayView text = propertyText.text;
     const qsizetype colon = propertyText.colon;
-    if (colon <= 0)
-        fail(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
+    // A line that is no property is left out, as other readers leave it
+    // (old Evolution wrote a bare FN); the card is read without it.
+    if (colon < 0) {
+        skipLine(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
+        return;
+    }
     const QByteArrayView head = text.first(colon);
     VCardProperty property;
     property.line = line;
     qsizetype end = propertyText.nameEnd;
     const NameParts name = nameParts(trimmed(head.first(end)));
     property.group = name.group;
-    if (name.name.isEmpty())
-        fail(line, QStringLiteral("özellik adı eksik"));
-    if (!name.valid)
-        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
+    if (name.name.isEmpty()) {
+        skipLine(line, QStringLiteral("özellik adı eksik"));
+        return;
+    }
+    // A name of any other bytes (KDE's X-messaging/xmpp-All) is taken as
+    // written, as KContacts takes it.
     property.name = name.smallLetters ? upperCopy(name.name) : name.name;
 
     firstParameters_.push_back(parameters_.size());

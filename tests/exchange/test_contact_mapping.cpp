@@ -182,6 +182,23 @@ private slots:
         QCOMPARE(imported.summary.imported, 1);
     }
 
+    // A line that is no property (old Evolution's bare FN) is named in the
+    // summary with its line; the card keeps its name and numbers.
+    void cardWithALineThatIsNoPropertyIsKept()
+    {
+        const ImportedContacts imported = importVCard("N:Kaya;Ece\r\nFN\r\nTEL:0532 111 22 33\r\n"
+                                                      "X-messaging/xmpp-All:ece@jabber.org\r\n");
+        const ContactValues c = onlyContact(imported);
+        QCOMPARE(lineOf(c), QStringLiteral("ECE|KAYA||||||0532|1112233|||"
+                                           "Anlık ileti (Jabber): ece@jabber.org"));
+        QVERIFY2(imported.summary.text().contains(
+                     QStringLiteral("Okunamayan satır: 1 (atlandı, kişinin geri kalanı alındı)\n"
+                                    "  satır 4: \"ad:değer\" biçiminde")),
+                 qPrintable(imported.summary.text()));
+        QCOMPARE(imported.summary.read, 1);
+        QVERIFY(imported.summary.skipped.empty());
+    }
+
     void localityAloneIsTheCity()
     {
         const ContactValues c =
@@ -323,6 +340,12 @@ private slots:
         row("phonetic names", "X-PHONETIC-FIRST-NAME:Jon\r\nX-PHONETIC-LAST-NAME:Dow",
             "Ad okunuşu: Jon\nSoyad okunuşu: Dow");
         row("unknown property, by its own name", "X-HOBI:Satranç", "X-HOBI: Satranç");
+        row("KDE's messenger line", "X-messaging/xmpp-All:ali@jabber.org",
+            "Anlık ileti (Jabber): ali@jabber.org");
+        row("KDE's line of another messenger", "X-messaging/skype-All:ali.kaya",
+            "Anlık ileti (Skype): ali.kaya");
+        row("KAddressBook's IM address", "X-KADDRESSBOOK-X-IMAddress:ali@example.org",
+            "Anlık ileti: ali@example.org");
     }
     void keptValuesAsNoteLines()
     {
