@@ -1,6 +1,7 @@
 #include "exchange/contact_builder.h"
 
 #include "exchange/phone_number.h"
+#include "exchange/postal_code.h"
 #include "platform/data/turkish_case.h"
 #include "platform/data/utf8_text.h"
 
@@ -183,11 +184,26 @@ void ContactBuilder::setPostalCode(const QString &value)
     for (const QChar c : QStringView(text).sliced(digits))
         whole = whole && c >= u'0' && c <= u'9';
     bool inRange = false;
-    const int number = text.toInt(&inRange);
-    if (whole && inRange && values_[ContactField::Postakodu].isEmpty())
-        values_[ContactField::Postakodu] = QString::number(number);
+    text.toInt(&inRange);
+    // The country decides whether leading zeros may go: it is known at take().
+    if (whole && inRange && postalCode_.isEmpty() && values_[ContactField::Postakodu].isEmpty())
+        postalCode_ = text;
     else
         addExtra(fieldLabel(ContactField::Postakodu), text);
+}
+
+// The postal code set, into its field when the field gives it back as
+// written (or Türkiye's rule lets its leading zeros go), else into the note.
+void ContactBuilder::placePostalCode()
+{
+    if (postalCode_.isEmpty())
+        return;
+    const int number = postalCode_.toInt();
+    if (fieldKeepsPostalCode(number, postalCode_, values_[ContactField::Ulke]))
+        values_[ContactField::Postakodu] = QString::number(number);
+    else
+        addExtra(fieldLabel(ContactField::Postakodu), postalCode_);
+    postalCode_.clear();
 }
 
 ContactField codeFieldOf(int pair)
@@ -283,7 +299,7 @@ bool ContactBuilder::isEmpty() const
     for (const QString &text : values_.texts)
         if (!text.isEmpty())
             return false;
-    return notes_.isEmpty() && extras_.isEmpty();
+    return notes_.isEmpty() && extras_.isEmpty() && postalCode_.isEmpty();
 }
 
 // The notes, then the labelled lines, one a line.
@@ -298,6 +314,7 @@ QString ContactBuilder::noteText() const
 
 ContactValues ContactBuilder::take(int sourceLine)
 {
+    placePostalCode();
     values_[ContactField::Memo1] = noteText();
     ContactValues result = std::move(values_);
     result.sourceLine = sourceLine;

@@ -2,7 +2,7 @@
 
 // Puts the values found in a contact file into the twelve fields by the
 // table's rules: the text fields in capitals (Turkish rules) and cut at their
-// size, the postal code only when it is a whole number, the first two
+// size, the postal code only when the field gives it back, the first two
 // telephone numbers into the code and number pairs. Nothing is dropped: a
 // value without a field, and the cut-off rest of a long one, becomes a
 // labelled line of the note (memo1), counted in the summary.
@@ -40,6 +40,9 @@ public:
     // value appends nothing. Not for the note (memo1), which addNote() and
     // addExtra() make.
     bool appendStoredForm(ContactField field, QByteArrayView utf8, std::string &out) const;
+    // A whole number goes into the field when the field gives it back as
+    // written, or by Türkiye's rule (see fieldKeepsPostalCode(), decided by
+    // the country the contact has at take()); else into the note.
     void setPostalCode(const QString &value);
     // A whole telephone number into the first pair whose two fields are
     // empty, split by splitPhoneNumber(). A number that does not fit the
@@ -69,6 +72,7 @@ private:
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
+    void placePostalCode();
     static std::array<int, contactFieldCount> sizesOf(const QList<FieldDef> &fields);
     QString noteText() const;
 
@@ -77,6 +81,7 @@ private:
     ContactValues values_;
     QStringList notes_;
     QStringList extras_;
+    QString postalCode_; // set, not placed yet
 };
 
 // The note (memo1) ContactBuilder makes of notes and labelled lines

@@ -1,6 +1,7 @@
 #include "exchange/vcard_plain_card.h"
 
 #include "exchange/phone_number.h"
+#include "exchange/postal_code.h"
 #include "exchange/vcard_kept_values.h"
 #include "platform/data/utf8_text.h"
 
@@ -152,12 +153,17 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
         if (!store(ContactField::Adres, extended))
             return false;
     }
+    // A code with a leading zero abroad goes to the note: ContactBuilder's way.
+    const QByteArrayView postalCode = parts[5];
+    if (postalCode.size() > 1 && postalCode[0] == '0' && !parts[6].isEmpty() &&
+        !namesTurkey(parts[6]))
+        return false;
     const QByteArrayView locality = parts[3];
     const QByteArrayView region = parts[4];
     const bool bothPlaces = !locality.isEmpty() && !region.isEmpty();
     return store(ContactField::Ilce, bothPlaces ? locality : QByteArrayView()) &&
            store(ContactField::Sehir, bothPlaces || locality.isEmpty() ? region : locality) &&
-           store(ContactField::Postakodu, parts[5]) && store(ContactField::Ulke, parts[6]);
+           store(ContactField::Postakodu, postalCode) && store(ContactField::Ulke, parts[6]);
 }
 
 // Into the first pair whose code and number are both empty, as

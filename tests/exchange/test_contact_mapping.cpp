@@ -207,36 +207,45 @@ private slots:
         QCOMPARE(c[Sehir], QStringLiteral("BURSA"));
     }
 
-    void postalCodeThatIsNoWholeNumberGoesToTheNote_data()
+    // The field holds a number: a code it cannot give back as written goes
+    // whole to the note, but for Türkiye's leading zero (the editor's rule).
+    void postalCodeTheFieldCannotGiveBackGoesToTheNote_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("note");
-        QTest::newRow("leading zero is lost, as in the editor") << "06100"
-                                                                << "6100"
-                                                                << "";
-        QTest::newRow("blank around it") << " 94043"
-                                         << "94043"
-                                         << "";
-        QTest::newRow("ZIP+4") << "27613-3502"
-                               << ""
-                               << "Posta Kodu: 27613-3502";
-        QTest::newRow("letters") << "G1V 2M2"
-                                 << ""
-                                 << "Posta Kodu: G1V 2M2";
-        QTest::newRow("beyond 32 bits") << "99999999999"
-                                        << ""
-                                        << "Posta Kodu: 99999999999";
+        const auto row = [](const char *tag, const char *code, const char *country,
+                            const char *stored, const char *note) {
+            QTest::newRow(tag) << QString::fromUtf8(code) << QString::fromUtf8(country)
+                               << QString::fromUtf8(stored) << QString::fromUtf8(note);
+        };
+        row("Türkiye's leading zero is lost, as in the editor", "06100", "", "6100", "");
+        row("Türkiye named", "06100", "Türkiye", "6100", "");
+        row("Türkiye as TR", "06100", "tr", "6100", "");
+        row("blank around it", " 94043", "USA", "94043", "");
+        row("Dresden", "01327", "Deutschland", "", "Posta Kodu: 01327");
+        row("Rome", "00100", "Italia", "", "Posta Kodu: 00100");
+        row("abroad without a leading zero", "10115", "Deutschland", "10115", "");
+        row("ZIP+4", "27613-3502", "", "", "Posta Kodu: 27613-3502");
+        row("letters", "G1V 2M2", "", "", "Posta Kodu: G1V 2M2");
+        row("beyond 32 bits", "99999999999", "", "", "Posta Kodu: 99999999999");
     }
-    void postalCodeThatIsNoWholeNumberGoesToTheNote()
+    void postalCodeTheFieldCannotGiveBackGoesToTheNote()
     {
         QFETCH(QString, code);
+        QFETCH(QString, country);
         QFETCH(QString, stored);
         QFETCH(QString, note);
-        const ContactValues c =
-            onlyContact(importVCard("N:A;B\r\nADR:;;;;;" + code.toUtf8() + ";\r\n"));
-        QCOMPARE(c[Postakodu], stored);
-        QCOMPARE(c[Memo1], note);
+        const ContactValues card = onlyContact(
+            importVCard("N:A;B\r\nADR:;;;;;" + code.toUtf8() + ";" + country.toUtf8() + "\r\n"));
+        QCOMPARE(card[Postakodu], stored);
+        QCOMPARE(card[Memo1], note);
+        // In a CSV the country's column may come after the code's.
+        const ContactValues row = onlyContact(importCsv(
+            "ad;Posta Kodu;Ülke\r\nA;\"" + code.toUtf8() + "\";" + country.toUtf8() + "\r\n"));
+        QCOMPARE(row[Postakodu], stored);
+        QCOMPARE(row[Memo1], note);
     }
 
     void longValuesAreCutAndTheRestKept()

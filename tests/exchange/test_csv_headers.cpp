@@ -304,6 +304,8 @@ private slots:
         QCOMPARE(tableLines(table).size(), 5);
     }
 
+    // Türkiye's five digits for an address that names Türkiye; a code
+    // without a country as the field holds it.
     void turkishPostalCodesAreExportedWithFiveDigits()
     {
         TempWorkDir dir;
@@ -315,7 +317,7 @@ private slots:
                     contactOf({{Ad, "E"}, {Ulke, "DEUTSCHLAND"}, {Postakodu, "1010"}})});
         exportTableFile(dir.filePath("data1.cds"), dir.filePath("k.csv"), CsvWriter(';'));
         const QList<QByteArray> lines = fileBytes(dir.filePath("k.csv")).split('\n');
-        QCOMPARE(lines[1].split(';')[6], QByteArray("06690"));
+        QCOMPARE(lines[1].split(';')[6], QByteArray("6690"));
         QCOMPARE(lines[2].split(';')[6], QByteArray("06690"));
         QCOMPARE(lines[3].split(';')[6], QByteArray("06690"));
         QCOMPARE(lines[4].split(';')[6], QByteArray("01010"));
