@@ -1,11 +1,15 @@
 #include "exchange/duplicate_contacts.h"
 
+#include "exchange/exported_form.h"
+
 #include <array>
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -13,6 +17,12 @@ namespace {
 // ContactRows::encoded()), the postal code as its decimal digits.
 class TableRow {
 public:
+    // The row's fields, valid until the next read.
+    const ContactUtf8 &fields(const TClientDataSet &table, int row)
+    {
+        read(table, row);
+        return contact_;
+    }
     QByteArrayView read(const TClientDataSet &table, int row)
     {
         table.utf8Texts(row, fields_);
@@ -26,11 +36,13 @@ public:
                       std::to_chars(digits_, digits_ + sizeof digits_, code.toInt()).ptr - digits_);
         encoded_.clear();
         ContactRows::encode(fields_.data(), encoded_);
+        contact_.fields = fields_;
         return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
     }
 
 private:
     std::array<QByteArrayView, contactFieldCount> fields_{};
+    ContactUtf8 contact_;
     char digits_[16];
     std::string encoded_;
 };
@@ -84,6 +96,58 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The name as the export and the import leave it, which a contact and its
+// exported form share: the key that finds the table's rows worth comparing
+// in that form.
+std::size_t nameHashOf(const ContactUtf8 &contact)
+{
+    std::string name(contact[ContactField::Ad].trimmed().toByteArray().toStdString());
+    name += '\n';
+    name.append(contact[ContactField::Soyad].trimmed().toByteArray().toStdString());
+    return std::hash<std::string>()(name);
+}
+
+// Repeats in the form our own export gives back (see ExportedForm): a
+// contact is compared with the table's rows of its name, each row's form
+// made once, only when some contact has that name.
+class ExportedFormRepeats {
+public:
+    explicit ExportedFormRepeats(const TClientDataSet &table) : table_(table)
+    {
+        for (int row = 0; row < table.recordCount(); ++row)
+            rowsByName_.emplace(nameHashOf(reader_.fields(table, row)), row);
+    }
+
+    bool repeats(const ContactUtf8 &contact)
+    {
+        const auto [first, end] = rowsByName_.equal_range(nameHashOf(contact));
+        if (first == end)
+            return false;
+        const std::string form(toView(contactForm_.of(contact)));
+        for (auto it = first; it != end; ++it) {
+            auto [known, added] = rowForms_.try_emplace(it->second);
+            if (added)
+                known->second = toView(rowForm_.of(reader_.fields(table_, it->second)));
+            if (known->second == form)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static std::string_view toView(QByteArrayView bytes)
+    {
+        return std::string_view(bytes.data(), std::size_t(bytes.size()));
+    }
+
+    const TClientDataSet &table_;
+    TableRow reader_;
+    ExportedForm contactForm_;
+    ExportedForm rowForm_;
+    std::unordered_multimap<std::size_t, int> rowsByName_;
+    std::unordered_map<int, std::string> rowForms_;
+};
+
 } // namespace
 
 std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows &contacts)
@@ -104,6 +168,16 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
         });
         if (!duplicate[i])
             seen.add(hash, -int(i) - 1);
+    }
+    // The rest against the table in the form our export gives back, as the
+    // table comes back through an export: the few with a name in it.
+    std::optional<ExportedFormRepeats> exported;
+    for (std::size_t i = 0; i < contacts.size() && table.recordCount() > 0; ++i) {
+        if (duplicate[i])
+            continue;
+        if (!exported)
+            exported.emplace(table);
+        duplicate[i] = exported->repeats(contacts.at(i));
     }
     return duplicate;
 }
