@@ -235,9 +235,17 @@ int ContactBuilder::addPhone(const QString &number, const QString &label)
 {
     if (number.trimmed().isEmpty())
         return 0;
+    if (const QStringList numbers = phoneNumbersIn(number); numbers.size() > 1) {
+        int first = 0;
+        for (const QString &each : numbers)
+            if (const int pair = addPhone(each, label); first == 0)
+                first = pair;
+        return first;
+    }
+    // The first free pair it fits: the second pair's fields are longer.
     for (const int pair : {1, 2})
-        if (pairIsFree(pair))
-            return placePhone(pair, number, label) ? pair : 0;
+        if (pairIsFree(pair) && tryPair(pair, number))
+            return pair;
     addExtra(label, number);
     return 0;
 }
@@ -260,13 +268,19 @@ void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QStri
 
 bool ContactBuilder::placePhone(int pair, const QString &number, const QString &label)
 {
+    if (tryPair(pair, number))
+        return true;
+    addExtra(label, number);
+    return false;
+}
+
+bool ContactBuilder::tryPair(int pair, const QString &number)
+{
     const ContactField codeField = codeFieldOf(pair);
     const ContactField numberField = numberFieldOf(pair);
     const auto parts = splitPhoneNumber(number, fieldSize(codeField), fieldSize(numberField));
-    if (!parts) {
-        addExtra(label, number);
+    if (!parts)
         return false;
-    }
     setText(codeField, parts->areaCode);
     setText(numberField, parts->number);
     if (!parts->extension.isEmpty())

@@ -45,10 +45,11 @@ public:
     // the country the contact has at take()); else into the note.
     void setPostalCode(const QString &value);
     // A whole telephone number into the first pair whose two fields are
-    // empty, split by splitPhoneNumber(). A number that does not fit the
-    // pair, or is not a number, and any number once both pairs are filled,
-    // goes whole, as written, into the note under `label`. Returns the pair
-    // it went into (1 or 2), or 0.
+    // empty and take it, split by splitPhoneNumber(). A number that fits no
+    // free pair, or is not a number, goes whole, as written, into the note
+    // under `label`. Several numbers in one text (see phoneNumbersIn()) are
+    // added one by one. Returns the pair the (first) number went into (1 or
+    // 2), or 0.
     int addPhone(const QString &number, const QString &label = QStringLiteral("Telefon"));
     // The pair `pair` (1 or 2) as two columns gave it: each part stays as it
     // is when both fit their fields; otherwise the two are read as one
@@ -71,6 +72,8 @@ private:
     }
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
+    // Puts a number into `pair` when it fits there; whether it did.
+    bool tryPair(int pair, const QString &number);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
     void placePostalCode();
     static std::array<int, contactFieldCount> sizesOf(const QList<FieldDef> &fields);

@@ -18,6 +18,7 @@
 // grows with the square of the text's length.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,6 +44,11 @@ enum class PhoneReading {
 // of `numberSize` characters; nullopt when it does not fit or is no number.
 std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
                                            PhoneReading reading = PhoneReading::Quick);
+
+// The numbers of a text that lists several separated by ';' ("0532 111 22
+// 33;0212 444 55 66"), each a number as people write it; else the text
+// alone ("tel:+90-212-555-1234;ext=105" is one number).
+QStringList phoneNumbersIn(const QString &text);
 
 // Loads the library's numbering plans (its first use compiles hundreds of
 // regular expressions). An import calls it before reading, while memory is

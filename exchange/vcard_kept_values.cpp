@@ -259,6 +259,25 @@ QString labelText(const QString &label)
     return names.value(word.toLower(), word);
 }
 
+PhoneType phoneTypeOf(const VCardProperty &property)
+{
+    PhoneType type;
+    for (const VCardParameter &parameter : property.parameters) {
+        if (parameter.name != QByteArrayView("TYPE"))
+            continue;
+        for (const QString &word : QString::fromUtf8(parameter.value).split(u',')) {
+            const QString kind = word.trimmed().remove(u'"');
+            if (kind.compare(u"FAX", Qt::CaseInsensitive) == 0)
+                type.noteLabel = QStringLiteral("Telefon (faks)");
+            else if (kind.compare(u"PAGER", Qt::CaseInsensitive) == 0)
+                type.noteLabel = QStringLiteral("Telefon (çağrı cihazı)");
+            else if (kind.startsWith(u"X-", Qt::CaseInsensitive) && type.ownLabel.isEmpty())
+                type.ownLabel = kind.mid(2);
+        }
+    }
+    return type;
+}
+
 bool isTechnical(QByteArrayView name)
 {
     static const QByteArrayView names[] = {"PRODID",
@@ -274,13 +293,7 @@ bool isTechnical(QByteArrayView name)
                                            "XML",
                                            "CLIENTPIDMAP",
                                            "TZ",
-                                           "GEO",
                                            "LANG",
-                                           "FBURL",
-                                           "CALURI",
-                                           "CALADRURI",
-                                           "AGENT",
-                                           "LABEL",
                                            "X-ABUID",
                                            "X-ABADR",
                                            "X-ABSHOWAS",
@@ -289,7 +302,6 @@ bool isTechnical(QByteArrayView name)
                                            "X-GNO",
                                            "X-REDUCTION",
                                            "X-IRMC-LUID",
-                                           "X-WAB-GENDER",
                                            "X-MS-CARDPICTURE",
                                            "X-EVOLUTION-FILE-AS",
                                            "X-EVOLUTION-LIST",
@@ -339,6 +351,11 @@ constexpr KeptProperty keptProperties[] = {
     {"CATEGORIES", u"Kategoriler", ValueForm::List, false},
     {"GENDER", u"Cinsiyet", ValueForm::Parts, false},
     {"MEMBER", u"Üye", ValueForm::Text, false},
+    {"AGENT", u"Temsilcisi", ValueForm::Text, false},
+    {"GEO", u"Konum", ValueForm::Text, false},
+    {"CALURI", u"Takvim", ValueForm::Text, false},
+    {"CALADRURI", u"Takvim daveti", ValueForm::Text, false},
+    {"FBURL", u"Boş zaman takvimi", ValueForm::Text, false},
     {"X-PHONETIC-FIRST-NAME", u"Ad okunuşu", ValueForm::Text, false},
     {"X-PHONETIC-MIDDLE-NAME", u"İkinci ad okunuşu", ValueForm::Text, false},
     {"X-PHONETIC-LAST-NAME", u"Soyad okunuşu", ValueForm::Text, false},
@@ -416,5 +433,11 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
         return KeptValue{QStringLiteral("Yakını") + inBrackets(relation), text()};
     if (name == QByteArrayView("X-ANDROID-CUSTOM"))
         return androidCustom(property.value, version21);
+    if (name == QByteArrayView("X-WAB-GENDER")) { // Outlook Express: 1 a woman, 2 a man
+        const QString gender = text().trimmed();
+        return KeptValue{QStringLiteral("Cinsiyet"), gender == u"1"   ? QStringLiteral("kadın")
+                                                     : gender == u"2" ? QStringLiteral("erkek")
+                                                                      : gender};
+    }
     return std::nullopt;
 }

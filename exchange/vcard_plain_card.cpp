@@ -99,7 +99,7 @@ bool PlainCardMapper::take(const VCardProperty &property, bool version21)
         return true;
     }
     if (name == QByteArrayView("TEL"))
-        return takePhone(property.value);
+        return phoneTypeOf(property).isPlain() && takePhone(property.value);
     if (name == QByteArrayView("ADR"))
         return takeAddress(property.value);
     if (name == QByteArrayView("EMAIL"))
@@ -170,6 +170,8 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
 // ContactBuilder::addPhone() places it; into the note when it does not fit.
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
+    if (value.contains(';'))
+        return false;          // maybe several numbers, see phoneNumbersIn()
     assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())
         return true;
@@ -181,7 +183,7 @@ bool PlainCardMapper::takePhone(QByteArrayView value)
         const auto parts =
             splitPhoneNumber(phone_, rules_.fieldSize(code), rules_.fieldSize(digits));
         if (!parts)
-            return note_.addExtra(phoneLabel_, value);
+            continue; // the other pair's fields may be longer
         if (!parts->extension.isEmpty())
             return false;
         return store(code, parts->areaCode) && store(digits, parts->number);

@@ -350,6 +350,11 @@ const char *lineEnd(const char *start, const char *limit)
 
 } // namespace
 
+bool isBinaryProperty(QByteArrayView name)
+{
+    return is(name, "PHOTO") || is(name, "LOGO") || is(name, "SOUND") || is(name, "KEY");
+}
+
 // ---- VCardProperty -------------------------------------------------------------
 
 bool VCardProperty::hasType(QByteArrayView type) const
@@ -576,7 +581,8 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
     const QByteArrayView head =
         ends.mayNameEncoding ? headOf(first.bytes, ends.colon) : QByteArrayView();
     const bool quotedPrintable = isQuotedPrintable(head);
-    const bool binary = isBase64(head);
+    // Inline data is left out unread; a text in base64 (a NOTE) is read.
+    const bool binary = isBase64(head) && isBinaryProperty(upper(nameOnLine(first.bytes)));
     bool continues21 = false;
     if (card_.version21) {
         const QByteArrayView name = nameOnLine(first.bytes);
@@ -700,12 +706,19 @@ inline void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
     QByteArrayView encoding;
     QByteArrayView charset;
     findEncodingAndCharset(property.parameters, encoding, charset);
-    if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
-        property.binary = true;
-        return;
-    }
     QByteArrayView bytes = raw;
-    if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
+    if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
+        const QByteArray text = isBinaryProperty(property.name)
+                                    ? QByteArray()
+                                    : QByteArray::fromBase64(raw.toByteArray());
+        if (text.isEmpty() || text.contains('\0')) {
+            property.binary = true; // a picture, a sound, a key: not for the note
+            return;
+        }
+        char *out = arena_.allocate(std::size_t(text.size()));
+        std::memcpy(out, text.constData(), std::size_t(text.size()));
+        bytes = QByteArrayView(out, text.size());
+    } else if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
         char *out = arena_.allocate(std::size_t(raw.size()));
         char *end = decodeQuotedPrintable(raw, out);
         arena_.shrinkLast(end);
@@ -738,9 +751,11 @@ QByteArrayView VCardReader::converted(QByteArrayView bytes, QByteArrayView chars
     if (!from) {
         if (isValidUtf8(bytes))
             return bytes;
-        from = &decoder(charset.isEmpty() && !options_.encoding ? QByteArrayView("WINDOWS-1254")
-                                                                : QByteArrayView("UTF-8"),
-                        line);
+        // Labelled UTF-8, or not labelled, yet not UTF-8: Windows-1254, as a
+        // Turkish program wrote it, unless --encoding said UTF-8.
+        const bool forcedUtf8 = charset.isEmpty() && options_.encoding;
+        from =
+            &decoder(forcedUtf8 ? QByteArrayView("UTF-8") : QByteArrayView("WINDOWS-1254"), line);
     }
     char *out = arena_.allocate(std::size_t(CharsetDecoder::bound(bytes.size())));
     char *end = from->decode(bytes, out);

@@ -37,6 +37,10 @@ struct VCardParameter {
     QByteArrayView value; // without enclosing quotes; a list as written: "work,voice"
 };
 
+// PHOTO, LOGO, SOUND and KEY (`name` in capitals): their inline data is
+// left out. Any other property's base64 value is read as text.
+bool isBinaryProperty(QByteArrayView name);
+
 struct VCardProperty {
     QByteArrayView group; // "item1" for item1.TEL, else empty
     QByteArrayView name;  // in capitals: "TEL"
@@ -44,7 +48,7 @@ struct VCardProperty {
     // Valid UTF-8, with quoted-printable and the character set undone; the
     // vCard escapes (\n, \, \; \\) are still in it: see unescapeValue().
     QByteArrayView value;
-    bool binary = false; // inline base64 data: value is left empty
+    bool binary = false; // inline base64 data that is no text: value is left empty
     int line = 0;
 
     bool hasType(QByteArrayView type) const; // TYPE=HOME, type=home, TYPE="work,home", bare HOME

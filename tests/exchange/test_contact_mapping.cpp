@@ -118,17 +118,48 @@ private slots:
         }
     }
 
-    // A number goes whole to the note when it fits no pair, and the next
-    // one takes the pair; nothing stored is ever a cut number.
-    void numbersThatDoNotFitGoWholeToTheNote()
+    // A number takes the first free pair it fits (the second pair's fields
+    // are longer); one that fits none goes whole to the note, and the next
+    // one takes the pair; nothing stored is ever a cut number. Faxes and
+    // pagers go to the note; several numbers in one value are each a number.
+    void numbersIntoPairsOrTheNote_data()
     {
-        const ContactValues c = onlyContact(
-            importVCard("N:Smith;John\r\nTEL:+1 (212) 204-34456\r\nTEL:+44 7700 900123\r\n"
-                        "TEL:+49 151 23456789\r\nTEL:0212 555 12 34 - 105\r\n"));
-        QCOMPARE(c[Telefonkod1] + u'|' + c[Telefon1], QStringLiteral("+44 7700|900123"));
-        QCOMPARE(c[Telefonkod2] + u'|' + c[Telefon2], QStringLiteral("+49 1512|3456789"));
-        QCOMPARE(noteLines(c),
-                 (QStringList{"Telefon: +1 (212) 204-34456", "Telefon: 0212 555 12 34 - 105"}));
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QStringList>("pairsAndNote"); // "code|number" twice, then note lines
+        QTest::newRow("fits no pair")
+            << QByteArray("TEL:+1 (212) 204-3445678901\r\nTEL:+44 7700 900123\r\n"
+                          "TEL:+49 151 23456789\r\nTEL:0212 555 12 34 - 105\r\n")
+            << QStringList{"+44 7700|900123", "+49 1512|3456789",
+                           "Telefon: +1 (212) 204-3445678901", "Telefon: 0212 555 12 34 - 105"};
+        QTest::newRow("fits only the second pair")
+            << QByteArray("TEL:+905507241781\r\nTEL:0532 111 22 33\r\n")
+            << QStringList{"0532|1112233", "|+905507241781"};
+        QTest::newRow("fax and pager")
+            << QByteArray("TEL;TYPE=FAX,WORK:0212 444 55 66\r\nTEL;PAGER:0532 111 22 33\r\n"
+                          "TEL;TYPE=CELL:0533 222 33 44\r\n")
+            << QStringList{"0533|2223344", "|", "Telefon (faks): 0212 444 55 66",
+                           "Telefon (çağrı cihazı): 0532 111 22 33"};
+        QTest::newRow("labels of the user's own")
+            << QByteArray(
+                   "TEL;TYPE=X-Yazlık:0252 316 11 22\r\nTEL;X-Dükkan;VOICE:0532 111 22 33\r\n")
+            << QStringList{"0252|3161122", "0532|1112233", "Telefon(1) etiketi: Yazlık",
+                           "Telefon(2) etiketi: Dükkan"};
+        QTest::newRow("two numbers in one value")
+            << QByteArray("TEL:0532 111 22 33;0212 444 55 66\r\n")
+            << QStringList{"0532|1112233", "0212|4445566"};
+        QTest::newRow("an extension after a semicolon is no second number")
+            << QByteArray("TEL;VALUE=uri:tel:+90-212-555-1234;ext=105\r\n")
+            << QStringList{"0212|5551234", "|", "Telefon(1) dahili: 105"};
+    }
+    void numbersIntoPairsOrTheNote()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QStringList, pairsAndNote);
+        const ContactValues c = onlyContact(importVCard("N:Smith;John\r\n" + lines));
+        QStringList got{c[Telefonkod1] + u'|' + c[Telefon1], c[Telefonkod2] + u'|' + c[Telefon2]};
+        if (!c[Memo1].isEmpty())
+            got += noteLines(c);
+        QCOMPARE(got, pairsAndNote);
     }
 
     // A value far too long for a number goes whole to the note at once (the
@@ -349,6 +380,16 @@ private slots:
         row("phonetic names", "X-PHONETIC-FIRST-NAME:Jon\r\nX-PHONETIC-LAST-NAME:Dow",
             "Ad okunuşu: Jon\nSoyad okunuşu: Dow");
         row("unknown property, by its own name", "X-HOBI:Satranç", "X-HOBI: Satranç");
+        row("a formatted name of its own", "FN:Dr. Ece Kaya", "Görünen ad: Dr. Ece Kaya");
+        row("an address only as LABEL", "LABEL;TYPE=HOME:Cad. 1\\nİstanbul",
+            "Adres: Cad. 1, İstanbul");
+        row("a note in base64", "NOTE;ENCODING=b:RXNraSBtw7zFn3Rlcmk=", "Eski müşteri");
+        row("AGENT as text", "AGENT;VALUE=text:Ayşe Kaya", "Temsilcisi: Ayşe Kaya");
+        row("GEO", "GEO:41.01;28.97", "Konum: 41.01;28.97");
+        row("CALURI", "CALURI:http\\://cal.example.org/ece", "Takvim: http://cal.example.org/ece");
+        row("FBURL", "FBURL:http://fb.example.org/ece.ifb",
+            "Boş zaman takvimi: http://fb.example.org/ece.ifb");
+        row("Outlook Express's gender", "X-WAB-GENDER:2", "Cinsiyet: erkek");
         row("KDE's messenger line", "X-messaging/xmpp-All:ali@jabber.org",
             "Anlık ileti (Jabber): ali@jabber.org");
         row("KDE's line of another messenger", "X-messaging/skype-All:ali.kaya",
@@ -369,11 +410,11 @@ private slots:
     void technicalDataIsLeftOut_data()
     {
         QTest::addColumn<QByteArray>("line");
-        for (const char *line :
-             {"PRODID:-//Apple Inc.//iOS 5.0.1//EN", "UID:477343c8", "REV:20120305T131933Z",
-              "SORT-STRING:android", "X-ABUID:5AD380FD", "X-ABShowAs:COMPANY",
-              "X-EVOLUTION-FILE-AS:Doe\\, John", "LABEL;TYPE=HOME:Cad. 1\\nİstanbul",
-              "FN:Dr. Ece Kaya", "X-COUCHDB-APPLICATION-ANNOTATIONS:{}"})
+        for (const char *line : {"PRODID:-//Apple Inc.//iOS 5.0.1//EN", "UID:477343c8",
+                                 "REV:20120305T131933Z", "SORT-STRING:android", "X-ABUID:5AD380FD",
+                                 "X-ABShowAs:COMPANY", "X-EVOLUTION-FILE-AS:Doe\\, John",
+                                 "ADR:;;Cad. 1;;;;\r\nLABEL;TYPE=HOME:Cad. 1\\nİstanbul",
+                                 "X-COUCHDB-APPLICATION-ANNOTATIONS:{}"})
             QTest::newRow(line) << QByteArray(line);
     }
     void technicalDataIsLeftOut()

@@ -208,9 +208,17 @@ private slots:
         QTest::newRow("--encoding for values without CHARSET")
             << card("NOTE:caf\xE9\r\nTITLE;CHARSET=UTF-8:\xC3\xA7\r\n") << "windows-1252"
             << QStringList{"VERSION=3.0", "NOTE=café", "TITLE=ç"};
-        QTest::newRow("bytes not valid in the set become U+FFFD")
-            << card("NOTE;CHARSET=UTF-8:a\xFF\r\n") << QString()
-            << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+        QTest::newRow("labelled UTF-8 but written in Windows-1254")
+            << card("NOTE;CHARSET=UTF-8:\xE7ok\r\n") << QString()
+            << QStringList{"VERSION=3.0", "NOTE=çok"};
+        QTest::newRow("bytes not valid in UTF-8 given by --encoding become U+FFFD")
+            << card("NOTE:a\xFF\r\n") << "UTF-8" << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+        QTest::newRow("a text in base64 is read")
+            << card("NOTE;ENCODING=b:" + QByteArray("Eski müşteri").toBase64() + "\r\n")
+            << QString() << QStringList{"VERSION=3.0", "NOTE=Eski müşteri"};
+        QTest::newRow("a picture in base64 is left out")
+            << card("PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("Eski").toBase64() + "\r\n")
+            << QString() << QStringList{"VERSION=3.0", "PHOTO=<binary>"};
     }
     void characterSets()
     {
