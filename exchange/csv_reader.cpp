@@ -166,6 +166,25 @@ std::unique_ptr<csv_parser, ParserDeleter> newParser(char separator)
     return parser;
 }
 
+// Excel's first line "sep=;" names the separator; it is no row.
+struct ExcelSeparatorLine {
+    std::optional<char> separator;
+    qsizetype size = 0; // with its line end; 0 without such a line
+};
+
+ExcelSeparatorLine excelSeparatorLine(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArrayView line = end < 0 ? bytes : bytes.first(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+        line = line.sliced(1, line.size() - 2);
+    if (line.size() != 5 || line.first(4).compare("sep=", Qt::CaseInsensitive) != 0)
+        return {};
+    return {line[4], end < 0 ? bytes.size() : end + 1};
+}
+
 } // namespace
 
 char guessSeparator(QByteArrayView bytes)
@@ -209,7 +228,9 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
     CsvFormat format;
     const bool validUtf8 = isValidUtf8(bytes);
     format.encoding = detectEncoding(given, bom, validUtf8);
-    format.separator = options.separator.value_or(guessSeparator(bytes));
+    const ExcelSeparatorLine excel = excelSeparatorLine(bytes);
+    format.separator = options.separator.value_or(
+        excel.separator ? *excel.separator : guessSeparator(bytes.sliced(excel.size)));
 
     auto parser = newParser(format.separator);
     RowCollector collector(format.encoding, validUtf8, onRow, options.onSkippedRow);
@@ -229,8 +250,10 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
     // A line that starts outside any quoted cell can be split without
     // libcsv when it is plain.
     bool inQuotes = false;
-    qsizetype start = 0;
-    qsizetype rowStart = 0; // where the row being read starts
+    qsizetype start = excel.size;
+    qsizetype rowStart = start; // where the row being read starts
+    if (excel.size > 0)
+        collector.line = collector.rowStartLine = 2;
     while (true) {
         if (start >= bytes.size()) {
             if (!inQuotes)

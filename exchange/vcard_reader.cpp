@@ -523,7 +523,14 @@ const VCard *VCardReader::next()
             startCard(line.number);
             continue;
         }
-        const PropertyText text = logicalLine(line);
+        PropertyText text;
+        try {
+            text = logicalLine(line);
+        } catch (const ExchangeError &error) { // a value beyond the limit: its card is skipped
+            if (!broken_)
+                broken_ = error;
+            continue;
+        }
         if (broken_)
             continue;
         try {

@@ -568,6 +568,12 @@ private slots:
         QTest::newRow("UTF-16 with its byte-order mark")
             << "\xFF\xFE" + QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
             << "a;b \"c\"\nd";
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
+            << "a;b \"c\"\nd";
+        QTest::newRow("Excel's separator line")
+            << "sep=,\r\n" + with(',').replace("adres", "adres,x;y;z;w") << CsvOptions{}
+            << "a,b \"c\"\nd";
         // The first line has as many ';' as ',': the option decides.
         QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
                                          << CsvOptions{',', std::nullopt, {}} << "a,b \"c\"\nd";
@@ -615,6 +621,34 @@ private slots:
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
+        }
+    }
+
+    // A file with nothing to store is an error, not an import of nothing.
+    void nothingToStoreIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV of its header alone")
+            << QByteArray("ad;soyad\r\n") << int(ContactFormat::Csv) << "dosyada kişi yok";
+        QTest::newRow("CSV of empty rows")
+            << QByteArray("ad;soyad\r\n;\r\n") << int(ContactFormat::Csv)
+            << "dosyadaki kişilerin saklanacak bilgisi yok";
+        QTest::newRow("a card with nothing to store")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nEND:VCARD\r\n")
+            << int(ContactFormat::VCard) << "dosyadaki kişilerin saklanacak bilgisi yok";
+    }
+    void nothingToStoreIsAnError()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(QString, message);
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, readContacts(bytes, {ContactFormat(format), {}}));
+        try {
+            readContacts(bytes, {ContactFormat(format), {}});
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.message(), message);
         }
     }
 

@@ -1,7 +1,8 @@
 // The longest value a contact file may hold: a value just over it is refused
 // while it is read, at the line where it starts, wherever the readers gather
 // it (a vCard line, its folds, its quoted-printable soft breaks; a CSV cell,
-// plain or quoted over many lines); a CSV value of the limit itself goes in.
+// plain or quoted over many lines); a vCard with one skips only that card;
+// a CSV value of the limit itself goes in.
 
 #include "exchange/contact_import.h"
 #include "exchange/value_limit.h"
@@ -78,12 +79,35 @@ private slots:
         const bool csv = layout == Layout::CsvCell || layout == Layout::CsvQuotedLines;
         try {
             readContactRows(fileWithValueOf(layout, maxValueBytes + over),
-                            {csv ? ContactFormat::Csv : ContactFormat::VCard, {}});
+                            {csv ? ContactFormat::Csv : ContactFormat::VCard, {}, true});
             QFAIL("read");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
             QCOMPARE(error.message(), "değer çok uzun: bir değer en çok 64 MiB olabilir");
         }
+    }
+
+    // Without --strict, a card with such a value is skipped and named; the
+    // cards after it are read.
+    void aCardWithAValueOverTheLimitIsSkipped_data()
+    {
+        QTest::addColumn<Layout>("layout");
+        QTest::newRow("vCard line") << Layout::VCardLine;
+        QTest::newRow("vCard folds") << Layout::VCardFolds;
+        QTest::newRow("vCard soft breaks") << Layout::VCardSoftBreaks;
+    }
+    void aCardWithAValueOverTheLimitIsSkipped()
+    {
+        QFETCH(Layout, layout);
+        const ImportedRows imported =
+            readContactRows(fileWithValueOf(layout, maxValueBytes + 1) +
+                                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nEND:VCARD\r\n",
+                            {ContactFormat::VCard, {}});
+        QCOMPARE(imported.rows.size(), std::size_t(1));
+        QCOMPARE(imported.summary.skipped.size(), std::size_t(1));
+        QCOMPARE(imported.summary.skipped.front().line, 3);
+        QCOMPARE(imported.summary.skipped.front().reason,
+                 "değer çok uzun: bir değer en çok 64 MiB olabilir");
     }
 
     void aCsvValueOfTheLimitGoesIn_data()

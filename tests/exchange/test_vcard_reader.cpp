@@ -202,6 +202,9 @@ private slots:
             << QByteArray("\xFF\xFE") + utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n")
 
             << QString() << QStringList{"NOTE=Işık"};
+        QTest::newRow("a whole file in UTF-16 without a byte-order mark")
+            << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << QString()
+            << QStringList{"NOTE=Işık"};
         QTest::newRow("a whole file in UTF-16 by --encoding")
             << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << "UTF-16LE"
             << QStringList{"NOTE=Işık"};
