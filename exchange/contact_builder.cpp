@@ -2,6 +2,7 @@
 
 #include "exchange/phone_number.h"
 #include "exchange/postal_code.h"
+#include "exchange/text_encoding.h"
 #include "platform/data/turkish_case.h"
 #include "platform/data/utf8_text.h"
 
@@ -46,13 +47,16 @@ QString oneLine(const QString &value)
     return line;
 }
 
-// Whether QString::trimmed() would take something off the (valid UTF-8) text.
-bool startsOrEndsBlank(QByteArrayView utf8)
+// Whether the builder's text of the (valid UTF-8) value differs from its
+// bytes at an end: blanks that QString::trimmed() takes off, or a
+// byte-order mark at the start, which QString::fromUtf8() drops.
+bool endsChangeInText(QByteArrayView utf8)
 {
     const auto isPrintableAscii = [](char c) { return c > ' ' && c < '\x7F'; };
     if (isPrintableAscii(utf8.front()) && isPrintableAscii(utf8.back()))
         return false; // the usual case, without decoding
-    return QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
+    return utf8.startsWith(utf8Bom) || QChar::isSpace(codePointAt(utf8, 0).value) ||
+           QChar::isSpace(lastCodePoint(utf8));
 }
 
 // A postal code that setPostalCode() keeps as it is: decimal digits of a
@@ -110,7 +114,7 @@ void ContactBuilder::setText(ContactField field, const QString &value)
 
 bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8) const
 {
-    if (utf8.isEmpty() || startsOrEndsBlank(utf8))
+    if (utf8.isEmpty() || endsChangeInText(utf8))
         return false;
     switch (field) {
     case ContactField::Adres:
@@ -130,7 +134,7 @@ bool ContactBuilder::appendStoredForm(ContactField field, QByteArrayView utf8,
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8))
+    if (endsChangeInText(utf8))
         return false;
     switch (field) {
     case ContactField::Memo1:
@@ -353,7 +357,7 @@ bool PlainNote::addNote(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8) || utf8.contains('\r'))
+    if (endsChangeInText(utf8) || utf8.contains('\r'))
         return false;
     appendLine(notes_, utf8);
     return true;
@@ -363,7 +367,7 @@ bool PlainNote::addExtra(QByteArrayView label, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8) || utf8.contains('\r') || utf8.contains('\n'))
+    if (endsChangeInText(utf8) || utf8.contains('\r') || utf8.contains('\n'))
         return false;
     appendLine(extras_, label);
     extras_ += ": ";

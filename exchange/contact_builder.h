@@ -29,8 +29,9 @@ public:
     void setText(ContactField field, const QString &value);
     // Whether setText(field, value) stores the non-empty value (valid UTF-8)
     // into an empty field exactly as it is: nothing trimmed, changed to
-    // capitals, cut, turned into a number or moved to the note. Such a value
-    // can go into the table without this builder.
+    // capitals, cut, turned into a number or moved to the note (nor a
+    // byte-order mark at its start dropped). Such a value can go into the
+    // table without this builder.
     bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
     // Appends to `out` what setText(field, value) stores for the (valid
     // UTF-8) value into an empty field, when it stores the value whole and
