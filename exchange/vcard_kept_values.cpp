@@ -262,17 +262,27 @@ QString labelText(const QString &label)
 PhoneType phoneTypeOf(const VCardProperty &property)
 {
     PhoneType type;
+    // On the bytes: most numbers have a plain type or none, and are read
+    // without a text made for them.
     for (const VCardParameter &parameter : property.parameters) {
         if (parameter.name != QByteArrayView("TYPE"))
             continue;
-        for (const QString &word : QString::fromUtf8(parameter.value).split(u',')) {
-            const QString kind = word.trimmed().remove(u'"');
-            if (kind.compare(u"FAX", Qt::CaseInsensitive) == 0)
+        QByteArrayView rest = parameter.value;
+        while (!rest.isEmpty()) {
+            const qsizetype comma = rest.indexOf(',');
+            QByteArrayView kind = (comma < 0 ? rest : rest.first(comma)).trimmed();
+            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+            if (kind.startsWith('"'))
+                kind = kind.sliced(1);
+            if (kind.endsWith('"'))
+                kind.chop(1);
+            if (kind.compare("FAX", Qt::CaseInsensitive) == 0)
                 type.noteLabel = QStringLiteral("Telefon (faks)");
-            else if (kind.compare(u"PAGER", Qt::CaseInsensitive) == 0)
+            else if (kind.compare("PAGER", Qt::CaseInsensitive) == 0)
                 type.noteLabel = QStringLiteral("Telefon (çağrı cihazı)");
-            else if (kind.startsWith(u"X-", Qt::CaseInsensitive) && type.ownLabel.isEmpty())
-                type.ownLabel = kind.mid(2);
+            else if (kind.size() > 2 && (kind[0] == 'X' || kind[0] == 'x') && kind[1] == '-' &&
+                     type.ownLabel.isEmpty())
+                type.ownLabel = QString::fromUtf8(kind.sliced(2));
         }
     }
     return type;
