@@ -48,15 +48,14 @@ QString oneLine(const QString &value)
 }
 
 // Whether the builder's text of the (valid UTF-8) value differs from its
-// bytes at an end: blanks that QString::trimmed() takes off, or a
-// byte-order mark at the start, which QString::fromUtf8() drops.
+// bytes at an end: blanks or byte-order marks that trimmedText() takes off.
 bool endsChangeInText(QByteArrayView utf8)
 {
     const auto isPrintableAscii = [](char c) { return c > ' ' && c < '\x7F'; };
     if (isPrintableAscii(utf8.front()) && isPrintableAscii(utf8.back()))
         return false; // the usual case, without decoding
-    return utf8.startsWith(utf8Bom) || QChar::isSpace(codePointAt(utf8, 0).value) ||
-           QChar::isSpace(lastCodePoint(utf8));
+    return utf8.startsWith(utf8Bom) || utf8.endsWith(utf8Bom) ||
+           QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
 }
 
 // A postal code that setPostalCode() keeps as it is: decimal digits of a
@@ -69,6 +68,19 @@ bool isPlainDecimal(QByteArrayView utf8)
 }
 
 } // namespace
+
+QString trimmedText(const QString &value)
+{
+    constexpr QChar mark(u'\uFEFF');
+    QStringView text = QStringView(value).trimmed();
+    if (!text.startsWith(mark) && !text.endsWith(mark))
+        return text.size() == value.size() ? value : text.toString();
+    while (text.startsWith(mark) || text.endsWith(mark)) {
+        text = text.startsWith(mark) ? text.sliced(1) : text.chopped(1);
+        text = text.trimmed();
+    }
+    return text.toString();
+}
 
 QString fieldLabel(ContactField field)
 {
@@ -85,7 +97,7 @@ std::array<int, contactFieldCount> ContactBuilder::sizesOf(const QList<FieldDef>
 
 void ContactBuilder::setText(ContactField field, const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     if (field == ContactField::Memo1) {
@@ -179,7 +191,7 @@ void ContactBuilder::store(ContactField field, const QString &value)
 
 void ContactBuilder::setPostalCode(const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     // An optional sign and decimal digits, as the postal code's editor takes them.
@@ -237,7 +249,7 @@ bool ContactBuilder::pairIsFree(int pair) const
 
 int ContactBuilder::addPhone(const QString &number, const QString &label)
 {
-    if (number.trimmed().isEmpty())
+    if (trimmedText(number).isEmpty())
         return 0;
     if (const QStringList numbers = phoneNumbersIn(number); numbers.size() > 1) {
         int first = 0;
@@ -263,7 +275,7 @@ void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QStri
         setText(numberField, number);
         return;
     }
-    const QString whole = (areaCode.trimmed() + u' ' + number.trimmed()).trimmed();
+    const QString whole = trimmedText(trimmedText(areaCode) + u' ' + trimmedText(number));
     if (pairIsFree(pair))
         placePhone(pair, whole, fieldLabel(numberField));
     else
@@ -294,14 +306,14 @@ bool ContactBuilder::tryPair(int pair, const QString &number)
 
 void ContactBuilder::addNote(const QString &note)
 {
-    const QString text = note.trimmed();
+    const QString text = trimmedText(note);
     if (!text.isEmpty())
         notes_ << withLineFeeds(text);
 }
 
 void ContactBuilder::addExtra(const QString &label, const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     const QString line = oneLine(text);

@@ -16,6 +16,11 @@
 #include <array>
 #include <string>
 
+// A value without the blanks at its ends, nor byte-order marks there (no
+// text, and QString::fromUtf8() drops one at the start of some values but
+// not of others): what the builder stores of it.
+QString trimmedText(const QString &value);
+
 class ContactBuilder {
 public:
     // fields: the field list of the table the contacts go to (contactFields()
@@ -30,7 +35,7 @@ public:
     // Whether setText(field, value) stores the non-empty value (valid UTF-8)
     // into an empty field exactly as it is: nothing trimmed, changed to
     // capitals, cut, turned into a number or moved to the note (nor a
-    // byte-order mark at its start dropped). Such a value can go into the
+    // byte-order mark at an end dropped). Such a value can go into the
     // table without this builder.
     bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
     // Appends to `out` what setText(field, value) stores for the (valid
@@ -69,7 +74,7 @@ private:
     void store(ContactField field, const QString &value);
     bool fits(ContactField field, const QString &value) const
     {
-        return value.trimmed().size() <= fieldSize(field);
+        return trimmedText(value).size() <= fieldSize(field);
     }
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);

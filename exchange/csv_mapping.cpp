@@ -220,7 +220,7 @@ private:
                 builder_.addExtra(QStringLiteral("Fazla hücre"), cell);
                 continue;
             }
-            const QString text = cell.trimmed();
+            const QString text = trimmedText(cell);
             if (text.isEmpty())
                 continue;
             const QString &header = header_[qsizetype(i)];

@@ -487,6 +487,9 @@ private slots:
         QTest::newRow("line of only a byte-order mark")
             << QByteArray("ad;soyad\r\nA;B\r\n\xEF\xBB\xBF\r\nC;D\r\n")
             << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("cells of marks and blanks only")
+            << QByteArray("ad;soyad\r\nA;B\r\n \xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF \r\nC;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
         QTest::newRow("byte-order mark before a row")
             << QByteArray("\xEF\xBB\xBF"
                           "ad;soyad\r\nA;B\r\n\xEF\xBB\xBF"
@@ -507,7 +510,8 @@ private slots:
         for (const SkippedContact &row : imported.summary.skipped)
             skipped << row.line;
         QCOMPARE(skipped, skippedLines);
-        QCOMPARE(imported.summary.read, contacts.size() + skippedLines.size());
+        QCOMPARE(imported.summary.read - imported.summary.skippedEmpty,
+                 contacts.size() + skippedLines.size());
     }
 
     // A row of a company alone, or of an accounting program's account, is

@@ -30,6 +30,7 @@ private slots:
         // QString::fromUtf8() drops it: the builder's text is another.
         QTest::newRow("byte-order mark before") << Ad << QStringLiteral("\uFEFFAHMET") << false;
         QTest::newRow("byte-order mark alone") << Ad << QStringLiteral("\uFEFF") << false;
+        QTest::newRow("byte-order mark after") << Ad << QStringLiteral("AHMET\uFEFF") << false;
         QTest::newRow("number in its field") << Telefon1 << "5551234" << true;
         QTest::newRow("number too long") << Telefonkod1 << "(0312) 22" << false;
         QTest::newRow("postal code") << Postakodu << "35000" << true;
