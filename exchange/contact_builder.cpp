@@ -54,8 +54,10 @@ bool endsChangeInText(QByteArrayView utf8)
     const auto isPrintableAscii = [](char c) { return c > ' ' && c < '\x7F'; };
     if (isPrintableAscii(utf8.front()) && isPrintableAscii(utf8.back()))
         return false; // the usual case, without decoding
-    return utf8.startsWith(utf8Bom) || utf8.endsWith(utf8Bom) ||
-           QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
+    const bool marked = (utf8.front() == utf8Bom[0] && utf8.startsWith(utf8Bom)) ||
+                        (utf8.back() == utf8Bom[2] && utf8.endsWith(utf8Bom));
+    return marked || QChar::isSpace(codePointAt(utf8, 0).value) ||
+           QChar::isSpace(lastCodePoint(utf8));
 }
 
 // A postal code that setPostalCode() keeps as it is: decimal digits of a

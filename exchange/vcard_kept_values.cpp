@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace {
 
 QString inBrackets(const QString &label)
@@ -265,7 +267,7 @@ PhoneType phoneTypeOf(const VCardProperty &property)
     // On the bytes: most numbers have a plain type or none, and are read
     // without a text made for them.
     for (const VCardParameter &parameter : property.parameters) {
-        if (parameter.name != QByteArrayView("TYPE"))
+        if (parameter.name.size() != 4 || std::memcmp(parameter.name.data(), "TYPE", 4) != 0)
             continue;
         QByteArrayView rest = parameter.value;
         while (!rest.isEmpty()) {
@@ -276,9 +278,9 @@ PhoneType phoneTypeOf(const VCardProperty &property)
                 kind = kind.sliced(1);
             if (kind.endsWith('"'))
                 kind.chop(1);
-            if (kind.compare("FAX", Qt::CaseInsensitive) == 0)
+            if (kind.size() == 3 && kind.compare("FAX", Qt::CaseInsensitive) == 0)
                 type.noteLabel = QStringLiteral("Telefon (faks)");
-            else if (kind.compare("PAGER", Qt::CaseInsensitive) == 0)
+            else if (kind.size() == 5 && kind.compare("PAGER", Qt::CaseInsensitive) == 0)
                 type.noteLabel = QStringLiteral("Telefon (çağrı cihazı)");
             else if (kind.size() > 2 && (kind[0] == 'X' || kind[0] == 'x') && kind[1] == '-' &&
                      type.ownLabel.isEmpty())

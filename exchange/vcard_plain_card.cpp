@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -170,7 +171,7 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
 // ContactBuilder::addPhone() places it; into the note when it does not fit.
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
-    if (value.contains(';'))
+    if (!value.isEmpty() && std::memchr(value.data(), ';', std::size_t(value.size())))
         return false;          // maybe several numbers, see phoneNumbersIn()
     assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())

@@ -538,7 +538,8 @@ const VCard *VCardReader::next()
         } catch (const ExchangeError &error) {
             broken_ = error;
         }
-        if (!properties_.empty() && isGroupedEnd(properties_.back())) {
+        if (!properties_.empty() && !properties_.back().group.isEmpty() &&
+            isGroupedEnd(properties_.back())) {
             properties_.pop_back(); // home.END:VCARD, as a grouped card ends
             parameters_.resize(firstParameters_.back());
             firstParameters_.pop_back();
