@@ -6,10 +6,10 @@
 #include <charconv>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -17,31 +17,30 @@ namespace {
 // ContactRows::encoded()), the postal code as its decimal digits.
 class TableRow {
 public:
-    // The row's fields, valid until the next read.
+    // The row's fields, valid until the next call.
     const ContactUtf8 &fields(const TClientDataSet &table, int row)
     {
-        read(table, row);
-        return contact_;
-    }
-    QByteArrayView read(const TClientDataSet &table, int row)
-    {
-        table.utf8Texts(row, fields_);
+        table.utf8Texts(row, contact_.fields);
         const int postal = int(ContactField::Postakodu);
         const QVariant code = table.value(row, postal);
-        fields_[std::size_t(postal)] =
+        contact_.fields[std::size_t(postal)] =
             code.isNull()
                 ? QByteArrayView()
                 : QByteArrayView(
                       digits_,
                       std::to_chars(digits_, digits_ + sizeof digits_, code.toInt()).ptr - digits_);
+        return contact_;
+    }
+    // The fields of the row read last.
+    const ContactUtf8 &contact() const { return contact_; }
+    QByteArrayView read(const TClientDataSet &table, int row)
+    {
         encoded_.clear();
-        ContactRows::encode(fields_.data(), encoded_);
-        contact_.fields = fields_;
+        ContactRows::encode(fields(table, row).fields.data(), encoded_);
         return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
     }
 
 private:
-    std::array<QByteArrayView, contactFieldCount> fields_{};
     ContactUtf8 contact_;
     char digits_[16];
     std::string encoded_;
@@ -96,31 +95,45 @@ private:
     std::vector<Slot> slots_;
 };
 
-// The name as the export and the import leave it, which a contact and its
-// exported form share: the key that finds the table's rows worth comparing
-// in that form.
-std::size_t nameHashOf(const ContactUtf8 &contact)
+// What a contact and its exported form share: the name, the place (a
+// district alone comes back as the city: the two are taken together), the
+// country and the postal code, each without blanks at its ends. The key
+// that finds the table's rows worth comparing in that form.
+std::size_t formKeyOf(const ContactUtf8 &contact)
 {
-    std::string name(contact[ContactField::Ad].trimmed().toByteArray().toStdString());
-    name += '\n';
-    name.append(contact[ContactField::Soyad].trimmed().toByteArray().toStdString());
-    return std::hash<std::string>()(name);
+    using enum ContactField;
+    std::size_t key = 0;
+    const auto add = [&key](QByteArrayView text) {
+        text = text.trimmed();
+        key = key * 31 + std::hash<std::string_view>()(
+                             std::string_view(text.data(), std::size_t(text.size())));
+    };
+    for (const ContactField field : {Ad, Soyad, Ulke, Postakodu})
+        add(contact[field]);
+    const QByteArrayView district = contact[Ilce].trimmed();
+    add(district.isEmpty() ? contact[Sehir] : district);
+    add(district.isEmpty() ? QByteArrayView() : contact[Sehir]);
+    return key;
 }
 
 // Repeats in the form our own export gives back (see ExportedForm): a
-// contact is compared with the table's rows of its name, each row's form
-// made once, only when some contact has that name.
+// contact is compared with the table's rows of its key (see formKeyOf()),
+// each row's form made once, only when some contact has its key.
 class ExportedFormRepeats {
 public:
-    explicit ExportedFormRepeats(const TClientDataSet &table) : table_(table)
+    // rowKeys: formKeyOf() of every row; wanted: the keys of the contacts to look for.
+    ExportedFormRepeats(const TClientDataSet &table, const std::vector<std::size_t> &rowKeys,
+                        const std::unordered_set<std::size_t> &wanted)
+        : table_(table)
     {
-        for (int row = 0; row < table.recordCount(); ++row)
-            rowsByName_.emplace(nameHashOf(reader_.fields(table, row)), row);
+        for (std::size_t row = 0; row < rowKeys.size(); ++row)
+            if (wanted.contains(rowKeys[row]))
+                rowsByKey_.emplace(rowKeys[row], int(row));
     }
 
     bool repeats(const ContactUtf8 &contact)
     {
-        const auto [first, end] = rowsByName_.equal_range(nameHashOf(contact));
+        const auto [first, end] = rowsByKey_.equal_range(formKeyOf(contact));
         if (first == end)
             return false;
         const std::string form(toView(contactForm_.of(contact)));
@@ -144,7 +157,7 @@ private:
     TableRow reader_;
     ExportedForm contactForm_;
     ExportedForm rowForm_;
-    std::unordered_multimap<std::size_t, int> rowsByName_;
+    std::unordered_multimap<std::size_t, int> rowsByKey_;
     std::unordered_map<int, std::string> rowForms_;
 };
 
@@ -156,8 +169,11 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
     // contacts (-1 for the first, -2, ...).
     SeenContacts seen(std::size_t(table.recordCount()) + contacts.size());
     TableRow row;
-    for (int i = 0; i < table.recordCount(); ++i)
+    std::vector<std::size_t> rowKeys(std::size_t(table.recordCount()));
+    for (int i = 0; i < table.recordCount(); ++i) {
         seen.add(hashOf(row.read(table, i)), i);
+        rowKeys[std::size_t(i)] = formKeyOf(row.contact());
+    }
     std::vector<bool> duplicate(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const QByteArrayView contact = contacts.encoded(i);
@@ -170,14 +186,16 @@ std::vector<bool> findDuplicates(const TClientDataSet &table, const ContactRows 
             seen.add(hash, -int(i) - 1);
     }
     // The rest against the table in the form our export gives back, as the
-    // table comes back through an export: the few with a name in it.
-    std::optional<ExportedFormRepeats> exported;
-    for (std::size_t i = 0; i < contacts.size() && table.recordCount() > 0; ++i) {
-        if (duplicate[i])
-            continue;
-        if (!exported)
-            exported.emplace(table);
-        duplicate[i] = exported->repeats(contacts.at(i));
-    }
+    // table comes back through an export: only rows of a key they have.
+    std::unordered_set<std::size_t> wanted;
+    for (std::size_t i = 0; i < contacts.size() && table.recordCount() > 0; ++i)
+        if (!duplicate[i])
+            wanted.insert(formKeyOf(contacts.at(i)));
+    if (wanted.empty())
+        return duplicate;
+    ExportedFormRepeats exported(table, rowKeys, wanted);
+    for (std::size_t i = 0; i < contacts.size(); ++i)
+        if (!duplicate[i])
+            duplicate[i] = exported.repeats(contacts.at(i));
     return duplicate;
 }
