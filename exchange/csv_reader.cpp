@@ -185,6 +185,21 @@ ExcelSeparatorLine excelSeparatorLine(QByteArrayView bytes)
     return {line[4], end < 0 ? bytes.size() : end + 1};
 }
 
+// Where the row that starts at `from` ends, after the line end outside
+// quotes (quotes taken in pairs, as a quoted cell holds them): the end of a
+// row whose value is too long to be gathered.
+qsizetype endOfQuotedRow(QByteArrayView bytes, qsizetype from)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '"')
+            quoted = !quoted;
+        else if (bytes[i] == '\n' && !quoted)
+            return i + 1;
+    }
+    return bytes.size();
+}
+
 } // namespace
 
 char guessSeparator(QByteArrayView bytes)
@@ -278,15 +293,40 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             RowCollector::cell(const_cast<char *>(data), std::size_t(size), &collector);
         };
         const auto rowEnd = [&collector] { RowCollector::rowEnd(0, &collector); };
-        if (!inQuotes && splitPlainLine(line, format.separator, cell, rowEnd)) {
+        bool plain = false;
+        try {
+            plain = !inQuotes && splitPlainLine(line, format.separator, cell, rowEnd);
+        } catch (const ValueTooLongError &error) { // its row is skipped
+            start = skipRow(error.line, error.message(), end, collector.line + 1);
+            continue;
+        }
+        if (plain) {
             ++collector.line;
             start = end;
             continue;
         }
-        if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
-                      RowCollector::rowEnd, &collector) != std::size_t(line.size())) {
-            if (csv_error(parser.get()) == CSV_ENOMEM)
-                refuseLongValue(collector.rowStartLine);
+        // A value beyond the limit (libcsv's buffer refused to grow, or the
+        // cell came whole): its row is skipped up to its end.
+        const auto skipLongRow = [&] {
+            const qsizetype after = endOfQuotedRow(bytes, rowStart);
+            const int lines = int(bytes.sliced(rowStart, after - rowStart).count('\n'));
+            inQuotes = false;
+            return skipRow(collector.rowStartLine, longValueMessage(), after,
+                           collector.rowStartLine + lines);
+        };
+        std::size_t parsed = 0;
+        try {
+            parsed = csv_parse(parser.get(), line.data(), std::size_t(line.size()),
+                               RowCollector::cell, RowCollector::rowEnd, &collector);
+        } catch (const ValueTooLongError &) {
+            start = skipLongRow();
+            continue;
+        }
+        if (parsed != std::size_t(line.size())) {
+            if (csv_error(parser.get()) == CSV_ENOMEM) {
+                start = skipLongRow();
+                continue;
+            }
             start = skipRow(collector.rowStartLine,
                             QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
                                            "tırnak iki kez yazılmalı)"),

@@ -526,7 +526,7 @@ const VCard *VCardReader::next()
         PropertyText text;
         try {
             text = logicalLine(line);
-        } catch (const ExchangeError &error) { // a value beyond the limit: its card is skipped
+        } catch (const ValueTooLongError &error) { // its card is skipped
             if (!broken_)
                 broken_ = error;
             continue;
