@@ -137,6 +137,8 @@ public:
         if (first == end)
             return false;
         const std::string form(toView(contactForm_.of(contact)));
+        if (form.empty())
+            return false; // no form to compare
         for (auto it = first; it != end; ++it) {
             auto [known, added] = rowForms_.try_emplace(it->second);
             if (added)

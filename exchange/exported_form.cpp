@@ -22,9 +22,6 @@ QByteArrayView ExportedForm::of(const ContactUtf8 &contact)
     if (read.rows.size() == 1) {
         const QByteArrayView form = read.rows.encoded(0);
         encoded_.assign(form.data(), std::size_t(form.size()));
-    } else { // nothing to store came back
-        const std::array<QByteArrayView, contactFieldCount> empty{};
-        ContactRows::encode(empty.data(), encoded_);
     }
     return QByteArrayView(encoded_.data(), qsizetype(encoded_.size()));
 }

@@ -17,7 +17,8 @@ class ExportedForm {
 public:
     // `contact`: the fields as the table keeps them, the postal code in its
     // decimal digits. The form is encoded as ContactRows::encode() encodes
-    // a contact; valid until the next call.
+    // a contact, valid until the next call; empty when no contact comes
+    // back (nothing to store, a value beyond the import's limit).
     QByteArrayView of(const ContactUtf8 &contact);
 
 private:
