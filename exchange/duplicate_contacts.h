@@ -2,7 +2,9 @@
 
 // Contacts that an import would add a second time: equal, in every one of
 // the twelve fields, to a contact of the table or to one before them in the
-// same file. Importing a file again then adds nothing.
+// same file, or equal to a contact of the table once both are in the form
+// our own export gives back (see ExportedForm). Importing a file again, or
+// an export of the table into it, then adds nothing.
 
 #include "exchange/contact_rows.h"
 #include "platform/data/dataset.h"

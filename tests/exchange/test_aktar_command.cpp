@@ -319,6 +319,35 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
+    // A file with nothing to store, or that is no contact list, ends with
+    // status 1 and creates no table; repeats that add nothing are no error.
+    void nothingToStoreEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("CSV of its header alone") << "a.csv" << QByteArray("ad;soyad\r\n") << 1;
+        QTest::newRow("a card with nothing to store")
+            << "a.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("bank statement")
+            << "a.csv" << QByteArray("Tarih;Açıklama;Tutar\r\n01.01.2027;Maaş;1000\r\n") << 1;
+        QTest::newRow("repeats only, the second time")
+            << "a.csv" << QByteArray("ad\r\nALİ\r\n") << 0;
+    }
+    void nothingToStoreEndsWithStatusOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        InDataFolder dir;
+        writeFile(dir.filePath(name), bytes);
+        if (status == 0)
+            QCOMPARE(aktar({"import", name}).status, 0);
+        const AktarRun run = aktar({"import", name});
+        QCOMPARE(run.status, status);
+        QCOMPARE(QFile::exists(dir.filePath("data1.cds")), status == 0);
+    }
+
     // Six good cards and one that cannot be read: the six are imported and
     // the seventh named; --strict imports nothing.
     void brokenCardIsSkippedAndNamed()
