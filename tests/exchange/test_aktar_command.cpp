@@ -209,6 +209,9 @@ private slots:
             << QStringList{"import", "--hizli", "a.vcf"} << "bilinmeyen seçenek \"--hizli\"";
         QTest::newRow("unknown letter")
             << QStringList{"-q", "import", "a.vcf"} << "bilinmeyen seçenek \"-q\"";
+        QTest::newRow("a file named like an option")
+            << QStringList{"import", "-x.vcf"}
+            << "bilinmeyen seçenek \"-x.vcf\"; adı - ile başlayan bir dosya için ./-x.vcf yazın";
         QTest::newRow("value of a flag")
             << QStringList{"import", "--dry-run=x", "a.vcf"} << "--dry-run bir değer almaz";
         QTest::newRow("option after the file") << QStringList{"export", "a.vcf", "--strict"}
@@ -229,6 +232,29 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err,
                  "velunor-aktar: " + message + "\nAyrıntılar için: velunor-aktar --help\n");
+    }
+
+    // A file name that is not UTF-8 would reach Qt's texts as another name
+    // (U+FFFD for its odd bytes): refused, and nothing read or written.
+    void aFileNameThatIsNoUtf8IsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("import") << "import";
+        QTest::newRow("export") << "export";
+    }
+    void aFileNameThatIsNoUtf8IsRefused()
+    {
+        QFETCH(QString, command);
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QProcess shell;
+        // QProcess passes its arguments as UTF-8; the shell makes the bytes.
+        shell.start("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$(printf 'r\\374h.vcf')\"",
+                                VELUNOR_AKTAR, command});
+        const AktarRun run = finishedAktar(shell);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("UTF-8 değil"), qPrintable(run.err));
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"rehber.vcf"});
     }
 
     // The window needs a display: without one, a message instead of Qt's abort.
