@@ -9,9 +9,9 @@
 #include "app/raise_channel.h"
 #include "platform/data/table_file_lock.h"
 #include "tests/data/sqlite_query.h"
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_disk.h"
-#include "tests/support/as_unprivileged.h"
 #include "tests/support/unprivileged_start.h"
 
 #include <QDir>
@@ -60,7 +60,13 @@ public:
     {
         if (settings.prepare)
             settings.prepare(process_);
-        process_.setProcessEnvironment(settings.environment);
+        QProcessEnvironment environment = settings.environment;
+        // A rescue copy that the data folder refuses stays in the test's
+        // folders, never in the home folder of the user the tests run as.
+        if (!environment.contains(QStringLiteral("XDG_STATE_HOME")))
+            environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                               settings.folder.isEmpty() ? QDir::currentPath() : settings.folder);
+        process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         if (!settings.folder.isEmpty())
             process_.setWorkingDirectory(settings.folder);
@@ -750,13 +756,16 @@ private slots:
         {
             ChildSettings settings;
             // The rescue copy goes beside the disk, not into the machine's folders.
+            settings.environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.path());
             settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
             settings.environment.insert(QStringLiteral("TMPDIR"), dir.path());
             settings.prepare = [&](QProcess &process) { disk.prepare(process); };
             ChildRun run({"store=yeni"}, settings);
             QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
             run.signal(SIGTERM);
-            QCOMPARE(run.exitCode(), 0);
+            // A file size limit in place of a small disk (no root to mount
+            // one) refuses the rescue copy too: then the run ends with 1.
+            QCOMPARE(run.exitCode(), disk.mounted() ? 0 : 1);
             const QString errors = run.errors();
             QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\". %2")
                                          .arg(path, disk.fullText())),
