@@ -74,6 +74,12 @@ ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
     ImportSummary &summary = result.summary;
     summary.imported = int(result.rows.size());
     summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
+    // Nothing to add is an error (cards or rows that could not be read are
+    // named by the caller, with the summary).
+    if (result.rows.size() == 0 && summary.skipped.empty())
+        throw ExchangeError{0, summary.read == 0
+                                   ? QStringLiteral("dosyada kişi yok")
+                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
     return result;
 }
 

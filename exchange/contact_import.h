@@ -40,8 +40,9 @@ struct ImportedContacts {
     ImportSummary summary;
 };
 
-// Both throw ExchangeError for a file that is not of the format at all, and
-// in strict mode for the first card or row that cannot be read.
+// Both throw ExchangeError for a file that is not of the format at all, for
+// one without a contact that has something to store (a CSV of its header
+// alone), and in strict mode for the first card or row that cannot be read.
 // columns: CSV columns mapped by hand, before the names the mapping knows.
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns = {});

@@ -15,7 +15,7 @@ ContactRows readTableContacts(const QString &path)
     openContactTable(table, path);
     TableRow row;
     for (int i = 0; i < table.recordCount(); ++i)
-        contacts.append(row.fields(table, i), i + 1);
+        contacts.append(row.fields(table, i).fields.data(), i + 1);
     table.closeWithoutWriting(); // only read
     return contacts;
 }

@@ -26,8 +26,9 @@ packages=(
   # manager. qt6-wayland is also recommended by the package.
   qt6-wayland weston openbox xdotool x11-utils xauth
   # --- end of the run-ending block ---
-  # Test-only: setfacl and getfacl, a rewritten table keeping its access list.
-  acl
+  # Test-only: setfacl and getfacl, a rewritten table keeping its access list;
+  # mkfs.btrfs and mkfs.xfs, a full disk where a copy shares its blocks.
+  acl btrfs-progs xfsprogs
 )
 
 missing=()
@@ -37,8 +38,16 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
+# As root the packages go in directly; anyone else needs sudo. A Debian set up
+# with a root password only has no sudo: then say how to run this as root.
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: not root and no sudo; run it as root: su -c ./scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -53,12 +53,12 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
     options.strict = line.strict;
     ImportedRows imported;
     try {
-        // Mapped rather than copied: the file's pages are let go once its
-        // contacts are read, before the table is built.
+        // The file's bytes are let go once its contacts are read, before the
+        // table is built.
         const FileBytes bytes(file);
-        if (!bytes.ok())
+        if (!bytes.failure().isEmpty())
             throw ImportFailure{
-                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
+                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()), {}};
         imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
         throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")

@@ -4,8 +4,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
 #include <QCoreApplication>
 #include <QTranslator>
+#include <algorithm>
 
 #include <optional>
 
@@ -165,16 +167,26 @@ std::optional<CommandLine::Command> helpOrVersion(const QCommandLineParser &pars
     return std::nullopt;
 }
 
-// The first unknown option as it is written (one letter after "-", a word
-// after "--"); else the parser's message about a value.
-QString parserError(const QCommandLineParser &parser)
+// The first unknown option as the user wrote it ("-x.vcf" stays "-x.vcf",
+// with a hint for a file whose name starts with a dash); else the parser's
+// message about a value.
+QString parserError(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.isEmpty())
         return parser.errorText();
     const QString &name = unknown.first();
-    return QStringLiteral("bilinmeyen seçenek \"%1%2\"")
-        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    const auto written = std::find_if(arguments.begin(), arguments.end(), [&](const QString &word) {
+        const QString bare = word.startsWith(u"--") ? word.mid(2) : word.mid(1);
+        return word.startsWith(u'-') && (bare == name || bare.startsWith(name + u'='));
+    });
+    const QString option = written != arguments.end() ? written->section(u'=', 0, 0)
+                           : name.size() == 1         ? u'-' + name
+                                                      : QStringLiteral("--") + name;
+    QString message = QStringLiteral("bilinmeyen seçenek \"%1\"").arg(option);
+    if (option.contains(u'.'))
+        message += QStringLiteral("; adı - ile başlayan bir dosya için ./%1 yazın").arg(option);
+    return message;
 }
 
 void readOptions(const QCommandLineParser &parser, const Options &options, CommandLine &line)
@@ -313,7 +325,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return line;
     }
     if (!parsed)
-        usage(parserError(parser));
+        usage(parserError(parser, arguments));
     readOptions(parser, options, line);
     readCommandAndFile(parser.positionalArguments(), line);
     checkHistoryOptions(parser, options, line);

@@ -1,41 +1,47 @@
 #pragma once
 
-// The bytes of an open file, mapped into memory when the file can be mapped
-// (a regular file), read otherwise (a pipe, /dev/stdin); unmapped at the end.
+// The bytes of an import's input, read whole into memory with checked reads:
+// a regular file up to the size it has when it is opened, a pipe, a terminal
+// or a device (/dev/stdin, /dev/zero) in steps until its end. Nothing is
+// mapped, so a file cut short while it is read is an error rather than
+// SIGBUS; input beyond the limit is refused before it fills the memory. The
+// buffer is anonymous memory that costs only the pages read into it.
 
-#include <QByteArray>
+#include "platform/data/large_buffer.h"
+
 #include <QByteArrayView>
 #include <QFile>
+#include <QString>
+
+#include <functional>
+
+// The largest input an import takes: sixteen times the longest value
+// (maxValueBytes), far beyond any address book, and well inside what the
+// readers' offsets and the memory of a desktop hold.
+inline constexpr qint64 maxImportBytes = qint64(1) << 30;
+
+struct ReadSteps {
+    qint64 limit = maxImportBytes;
+    qint64 step = qint64(16) << 20;  // bytes asked for by one read()
+    std::function<void()> afterStep; // tests: what befalls the file between two reads
+};
 
 class FileBytes {
 public:
-    explicit FileBytes(QFile &file) : file_(file)
-    {
-        if (file.size() > 0)
-            mapped_ = file.map(0, file.size());
-        if (!mapped_) {
-            read_ = file.readAll();
-            ok_ = file.error() == QFileDevice::NoError;
-        }
-    }
-    ~FileBytes()
-    {
-        if (mapped_)
-            file_.unmap(mapped_);
-    }
-    FileBytes(const FileBytes &) = delete;
-    FileBytes &operator=(const FileBytes &) = delete;
+    // Throws std::bad_alloc when the memory for the bytes is not there.
+    explicit FileBytes(QFile &file, const ReadSteps &steps = {});
 
-    bool ok() const { return ok_; }
+    // Empty when every byte was read; else why not, in the command's words.
+    const QString &failure() const { return failure_; }
     QByteArrayView view() const
     {
-        return mapped_ ? QByteArrayView(reinterpret_cast<const char *>(mapped_), file_.size())
-                       : QByteArrayView(read_);
+        return {reinterpret_cast<const char *>(buffer_.data()), qsizetype(size_)};
     }
 
 private:
-    QFile &file_;
-    uchar *mapped_ = nullptr;
-    QByteArray read_;
-    bool ok_ = true;
+    void readAll(int fd, qint64 capacity, bool sized, const ReadSteps &steps);
+
+    LargeBuffer buffer_;
+    qint64 size_ = 0;
+    QString failure_;
 };

@@ -188,8 +188,9 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
         const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-        QCOMPARE(error.count(QLatin1Char('\n')), 1);
-        QVERIFY(error.contains(QStringLiteral("display")));
+        QCOMPARE(error, QStringLiteral("velunor: pencereyi gösterecek ekran yok (ne DISPLAY ne "
+                                       "WAYLAND_DISPLAY tanımlı); ekransız çalıştırmak için: "
+                                       "QT_QPA_PLATFORM=offscreen velunor\n"));
         QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 };

@@ -12,6 +12,7 @@
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/unprivileged_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,9 +23,19 @@
 #include <QTest>
 #include <functional>
 
+#include <QThread>
+
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -49,16 +60,20 @@ public:
     {
         if (settings.prepare)
             settings.prepare(process_);
-        process_.setProcessEnvironment(settings.environment);
+        QProcessEnvironment environment = settings.environment;
+        // A rescue copy that the data folder refuses stays in the test's
+        // folders, never in the home folder of the user the tests run as.
+        if (!environment.contains(QStringLiteral("XDG_STATE_HOME")))
+            environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                               settings.folder.isEmpty() ? QDir::currentPath() : settings.folder);
+        process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         if (!settings.folder.isEmpty())
             process_.setWorkingDirectory(settings.folder);
         if (settings.unprivileged)
-            process_.setChildProcessModifier([] {
-                if (!dropToUnprivileged())
-                    ::_exit(120);
-            });
-        process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
+            startAsUnprivileged(process_, QStringLiteral(VELUNOR_TEST_RUN), steps);
+        else
+            process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
     }
     ~ChildRun()
     {
@@ -207,6 +222,11 @@ public:
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
         environment.remove(QStringLiteral("DISPLAY")); // no way round the compositor
+        // Windows drawn into shared memory, as there is no GPU here: Mesa's
+        // software driver, unloaded at exit, would leave a block behind that
+        // LeakSanitizer can name no library for.
+        environment.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"),
+                           QStringLiteral("none"));
     }
     // As when it crashes.
     void vanish()
@@ -303,14 +323,136 @@ private:
     QProcess manager_;
 };
 
-// Whether a process listens on the abstract socket of second starts for the
-// table file (Linux lists them in /proc/net/unix, with '@' for the NUL).
+// The socket of second starts for the table file, where a run whose
+// XDG_RUNTIME_DIR is the test's own makes it.
+QString raiseSocketPath(const QString &tablePath)
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/velunor/" +
+           QString::fromLatin1(raiseChannelName(tablePath));
+}
+
+// Whether a process listens on that socket (Linux lists the bound ones in
+// /proc/net/unix).
 bool raiseChannelListed(const QString &tablePath)
 {
     QFile sockets(QStringLiteral("/proc/net/unix"));
     return sockets.open(QIODevice::ReadOnly) &&
-           sockets.readAll().contains(" @" + raiseChannelName(tablePath) + '\n');
+           sockets.readAll().contains(' ' + QFile::encodeName(raiseSocketPath(tablePath)) + '\n');
 }
+
+// A client of the same user on the socket of second starts that writes one
+// byte every 0.9 s, and connects again whenever the run sends it away.
+class DrippingClient {
+public:
+    explicit DrippingClient(const QString &socketPath)
+        : thread_([this, path = QFile::encodeName(socketPath)] { drip(path); })
+    {
+    }
+    ~DrippingClient()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    DrippingClient(const DrippingClient &) = delete;
+    DrippingClient &operator=(const DrippingClient &) = delete;
+    int bytesSent() const { return sent_; }
+
+private:
+    void pause(int msecs)
+    {
+        for (int waited = 0; waited < msecs && !stop_; waited += 50)
+            QThread::msleep(50);
+    }
+    void drip(const QByteArray &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        while (!stop_) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+                while (!stop_ && ::send(fd, "x", 1, MSG_NOSIGNAL) == 1) {
+                    ++sent_;
+                    pause(900);
+                }
+            ::close(fd);
+            pause(100);
+        }
+    }
+
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> sent_ = 0;
+    std::thread thread_;
+};
+
+// Another user's program that made the folder of this user's socket in a
+// shared folder first (mode 0777) and listens in it under the socket's
+// name, taking no connection. It runs as uid 65534 until connections() is
+// asked, which tells how many tried it.
+class OtherUsersSquat {
+public:
+    OtherUsersSquat(const QString &folder, const QByteArray &name)
+    {
+        const QByteArray folderPath = QFile::encodeName(folder);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = folderPath + '/' + name;
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) { // only async-signal-safe calls from here on
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (!dropToUnprivileged() || ::mkdir(folderPath.constData(), 0777) != 0 ||
+                ::chmod(folderPath.constData(), 0777) != 0 ||
+                ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+                ::listen(fd, 1) != 0)
+                ::_exit(1);
+            char byte = 'r';
+            if (::write(fromChild[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1)
+                ::_exit(1);
+            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+            char count = 0;
+            while (::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC) >= 0)
+                ++count;
+            ::_exit(::write(fromChild[1], &count, 1) == 1 ? 0 : 1);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        toChild_ = toChild[1];
+        fromChild_ = fromChild[0];
+        char ready = 0;
+        ready_ = pid_ > 0 && ::read(fromChild_, &ready, 1) == 1;
+    }
+    ~OtherUsersSquat()
+    {
+        connections();
+        ::close(toChild_);
+        ::close(fromChild_);
+    }
+    OtherUsersSquat(const OtherUsersSquat &) = delete;
+    OtherUsersSquat &operator=(const OtherUsersSquat &) = delete;
+    bool ready() const { return ready_; }
+    // How many connected to it; -1 when it did not run.
+    int connections()
+    {
+        if (pid_ <= 0)
+            return -1;
+        char count = -1;
+        if (::write(toChild_, "d", 1) != 1 || ::read(fromChild_, &count, 1) != 1)
+            count = -1;
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+        return count;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    bool ready_ = false;
+};
 
 void setMode(const QString &path, mode_t mode)
 {
@@ -326,8 +468,9 @@ mode_t modeOf(const QString &path)
 // The folders of a run whose end may need a rescue copy, inside the test's
 // own folder: the data folder, the state folder ($XDG_STATE_HOME/velunor),
 // the runtime folder ($XDG_RUNTIME_DIR) and the temporary folder. A folder
-// that "refuses" belongs to root and is closed to the unprivileged user the
-// run is; one that is "unset" is not given.
+// that "refuses" takes no new file from anyone but root, and the run is the
+// unprivileged user when the tests run as root; one that is "unset" is not
+// given.
 struct RescuePlaces {
     QString data;
     QString state;
@@ -369,7 +512,7 @@ private:
         if (state == QLatin1String("unset"))
             return;
         QVERIFY(QDir().mkdir(path));
-        setMode(path, state == QLatin1String("open") ? 0777 : 0755);
+        setMode(path, state == QLatin1String("open") ? 0777 : 0555);
     }
 };
 
@@ -405,7 +548,12 @@ QStringList boxLines(const QString &output)
 
 class TestRunEnding : public QObject {
     Q_OBJECT
+    QTemporaryDir runtimeFolder_; // private, as a session's is
+
 private slots:
+    // Every run's socket of second starts goes to a runtime folder of the test's own.
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder_.path())); }
+
     // A termination signal ends the run as KAPAT does: the contact being
     // added is dropped, the stored ones are written, exit code 0; also while
     // a modal box is open.
@@ -608,13 +756,16 @@ private slots:
         {
             ChildSettings settings;
             // The rescue copy goes beside the disk, not into the machine's folders.
+            settings.environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.path());
             settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
             settings.environment.insert(QStringLiteral("TMPDIR"), dir.path());
             settings.prepare = [&](QProcess &process) { disk.prepare(process); };
             ChildRun run({"store=yeni"}, settings);
             QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
             run.signal(SIGTERM);
-            QCOMPARE(run.exitCode(), 0);
+            // A file size limit in place of a small disk (no root to mount
+            // one) refuses the rescue copy too: then the run ends with 1.
+            QCOMPARE(run.exitCode(), disk.mounted() ? 0 : 1);
             const QString errors = run.errors();
             QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\". %2")
                                          .arg(path, disk.fullText())),
@@ -781,6 +932,7 @@ private slots:
             QVERIFY(killed.finished(10000));
         }
         QVERIFY(!raiseChannelListed(path));
+        QVERIFY(QFileInfo::exists(raiseSocketPath(path))); // the killed run's socket, stale
         QCOMPARE(filesHere(), QStringList{"data1.cds"});
         QVERIFY(!TableFileLock::holderOf(path));
 
@@ -794,7 +946,86 @@ private slots:
         QCOMPARE(later.exitCode(), 0);
         QCOMPARE(sortedNamesInFile(), QStringList{"SONRA"});
         QVERIFY(!raiseChannelListed(path));
+        QVERIFY(!QFileInfo::exists(raiseSocketPath(path)));
         QCOMPARE(filesHere(), QStringList{"data1.cds"});
+    }
+
+    // A client of the user's own that writes its request one byte every
+    // 0.9 s, and comes back each time it is sent away, neither keeps a second
+    // start from raising the window nor holds up the end: SIGTERM ends the
+    // run within a few seconds, its contacts written.
+    void aSlowClientStallsNeitherTheWindowNorItsEnd()
+    {
+        TempWorkDir dir;
+        const QString path = QDir::current().filePath("data1.cds");
+        ChildRun run({"store=ali"});
+        QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        {
+            const DrippingClient slow(raiseSocketPath(path));
+            QTest::qWait(2500); // it has been sent away once at least
+            {
+                ChildRun second({"answer"});
+                QCOMPARE(second.exitCode(), 0);
+            }
+            QVERIFY(slow.bytesSent() > 1);
+            run.signal(SIGTERM);
+            QVERIFY2(run.finished(10000), "SIGTERM did not end the run within 10 s");
+        }
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(sortedNamesInFile(), QStringList{"ALİ"});
+    }
+
+    // Another user who made the socket's folder first, in a shared temporary
+    // folder or in a runtime folder open to all, and listens there under the
+    // socket's name, neither gets a connection nor holds up a second start:
+    // the run uses a folder of its own where one is left (the second start
+    // raises it), else it listens nowhere (the second start says the file is
+    // open elsewhere, at once).
+    void anotherUserCannotTakeTheChannel_data()
+    {
+        QTest::addColumn<QString>("squatted"); // "runtime" or "temp"
+        QTest::addColumn<int>("exitCode");     // of the second start
+        QTest::newRow("runtime folder open to all, private temporary folder") << "runtime" << 0;
+        QTest::newRow("no runtime folder, shared temporary folder") << "temp" << 1;
+    }
+    void anotherUserCannotTakeTheChannel()
+    {
+        QFETCH(QString, squatted);
+        QFETCH(int, exitCode);
+        if (::geteuid() != 0)
+            QSKIP("acting as another user (uid 65534) needs root, as in CI");
+        TempWorkDir dir;
+        setMode(dir.path(), 0755);
+        ChildSettings settings;
+        QString folder;
+        if (squatted == QLatin1String("runtime")) {
+            QVERIFY(QDir().mkdir(dir.filePath("runtime")));
+            setMode(dir.filePath("runtime"), 0777);
+            QVERIFY(QDir().mkdir(dir.filePath("tmp")));
+            setMode(dir.filePath("tmp"), 0700);
+            settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath("runtime"));
+            folder = dir.filePath("runtime/velunor");
+        } else {
+            QVERIFY(QDir().mkdir(dir.filePath("tmp")));
+            setMode(dir.filePath("tmp"), 01777); // as /tmp
+            settings.environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            folder = dir.filePath("tmp/velunor-0");
+        }
+        settings.environment.insert(QStringLiteral("TMPDIR"), dir.filePath("tmp"));
+        const QString path = QDir::current().filePath("data1.cds");
+        writeContactsNamed({});
+        OtherUsersSquat squat(folder, raiseChannelName(path));
+        QVERIFY(squat.ready());
+        ChildRun run({"store=ali"}, settings);
+        QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        {
+            ChildRun second({"answer"}, settings);
+            QCOMPARE(second.exitCode(), exitCode);
+        }
+        QCOMPARE(squat.connections(), 0);
+        run.signal(SIGTERM);
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(sortedNamesInFile(), QStringList{"ALİ"});
     }
 
     // The display goes away under a run: the X server, or the Wayland

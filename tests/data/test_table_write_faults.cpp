@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "tests/data/small_table.h"
 #include "tests/support/failing_calls.h"
+#include "tests/support/loop_disk.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_workdir.h"
 
@@ -24,8 +25,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace SmallTable;
 
@@ -251,22 +255,45 @@ private slots:
 
     // The copy changed in place finds no room for its new pages: the
     // system's words, the old table, and no signal (a writable mapping of
-    // the copy would have ended the process with SIGBUS here).
+    // the copy would end the process with SIGBUS here). On btrfs and xfs
+    // the copy itself shares the file's blocks and needs no room at all.
+    void aFullDiskFailsTheWriteWithTheSystemsWords_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("tmpfs") << "tmpfs";
+        QTest::newRow("btrfs") << "btrfs";
+        QTest::newRow("xfs with reflinks") << "xfs";
+    }
+
     void aFullDiskFailsTheWriteWithTheSystemsWords()
     {
+        QFETCH(QString, type);
         TempWorkDir dir;
-        SmallDisk disk(dir.filePath("disk"));
-        if (!disk.mounted())
-            QSKIP("needs a tmpfs of its own, which only root may mount");
-        const QString path = disk.filePath("t.cds");
-        writeFixture(path);
+        std::optional<SmallDisk> small;
+        std::optional<LoopDisk> loop;
+        QString path;
+        if (type == "tmpfs") {
+            small.emplace(dir.filePath("disk"));
+            if (!small->mounted())
+                QSKIP("needs a tmpfs of its own, which only root may mount");
+            path = small->filePath("t.cds");
+        } else {
+            loop.emplace(dir.filePath("disk"), type);
+            if (!loop->mounted())
+                QSKIP(qPrintable(loop->reason()));
+            path = loop->filePath("t.cds");
+        }
+        writeFixture(path, 2000);
         const QStringList oldRows = tableRows(path);
         TClientDataSet table("ClientDataSet1");
         configure(table, path);
         table.open();
         for (int i = 0; i < 60; ++i)
             appendValues(table, {QStringLiteral("N%1").arg(i), QString(4000, u'x'), i});
-        disk.fill(QFileInfo(path).size() + 8192);
+        if (small)
+            small->fill(QFileInfo(path).size() + 8192);
+        else
+            loop->fill();
 
         QString message;
         try {
@@ -274,7 +301,8 @@ private slots:
         } catch (const EFCreateError &error) {
             message = error.message();
         }
-        QVERIFY2(message.contains(disk.fullText()), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(message));
         QCOMPARE(tableRows(path), oldRows);
         table.closeWithoutWriting();
     }

@@ -209,6 +209,9 @@ private slots:
             << QStringList{"import", "--hizli", "a.vcf"} << "bilinmeyen seçenek \"--hizli\"";
         QTest::newRow("unknown letter")
             << QStringList{"-q", "import", "a.vcf"} << "bilinmeyen seçenek \"-q\"";
+        QTest::newRow("a file named like an option")
+            << QStringList{"import", "-x.vcf"}
+            << "bilinmeyen seçenek \"-x.vcf\"; adı - ile başlayan bir dosya için ./-x.vcf yazın";
         QTest::newRow("value of a flag")
             << QStringList{"import", "--dry-run=x", "a.vcf"} << "--dry-run bir değer almaz";
         QTest::newRow("option after the file") << QStringList{"export", "a.vcf", "--strict"}
@@ -250,6 +253,29 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err,
                  "velunor-aktar: " + message + "\nAyrıntılar için: velunor-aktar --help\n");
+    }
+
+    // A file name that is not UTF-8 would reach Qt's texts as another name
+    // (U+FFFD for its odd bytes): refused, and nothing read or written.
+    void aFileNameThatIsNoUtf8IsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("import") << "import";
+        QTest::newRow("export") << "export";
+    }
+    void aFileNameThatIsNoUtf8IsRefused()
+    {
+        QFETCH(QString, command);
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QProcess shell;
+        // QProcess passes its arguments as UTF-8; the shell makes the bytes.
+        shell.start("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$(printf 'r\\374h.vcf')\"",
+                                VELUNOR_AKTAR, command});
+        const AktarRun run = finishedAktar(shell);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("UTF-8 değil"), qPrintable(run.err));
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"rehber.vcf"});
     }
 
     // The window needs a display: without one, a message instead of Qt's abort.
@@ -296,6 +322,20 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
+    // A pipe has no size to go by: it is read to its end.
+    void importReadsAPipe()
+    {
+        InDataFolder dir;
+        QProcess process;
+        startAktar(process, {"import", "--format", "vcard", "/dev/stdin"});
+        process.write(twoCards);
+        process.closeWriteChannel();
+        const AktarRun run = finishedAktar(process);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("Aktarılan kişi: 2"), qPrintable(run.out + run.err));
+        QCOMPARE(tableLines(dir.filePath("data1.cds")).size(), 2);
+    }
+
     void brokenInputChangesNothing()
     {
         InDataFolder dir;
@@ -324,6 +364,35 @@ private slots:
                  qPrintable(run.out));
         QVERIFY(run.err.contains("bozuk.csv: hiçbir kişi okunamadı"));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // A file with nothing to store, or that is no contact list, ends with
+    // status 1 and creates no table; repeats that add nothing are no error.
+    void nothingToStoreEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("CSV of its header alone") << "a.csv" << QByteArray("ad;soyad\r\n") << 1;
+        QTest::newRow("a card with nothing to store")
+            << "a.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("bank statement")
+            << "a.csv" << QByteArray("Tarih;Açıklama;Tutar\r\n01.01.2027;Maaş;1000\r\n") << 1;
+        QTest::newRow("repeats only, the second time")
+            << "a.csv" << QByteArray("ad\r\nALİ\r\n") << 0;
+    }
+    void nothingToStoreEndsWithStatusOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        InDataFolder dir;
+        writeFile(dir.filePath(name), bytes);
+        if (status == 0)
+            QCOMPARE(aktar({"import", name}).status, 0);
+        const AktarRun run = aktar({"import", name});
+        QCOMPARE(run.status, status);
+        QCOMPARE(QFile::exists(dir.filePath("data1.cds")), status == 0);
     }
 
     // Six good cards and one that cannot be read: the six are imported and
