@@ -26,6 +26,15 @@ packages=(
   # manager. qt6-wayland is also recommended by the package.
   qt6-wayland weston openbox xdotool x11-utils xauth
   # --- end of the run-ending block ---
+  # --- CardDAV sync (sync/, app/aktar sync, tests/sync) ---
+  # qtkeychain-qt6-dev: the account's password in the desktop's keyring
+  # (libsecret, loaded by QtKeychain at run time).
+  qtkeychain-qt6-dev
+  # Test-only: radicale and xandikos, the two CardDAV servers every sync test
+  # runs against on 127.0.0.1; dbus (dbus-run-session), gnome-keyring and
+  # libsecret-tools (secret-tool), a keyring unlocked for the password test.
+  radicale xandikos dbus gnome-keyring libsecret-tools
+  # --- end of the sync block ---
 )
 
 missing=()

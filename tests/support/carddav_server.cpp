@@ -1,0 +1,195 @@
+#include "carddav_server.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+const QByteArray makeBook = R"(<?xml version="1.0"?>
+<D:mkcol xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:set><D:prop>
+<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop></D:set></D:mkcol>)";
+
+} // namespace
+
+QString CardDavServer::name(Kind kind)
+{
+    return kind == Kind::Radicale ? QStringLiteral("radicale") : QStringLiteral("xandikos");
+}
+
+CardDavServer::CardDavServer(Kind kind) : kind_(kind)
+{
+    port_ = freePort();
+    if (!dir_.isValid() || port_ == 0) {
+        reason_ = QStringLiteral("no temporary folder or free port for the server");
+        return;
+    }
+    const QString storage = dir_.filePath(QStringLiteral("storage"));
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
+    if (kind == Kind::Radicale) {
+        // Its own empty configuration, so that the system's /etc/radicale
+        // settings do not apply; every user may use every collection.
+        QFile config(dir_.filePath(QStringLiteral("config")));
+        QFile rights(dir_.filePath(QStringLiteral("rights")));
+        if (!config.open(QIODevice::WriteOnly) || !rights.open(QIODevice::WriteOnly) ||
+            rights.write("[all]\nuser: .*\ncollection: .*\npermissions: RrWw\n") < 0) {
+            reason_ = QStringLiteral("cannot write Radicale's configuration");
+            return;
+        }
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("-C"),
+                        config.fileName(), QStringLiteral("--server-hosts"),
+                        QStringLiteral("127.0.0.1:%1").arg(port_), QStringLiteral("--auth-type"),
+                        QStringLiteral("none"), QStringLiteral("--rights-type"),
+                        QStringLiteral("from_file"), QStringLiteral("--rights-file"),
+                        rights.fileName(), QStringLiteral("--storage-filesystem-folder"), storage,
+                        QStringLiteral("--logging-level"), QStringLiteral("warning")});
+    } else {
+        const QString xandikos = QStandardPaths::findExecutable(QStringLiteral("xandikos"));
+        if (xandikos.isEmpty()) {
+            reason_ = QStringLiteral("xandikos is not installed (scripts/install-deps.sh)");
+            return;
+        }
+        process_.start(xandikos, {QStringLiteral("-d"), storage, QStringLiteral("--defaults"),
+                                  QStringLiteral("-l"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("-p"), QString::number(port_)});
+    }
+    if (!process_.waitForStarted(5000)) {
+        reason_ = QStringLiteral("%1 did not start: %2").arg(name(kind), process_.errorString());
+        return;
+    }
+    if (!waitUntilListening()) {
+        QFile log(dir_.filePath(QStringLiteral("server.log")));
+        log.open(QIODevice::ReadOnly);
+        reason_ = QStringLiteral("%1 is not listening on port %2: %3")
+                      .arg(name(kind))
+                      .arg(port_)
+                      .arg(QString::fromUtf8(log.readAll().right(400)));
+        return;
+    }
+    if (kind == Kind::Radicale) {
+        int status = 0;
+        // Radicale makes a user's folder when that user first comes.
+        request("MKCOL", book(), makeBook,
+                {{"Authorization", "Basic " + QByteArray("test:x").toBase64()},
+                 {"Content-Type", "application/xml"}},
+                &status);
+        if (status != 201)
+            reason_ =
+                QStringLiteral("Radicale did not make the address book (HTTP %1)").arg(status);
+    }
+}
+
+CardDavServer::~CardDavServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+bool CardDavServer::waitUntilListening()
+{
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port_);
+        if (socket.waitForConnected(200))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QUrl CardDavServer::root() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_));
+}
+
+QUrl CardDavServer::book() const
+{
+    return root().resolved(QUrl(kind_ == Kind::Radicale
+                                    ? QStringLiteral("/test/book/")
+                                    : QStringLiteral("/user/contacts/addressbook/")));
+}
+
+QByteArray CardDavServer::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                  const QList<QPair<QByteArray, QByteArray>> &headers,
+                                  int *status) const
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray answer = reply->readAll();
+    delete reply;
+    return answer;
+}
+
+QByteArray CardDavServer::get(const QString &href, int *status) const
+{
+    return request("GET", root().resolved(QUrl(href)), {}, {}, status);
+}
+
+int CardDavServer::put(const QString &name, const QByteArray &card) const
+{
+    int status = 0;
+    request("PUT", book().resolved(QUrl(name)), card, {{"Content-Type", "text/vcard"}}, &status);
+    return status;
+}
+
+int CardDavServer::remove(const QString &href) const
+{
+    int status = 0;
+    request("DELETE", root().resolved(QUrl(href)), {}, {}, &status);
+    return status;
+}
+
+int CardDavServer::removeBook() const
+{
+    int status = 0;
+    request("DELETE", book(), {}, {}, &status);
+    return status;
+}
+
+QStringList CardDavServer::cards() const
+{
+    const QByteArray answer =
+        request("PROPFIND", book(),
+                R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><getetag/></prop></propfind>)",
+                {{"Depth", "1"}, {"Content-Type", "application/xml"}}, nullptr);
+    QStringList hrefs;
+    static const QRegularExpression href(QStringLiteral("<(?:\\w+:)?href>([^<]+)</"));
+    for (auto match = href.globalMatch(QString::fromUtf8(answer)); match.hasNext();) {
+        const QString path = match.next().captured(1);
+        if (!path.endsWith(u'/'))
+            hrefs << path;
+    }
+    return hrefs;
+}
