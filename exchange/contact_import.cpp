@@ -26,19 +26,6 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
     return result;
 }
 
-// Another import usually ends within moments: it is waited for a little
-// while before the file counts as held.
-TableFileLock::Result lockWithin(TableFileLock &lock, const QString &path)
-{
-    const QDeadlineTimer deadline(lockPatienceMs);
-    for (;;) {
-        const TableFileLock::Result result = lockContactFile(lock, path);
-        if (result != TableFileLock::Result::HeldElsewhere || deadline.hasExpired())
-            return result;
-        QThread::msleep(50);
-    }
-}
-
 void appendContacts(TClientDataSet &table, const ContactRows &contacts,
                     const ProgressCallback &progress, Duplicates duplicates, int *skipped)
 {
@@ -87,6 +74,19 @@ ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options
     return result;
 }
 
+// Another import usually ends within moments: it is waited for a little
+// while before the file counts as held.
+TableFileLock::Result lockContactFileWithin(TableFileLock &lock, const QString &path)
+{
+    const QDeadlineTimer deadline(lockPatienceMs);
+    for (;;) {
+        const TableFileLock::Result result = lockContactFile(lock, path);
+        if (result != TableFileLock::Result::HeldElsewhere || deadline.hasExpired())
+            return result;
+        QThread::msleep(50);
+    }
+}
+
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
                                const ProgressCallback &progress, Duplicates duplicates,
                                int *skipped)
@@ -102,7 +102,7 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
                                int *skipped)
 {
     TableFileLock lock;
-    switch (lockWithin(lock, tablePath)) {
+    switch (lockContactFileWithin(lock, tablePath)) {
     case TableFileLock::Result::HeldElsewhere:
         return AppendResult::HeldElsewhere;
     case TableFileLock::Result::NoFile:

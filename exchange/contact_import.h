@@ -57,6 +57,10 @@ enum class Duplicates { Skip, Keep };
 // How long an import waits for the file that another holds.
 constexpr int lockPatienceMs = 3000;
 
+// lockContactFile(), waiting up to lockPatienceMs while another holds the
+// file: what every writer of the table other than the window does.
+TableFileLock::Result lockContactFileWithin(TableFileLock &lock, const QString &path);
+
 // Takes the lock that keeps a running Velunor, another import and us apart,
 // creating the table file when it is missing (as the first start does, in the
 // same step), and adds the contacts at the end. HeldElsewhere: another held

@@ -1,6 +1,7 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar/aktar_sync.h"
 #include "app/aktar/command_line.h"
 #include "app/aktar/terminal_progress.h"
 #include "build_config.h"
@@ -95,6 +96,8 @@ int runAktar(const CommandLine &line)
             return runExport(line);
         case CommandLine::Command::Import:
             return runImport(line);
+        case CommandLine::Command::Sync:
+            return runSyncCommand(line);
         }
     } catch (const std::exception &error) {
         return fail(failureMessage(error));

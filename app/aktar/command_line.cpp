@@ -138,11 +138,23 @@ struct Options {
     QCommandLineOption strict = flag(QStringLiteral("strict"));
     QCommandLineOption window = flag(QStringLiteral("pencere"));
     QCommandLineOption keepDuplicates = flag(QStringLiteral("keep-duplicates"));
+    QCommandLineOption url = valued(QStringLiteral("url"));
+    QCommandLineOption user = valued(QStringLiteral("user"));
+    QCommandLineOption book = valued(QStringLiteral("book"));
+    QCommandLineOption passwordStdin = flag(QStringLiteral("password-stdin"));
+    QCommandLineOption prefer = valued(QStringLiteral("prefer"));
+    QCommandLineOption allowDeletions = flag(QStringLiteral("allow-deletions"));
 
     QList<QCommandLineOption> all() const
     {
-        return {help,     version, file,   format, vcardVersion, separator,
-                encoding, columns, dryRun, strict, window,       keepDuplicates};
+        return {help,     version, file,   format,        vcardVersion, separator,
+                encoding, columns, dryRun, strict,        window,       keepDuplicates,
+                url,      user,    book,   passwordStdin, prefer,       allowDeletions};
+    }
+
+    QList<QCommandLineOption> syncOnly() const
+    {
+        return {url, user, book, passwordStdin, prefer, allowDeletions};
     }
 };
 
@@ -190,19 +202,51 @@ void readOptions(const QCommandLineParser &parser, const Options &options, Comma
     line.strict = parser.isSet(options.strict);
     line.window = parser.isSet(options.window);
     line.keepDuplicates = parser.isSet(options.keepDuplicates);
+    line.url = parser.value(options.url);
+    line.user = parser.value(options.user);
+    line.book = parser.value(options.book);
+    line.passwordStdin = parser.isSet(options.passwordStdin);
+    line.allowDeletions = parser.isSet(options.allowDeletions);
+    if (parser.isSet(options.prefer)) {
+        const QString prefer = parser.value(options.prefer);
+        if (prefer != u"local" && prefer != u"server")
+            usage(QStringLiteral("bilinmeyen --prefer değeri \"%1\" (local ya da server)")
+                      .arg(prefer));
+        line.preferLocal = prefer == u"local";
+    }
+}
+
+// Options of the sync that another command was given.
+void checkSyncOptions(const QCommandLineParser &parser, const Options &options,
+                      const CommandLine &line)
+{
+    if (line.command == CommandLine::Command::Sync) {
+        if (line.window)
+            usage(QStringLiteral("sync pencerede çalışmaz; --pencere olmadan kullanın"));
+        return;
+    }
+    for (const QCommandLineOption &option : options.syncOnly())
+        if (parser.isSet(option))
+            usage(QStringLiteral("--%1 yalnızca sync ile kullanılır").arg(option.names().first()));
 }
 
 void readCommandAndFile(QStringList positional, CommandLine &line)
 {
     if (positional.isEmpty())
-        usage(QStringLiteral("komut eksik (export ya da import)"));
+        usage(QStringLiteral("komut eksik (export, import ya da sync)"));
     const QString command = positional.takeFirst();
+    if (command == u"sync") {
+        line.command = CommandLine::Command::Sync;
+        if (!positional.isEmpty())
+            usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.first()));
+        return;
+    }
     if (command == u"export")
         line.command = CommandLine::Command::Export;
     else if (command == u"import")
         line.command = CommandLine::Command::Import;
     else
-        usage(QStringLiteral("bilinmeyen komut \"%1\" (export ya da import)").arg(command));
+        usage(QStringLiteral("bilinmeyen komut \"%1\" (export, import ya da sync)").arg(command));
     if (positional.size() > 1)
         usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
     if (positional.isEmpty() && !line.window)
@@ -272,6 +316,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         usage(parserError(parser));
     readOptions(parser, options, line);
     readCommandAndFile(parser.positionalArguments(), line);
+    checkSyncOptions(parser, options, line);
+    if (line.command == CommandLine::Command::Sync)
+        return line;
     checkCombinations(line);
     settleFormat(line);
     return line;
@@ -283,6 +330,8 @@ QString helpText()
         "Kullanım: velunor-aktar [SEÇENEKLER] export DOSYA\n"
         "          velunor-aktar [SEÇENEKLER] import DOSYA\n"
         "          velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]\n"
+        "          velunor-aktar sync --url ADRES --user AD [--password-stdin] [SEÇENEKLER]\n"
+        "          velunor-aktar sync [SEÇENEKLER]\n"
         "\n"
         "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
         "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"
@@ -293,6 +342,10 @@ QString helpText()
         "  export DOSYA   Tablodaki bütün kişileri DOSYA'ya yazar.\n"
         "  import DOSYA   DOSYA'daki kişileri tablonun sonuna ekler; tablo yoksa\n"
         "                 Velunor'un ilk açılışta yaptığı gibi boş olarak oluşturur.\n"
+        "  sync           Tabloyu bir CardDAV adres defteriyle (Nextcloud, iCloud, Google,\n"
+        "                 Radicale, ...) iki yönlü eşitler. İlk kez --url ve --user ile;\n"
+        "                 hesap tablonun yanında (.esitleme dosyası) saklanır, şifre\n"
+        "                 saklanmaz.\n"
         "\n"
         "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
         "için CSV. export'ta DOSYA yerine - verilirse kişiler standart çıkışa yazılır\n"
@@ -311,8 +364,8 @@ QString helpText()
         "                               shift_jis, utf-16, ... (iconv'un bildiği her\n"
         "                               kodlama; varsayılan: geçerli UTF-8 değilse\n"
         "                               Windows-1254).\n"
-        "  --dry-run                    İçe aktarılacak kişileri gösterir, hiçbir şeyi\n"
-        "                               değiştirmez.\n"
+        "  --dry-run                    İçe aktarılacak kişileri (sync: gidip gelecek\n"
+        "                               değişiklikleri) gösterir, hiçbir şeyi değiştirmez.\n"
         "  --strict                     Okunamayan ilk kişide (kart ya da satır) hiçbir\n"
         "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
         "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
@@ -332,6 +385,18 @@ QString helpText()
         "                               --dry-run hangi sütunun nereye gittiğini gösterir.\n"
         "  --keep-duplicates            Tabloda ya da dosyada daha önce geçen bir kişinin\n"
         "                               aynısını da ekler (varsayılan: eklemez, sayar).\n"
+        "  --url ADRES                  sync: sunucunun ya da adres defterinin adresi\n"
+        "                               (https://; http:// yalnızca bu bilgisayardaki bir\n"
+        "                               sunucuya).\n"
+        "  --user AD                    sync: sunucudaki kullanıcı adı.\n"
+        "  --password-stdin             sync: şifreyi standart girişin ilk satırından\n"
+        "                               okur (şifre komut satırına yazılmaz).\n"
+        "  --book AD                    sync: hesapta birden çok adres defteri varsa\n"
+        "                               hangisi.\n"
+        "  --prefer local|server        sync: iki yanda da değişen bir alanda hangi değer\n"
+        "                               kalır (varsayılan server); öteki nota yazılır.\n"
+        "  --allow-deletions            sync: bir yanın beşte birinden çoğunu silen ya da\n"
+        "                               öteki yanı boş gelen eşitlemeyi de yapar.\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
@@ -343,5 +408,6 @@ QString helpText()
         "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
         "değişmez), 2 kullanım hatası. --pencere ile: pencere kapanınca 0 (ters gideni\n"
-        "pencere söyler), pencereyi gösterecek ekran yoksa 1.\n");
+        "pencere söyler), pencereyi gösterecek ekran yoksa 1. sync: 0 iki yan aynı, 1\n"
+        "iki yan aynı değil (durduruldu, yarım kaldı ya da bir hata; özet söyler).\n");
 }

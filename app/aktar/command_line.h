@@ -15,7 +15,7 @@
 #include <optional>
 
 struct CommandLine {
-    enum class Command { Help, Version, Export, Import };
+    enum class Command { Help, Version, Export, Import, Sync };
     Command command = Command::Help;
     QString file;                                 // the vCard or CSV file
     QString tableFile;                            // --file; empty: the data folder's
@@ -27,7 +27,15 @@ struct CommandLine {
     bool strict = false;                          // --strict
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
-    bool window = false; // --pencere (an import or export): in a window; the file may be chosen there
+    bool window =
+        false; // --pencere (an import or export): in a window; the file may be chosen there
+    // sync only
+    QString url;                 // --url: the server or the address book, the first time
+    QString user;                // --user
+    QString book;                // --book: one of the account's address books
+    bool passwordStdin = false;  // --password-stdin: the password is the first line read
+    bool preferLocal = false;    // --prefer local (else the server's value wins a conflict)
+    bool allowDeletions = false; // --allow-deletions: past the safety stop
 };
 
 class UsageError : public Exception {

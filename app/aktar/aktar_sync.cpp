@@ -1,0 +1,131 @@
+#include "app/aktar/aktar_sync.h"
+
+#include "app/aktar/aktar_steps.h"
+#include "app/aktar/data_folder.h"
+#include "sync/sync_error.h"
+#include "sync/sync_run.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+// The first line of standard input; nothing of it is ever echoed or kept.
+QString passwordFromStandardInput()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+QString countsText(const SyncReport &report, bool planned)
+{
+    const SyncCounts &c = report.counts;
+    const QString verb = planned ? QStringLiteral("gelecek") : QStringLiteral("gelen");
+    const QString goes = planned ? QStringLiteral("gidecek") : QStringLiteral("giden");
+    QString text = QStringLiteral("Adres defteri: %1\n").arg(report.book);
+    text += QStringLiteral("Sunucudan %1: %2 yeni, %3 değişen, %4 silinen kişi\n")
+                .arg(verb)
+                .arg(c.fromServerNew)
+                .arg(c.fromServerChanged)
+                .arg(c.fromServerRemoved);
+    text += QStringLiteral("Sunucuya %1: %2 yeni, %3 değişen, %4 silinen kişi\n")
+                .arg(goes)
+                .arg(c.toServerNew)
+                .arg(c.toServerChanged)
+                .arg(c.toServerRemoved);
+    if (c.matched > 0)
+        text += QStringLiteral("İki yanda da olan, eşleştirilen: %1 kişi\n").arg(c.matched);
+    if (c.merged > 0)
+        text += QStringLiteral("İki yanda da değişen, birleştirilen: %1 kişi\n").arg(c.merged);
+    if (!report.conflicts.isEmpty())
+        text += QStringLiteral("Çakışma (bakmanız gerekebilir): %1\n  %2\n")
+                    .arg(report.conflicts.size())
+                    .arg(report.conflicts.join(QStringLiteral("\n  ")));
+    if (!report.kept.isEmpty())
+        text += QStringLiteral("Silinmeyip tutulan: %1\n  %2\n")
+                    .arg(report.kept.size())
+                    .arg(report.kept.join(QStringLiteral("\n  ")));
+    return text;
+}
+
+QString booksList(const SyncReport &report)
+{
+    QString text = QStringLiteral("Bu hesapta birden çok adres defteri var; --book ile birini "
+                                  "seçin:\n");
+    for (const AddressBookInfo &book : report.books)
+        text += QStringLiteral("  %1  (%2)\n")
+                    .arg(book.url.path().section(u'/', -2, -2),
+                         book.displayName.isEmpty() ? book.url.toString() : book.displayName);
+    return text;
+}
+
+} // namespace
+
+int runSyncCommand(const CommandLine &line)
+{
+    SyncOptions options;
+    options.tablePath = tablePathOf(line);
+    if (line.tableFile.isEmpty())
+        DataFolder::make();
+    options.url = line.url;
+    options.user = line.user;
+    options.book = line.book;
+    options.dryRun = line.dryRun;
+    options.allowDeletions = line.allowDeletions;
+    options.prefer = line.preferLocal ? Prefer::Local : Prefer::Server;
+    if (line.passwordStdin)
+        options.password = passwordFromStandardInput();
+
+    SyncReport report;
+    try {
+        report = runSync(options);
+    } catch (const SyncError &error) {
+        // Raised before anything was written, on either side.
+        print(stderr, QStringLiteral("velunor-aktar: eşitlenemedi: %1. Hiçbir şey "
+                                     "değiştirilmedi.\n")
+                          .arg(error.message()));
+        return 1;
+    }
+    const QString head = tableFileLine(options.tablePath);
+    switch (report.outcome) {
+    case SyncReport::Outcome::HeldElsewhere:
+        print(stderr, QStringLiteral("velunor-aktar: %1\n").arg(heldElsewhere(options.tablePath)));
+        return 1;
+    case SyncReport::Outcome::ChooseBook:
+        print(stdout, head + booksList(report));
+        print(stderr, QStringLiteral("velunor-aktar: adres defteri seçilmedi; hiçbir şey "
+                                     "değiştirilmedi.\n"));
+        return 1;
+    case SyncReport::Outcome::DryRun:
+        print(stdout, head + countsText(report, true) +
+                          QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
+        return 0;
+    case SyncReport::Outcome::Stopped:
+        print(stdout, head + countsText(report, true));
+        print(stderr, QStringLiteral("velunor-aktar: eşitleme durduruldu: %1. Hiçbir şey "
+                                     "değiştirilmedi; bilerek yapıldıysa --allow-deletions ile "
+                                     "yeniden çalıştırın.\n")
+                          .arg(report.reason));
+        return 1;
+    case SyncReport::Outcome::Incomplete:
+        print(stdout, head + countsText(report, false));
+        print(stderr,
+              QStringLiteral("velunor-aktar: eşitleme yarım kaldı: %1.\n").arg(report.reason));
+        return 1;
+    case SyncReport::Outcome::Agreed:
+        break;
+    }
+    print(stdout, head + countsText(report, false) + QStringLiteral("İki yan aynı.\n"));
+    return 0;
+}
