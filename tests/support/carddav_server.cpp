@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -30,6 +31,13 @@ const QByteArray makeBook = R"(<?xml version="1.0"?>
 QString CardDavServer::name(Kind kind)
 {
     return kind == Kind::Radicale ? QStringLiteral("radicale") : QStringLiteral("xandikos");
+}
+
+void CardDavServer::addRows()
+{
+    QTest::addColumn<Kind>("kind");
+    for (const Kind kind : {Kind::Radicale, Kind::Xandikos})
+        QTest::newRow(qPrintable(name(kind))) << kind;
 }
 
 CardDavServer::CardDavServer(Kind kind) : kind_(kind)

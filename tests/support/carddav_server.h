@@ -5,9 +5,9 @@
 // temporary folder, with one empty address book, stopped (and its folder
 // removed) when the object goes. Radicale runs without authentication.
 //
-// Tests take the server as a column of their _data table (addServerColumn,
-// addServerRows) and start it with CardDavServer server(kind); when it could
-// not start, reason() says why and the test skips with it.
+// Tests take the server as a column of their global data (addRows() in
+// initTestCase_data) and start it with CardDavServer server(kind); when it
+// could not start, reason() says why and the test skips with it.
 
 #include <QByteArray>
 #include <QProcess>
@@ -41,6 +41,8 @@ public:
     QStringList cards() const;
 
     static QString name(Kind kind);
+    // The server column of a test's data, one row for each server.
+    static void addRows();
 
 private:
     QByteArray request(const QByteArray &method, const QUrl &url, const QByteArray &body,

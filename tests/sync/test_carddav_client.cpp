@@ -22,35 +22,25 @@ QByteArray card(const QString &uid, const QString &name)
 // Radicale without authentication still asks who one is; any password does.
 const DavCredentials testUser{QStringLiteral("test"), QStringLiteral("x")};
 
-void addServerRows()
-{
-    QTest::addColumn<CardDavServer::Kind>("kind");
-    QTest::newRow("radicale") << CardDavServer::Kind::Radicale;
-    QTest::newRow("xandikos") << CardDavServer::Kind::Xandikos;
-}
-
 } // namespace
 
 class TestCardDavClient : public QObject {
     Q_OBJECT
 
 private slots:
-    void findsTheBook_data() { addServerRows(); }
+    // Every case on both servers.
+    void initTestCase_data() { CardDavServer::addRows(); }
     void findsTheBook();
-    void storesOnlyUnderItsCondition_data() { addServerRows(); }
     void storesOnlyUnderItsCondition();
-    void listsChangesSinceAToken_data() { addServerRows(); }
     void listsChangesSinceAToken();
-    void refusedTokenMeansListAll_data() { addServerRows(); }
     void refusedTokenMeansListAll();
-    void fetchesInBatches_data() { addServerRows(); }
     void fetchesInBatches();
     void refusesPlainHttpToAnotherHost();
 };
 
 void TestCardDavClient::findsTheBook()
 {
-    QFETCH(CardDavServer::Kind, kind);
+    QFETCH_GLOBAL(CardDavServer::Kind, kind);
     CardDavServer server(kind);
     VERIFY_SERVER_RUNNING(server);
     CardDavClient client(server.root(), testUser);
@@ -62,7 +52,7 @@ void TestCardDavClient::findsTheBook()
 
 void TestCardDavClient::storesOnlyUnderItsCondition()
 {
-    QFETCH(CardDavServer::Kind, kind);
+    QFETCH_GLOBAL(CardDavServer::Kind, kind);
     CardDavServer server(kind);
     VERIFY_SERVER_RUNNING(server);
     CardDavClient client(server.book(), testUser);
@@ -87,7 +77,7 @@ void TestCardDavClient::storesOnlyUnderItsCondition()
 
 void TestCardDavClient::listsChangesSinceAToken()
 {
-    QFETCH(CardDavServer::Kind, kind);
+    QFETCH_GLOBAL(CardDavServer::Kind, kind);
     CardDavServer server(kind);
     VERIFY_SERVER_RUNNING(server);
     CardDavClient client(server.book(), testUser);
@@ -110,7 +100,7 @@ void TestCardDavClient::listsChangesSinceAToken()
 
 void TestCardDavClient::refusedTokenMeansListAll()
 {
-    QFETCH(CardDavServer::Kind, kind);
+    QFETCH_GLOBAL(CardDavServer::Kind, kind);
     CardDavServer server(kind);
     VERIFY_SERVER_RUNNING(server);
     CardDavClient client(server.book(), testUser);
@@ -121,7 +111,7 @@ void TestCardDavClient::refusedTokenMeansListAll()
 
 void TestCardDavClient::fetchesInBatches()
 {
-    QFETCH(CardDavServer::Kind, kind);
+    QFETCH_GLOBAL(CardDavServer::Kind, kind);
     CardDavServer server(kind);
     VERIFY_SERVER_RUNNING(server);
     CardDavClient client(server.book(), testUser);
