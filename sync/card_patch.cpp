@@ -23,26 +23,50 @@ QStringList padded(QStringList components, int size)
     return components;
 }
 
-void setName(VCardLines &card, const ContactValues &wanted)
+// N's prefix, given, middle, family and suffix names, as FN spells a name.
+QString spokenName(const QStringList &name)
+{
+    QStringList parts{name[3], name[1], name[2], name[0], name[4]};
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
+// Only the parts the user changed: the other keeps the server's case and
+// spelling. FN follows: the changed part replaced where FN spells it, else
+// FN made from N.
+void setName(VCardLines &card, const ContactValues &wanted,
+             const std::vector<ContactField> &changed)
 {
     const int n = card.find("N");
-    QStringList name =
+    const QStringList was =
         padded(n >= 0 ? splitComponents(card.lines()[std::size_t(n)].value) : QStringList(), 5);
-    name[0] = wanted[Soyad];
-    name[1] = wanted[Ad];
-    const QString full =
-        QStringList{wanted[Ad], wanted[Soyad]}.filter(QRegularExpression(".")).join(u' ');
+    QStringList name = was;
+    if (has(changed, Soyad))
+        name[0] = wanted[Soyad];
+    if (has(changed, Ad))
+        name[1] = wanted[Ad];
     if (n >= 0)
         card.lines()[std::size_t(n)] =
             VCardLine::make(card.lines()[std::size_t(n)].head, joinComponents(name));
     else
         card.insert(VCardLine::make("N", joinComponents(name)));
     const int fn = card.find("FN");
+    QString full = fn >= 0 ? unescapeText(card.lines()[std::size_t(fn)].value) : QString();
+    for (const int part : {0, 1}) {
+        if (was[part] == name[part])
+            continue;
+        const qsizetype at = was[part].isEmpty() ? -1 : full.indexOf(was[part]);
+        if (at < 0) {
+            full = spokenName(name);
+            break;
+        }
+        full.replace(at, was[part].size(), name[part]);
+    }
     if (fn >= 0)
         card.lines()[std::size_t(fn)] =
-            VCardLine::make(card.lines()[std::size_t(fn)].head, escapeText(full));
+            VCardLine::make(card.lines()[std::size_t(fn)].head, escapeText(full.simplified()));
     else
-        card.insert(VCardLine::make("FN", escapeText(full)));
+        card.insert(VCardLine::make("FN", escapeText(spokenName(name))));
 }
 
 void setAddress(VCardLines &card, const ContactValues &wanted,
@@ -148,7 +172,7 @@ QByteArray patchCard(const QByteArray &card, const ContactValues &shown,
         return card;
     VCardLines lines(card);
     if (has(changed, Ad) || has(changed, Soyad))
-        setName(lines, wanted);
+        setName(lines, wanted, changed);
     if (std::any_of(changed.begin(), changed.end(), [](ContactField field) {
             return field == Adres || field == Ilce || field == Sehir || field == Ulke ||
                    field == Postakodu;
