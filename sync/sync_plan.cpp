@@ -122,8 +122,8 @@ private:
                             in_.prefer == Prefer::Server ? conflict.kept : conflict.other,
                             in_.prefer == Prefer::Server ? QStringLiteral("sunucudaki")
                                                          : QStringLiteral("bu bilgisayardaki"));
-        PlannedCard planned{synced.href, now->second, card, merged.contact,
-                            PlannedCard::Upload::None};
+        PlannedCard planned{
+            synced.href, now->second, card, merged.contact, PlannedCard::Upload::None, {}};
         const std::vector<ContactField> toServer =
             differing(merged.toServer, merged.contact, serverNow);
         if (!toServer.empty()) {
@@ -131,6 +131,7 @@ private:
             if (patched != card) {
                 planned.card = patched;
                 planned.upload = PlannedCard::Upload::Replace;
+                planned.replaced = card;
                 ++plan_.counts.toServerChanged;
             }
         }
@@ -160,7 +161,7 @@ private:
                                      "eklendi")
                           .arg(nameOf(contact));
         ++plan_.counts.fromServerNew;
-        plan_.cards.push_back({synced.href, etag, changed, contact, PlannedCard::Upload::None});
+        plan_.cards.push_back({synced.href, etag, changed, contact, PlannedCard::Upload::None, {}});
     }
 
     void planRemovedOnServer(const SyncedCard &synced, int row)
@@ -189,7 +190,8 @@ private:
                                {},
                                card.isEmpty() ? newCard(local, newUid()) : card,
                                local,
-                               PlannedCard::Upload::Create});
+                               PlannedCard::Upload::Create,
+                               {}});
         ++plan_.counts.toServerNew;
     }
 
@@ -219,12 +221,12 @@ private:
                 rowTaken_[std::size_t(row)] = true;
                 ++plan_.counts.matched;
                 plan_.cards.push_back(
-                    {href, etag, card, in_.rows[std::size_t(row)], PlannedCard::Upload::None});
+                    {href, etag, card, in_.rows[std::size_t(row)], PlannedCard::Upload::None, {}});
                 continue;
             }
             plan_.added.push_back(contact);
             ++plan_.counts.fromServerNew;
-            plan_.cards.push_back({href, etag, card, contact, PlannedCard::Upload::None});
+            plan_.cards.push_back({href, etag, card, contact, PlannedCard::Upload::None, {}});
         }
     }
 

@@ -23,6 +23,7 @@ struct PlannedCard {
     QByteArray card;       // the card after the sync (sent when uploaded)
     ContactValues contact; // the table's contact after the sync
     Upload upload = Upload::None;
+    QByteArray replaced; // Replace: the server's card that the upload overwrites
 };
 
 struct PlannedRemoval {

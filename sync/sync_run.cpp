@@ -249,7 +249,7 @@ private:
                     continue;
                 }
                 state_.begin();
-                state_.keepRemoved(removal.href, removal.card);
+                state_.keepEarlier(removal.href, removal.card, SyncState::Replaced::Removed);
                 state_.forget(removal.href);
                 state_.commit();
             }
@@ -302,6 +302,8 @@ private:
             state_.forget(card.href);
             card.href = result.href;
         }
+        if (!create)
+            state_.keepEarlier(card.href, card.replaced, SyncState::Replaced::Overwritten);
         card.etag = result.etag; // none: the next sync fetches the card once
         const auto it = known.find(card.href);
         SyncedCard kept = it != known.end() ? *it->second : SyncedCard{};

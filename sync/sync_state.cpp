@@ -64,7 +64,7 @@ SyncState::SyncState(const QString &path)
             "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
             "CREATE TABLE IF NOT EXISTS cards(href TEXT PRIMARY KEY, etag TEXT, card BLOB,"
             " contact TEXT, next TEXT, pending INTEGER);"
-            "CREATE TABLE IF NOT EXISTS removed(href TEXT, card BLOB, at TEXT DEFAULT "
+            "CREATE TABLE IF NOT EXISTS earlier(href TEXT, card BLOB, why TEXT, at TEXT DEFAULT "
             "CURRENT_TIMESTAMP)"));
     } catch (const SqliteError &error) {
         throw SyncError(
@@ -156,11 +156,14 @@ void SyncState::forget(const QString &href)
     query.step();
 }
 
-void SyncState::keepRemoved(const QString &href, const QByteArray &card)
+void SyncState::keepEarlier(const QString &href, const QByteArray &card, Replaced why)
 {
-    SqliteStatement query(*db_, QStringLiteral("INSERT INTO removed(href, card) VALUES(?,?)"));
+    SqliteStatement query(*db_,
+                          QStringLiteral("INSERT INTO earlier(href, card, why) VALUES(?,?,?)"));
     query.bindText(1, href);
     query.bindText(2, card.constData(), std::size_t(card.size()));
+    query.bindText(3, why == Replaced::Removed ? QStringLiteral("silindi")
+                                               : QStringLiteral("değiştirildi"));
     query.step();
 }
 

@@ -7,7 +7,8 @@
 // gave them and the table's contact as it stood after the last sync. A card
 // whose upload was begun but not confirmed is marked pending, under the
 // name it was given before the first try, so that a retry reuses the name.
-// Cards that a sync removed from the server are kept here too.
+// Every card that a sync removed or overwrote on the server is kept here
+// too, as the server had it (table `earlier`).
 
 #include "exchange/contact_values.h"
 
@@ -54,7 +55,9 @@ public:
     std::vector<SyncedCard> cards() const;
     void store(const SyncedCard &card);
     void forget(const QString &href);
-    void keepRemoved(const QString &href, const QByteArray &card);
+    // A card as the server had it before a sync removed or replaced it.
+    enum class Replaced { Removed, Overwritten };
+    void keepEarlier(const QString &href, const QByteArray &card, Replaced why);
     // Forgets every card and the token (another address book).
     void clearCards();
 

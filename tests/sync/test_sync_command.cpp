@@ -6,6 +6,8 @@
 
 #include "carddav_server.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -77,12 +79,14 @@ private slots:
     void safetyStopChangesNothing();
     void refusedTokenListsAgain();
     void removedBookChangesNothing();
+    void passwordGoesNowhere();
     void usageErrors(); // runs on both rows, needs neither
 
 private:
     Run aktar(const QStringList &arguments, const QByteArray &input = {});
     Run sync(const CardDavServer &server, const QStringList &more = {});
     QString sql(const QString &statement);
+    QString stateQuery(const QString &statement); // on data1.esitleme
     void importCards(const QByteArray &cards);
     QByteArray serverCard(const CardDavServer &server, int index = 0);
     // KİŞİ0 ... on the server as k0.vcf ...
@@ -119,6 +123,15 @@ Run TestSyncCommand::sync(const CardDavServer &server, const QStringList &more)
                              QStringLiteral("--password-stdin")} +
                      more,
                  "x\n");
+}
+
+QString TestSyncCommand::stateQuery(const QString &statement)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"),
+                  {dir_->filePath(QStringLiteral("data1.esitleme")), statement});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 QString TestSyncCommand::sql(const QString &statement)
@@ -232,6 +245,10 @@ void TestSyncCommand::localEditLeavesTheRestOfTheCard()
         gone.removeOne(line);
     QCOMPARE(gone, QStringList{QStringLiteral("TEL;TYPE=CELL:+90 532 111 22 33")});
     QCOMPARE(came, QStringList{QStringLiteral("TEL;TYPE=CELL:0532 9998877")});
+    // The card it overwrote is kept, as the server had it.
+    QCOMPARE(stateQuery("SELECT count(*) FROM earlier WHERE why='değiştirildi' AND card LIKE "
+                        "'%+90 532 111 22 33%'"),
+             QStringLiteral("1"));
 }
 
 void TestSyncCommand::serverEditReachesTheTable()
@@ -329,6 +346,32 @@ void TestSyncCommand::deletionsTravelBothWays()
     QCOMPARE(sql("SELECT count(*) FROM contacts"), QStringLiteral("8"));
     QCOMPARE(sql("SELECT count(*) FROM contacts WHERE ad IN ('KİŞİ3', 'KİŞİ7')"),
              QStringLiteral("0"));
+    QCOMPARE(stateQuery("SELECT count(*) FROM earlier WHERE why='silindi' AND card LIKE "
+                        "'%Kişi3%'"),
+             QStringLiteral("1"));
+}
+
+void TestSyncCommand::passwordGoesNowhere()
+{
+    START_SERVER();
+    importCards(plainCard("m", "Mehmet", "Kaya", "0532 111 22 33"));
+    const QByteArray password = "Gizli-Sifre-4711";
+    const Run run =
+        aktar({QStringLiteral("sync"), QStringLiteral("--file"), table_, QStringLiteral("--url"),
+               server.book().toString(), QStringLiteral("--user"), QStringLiteral("test"),
+               QStringLiteral("--password-stdin")},
+              password + "\n");
+    QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    const Run again = aktar({QStringLiteral("sync"), QStringLiteral("--file"), table_});
+    QVERIFY(!(run.out + run.err + again.out + again.err).contains(QString::fromUtf8(password)));
+    for (const QFileInfo &file : QDir(dir_->path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile bytes(file.filePath());
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        QVERIFY2(!bytes.readAll().contains(password), qPrintable(file.fileName()));
+        if (file.fileName().endsWith(QLatin1String(".esitleme")))
+            QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                     QFile::Permissions());
+    }
 }
 
 void TestSyncCommand::safetyStopChangesNothing()
@@ -358,10 +401,7 @@ void TestSyncCommand::refusedTokenListsAgain()
     importCards(plainCard("m", "Mehmet", "Kaya", "0532 111 22 33"));
     SYNC_AGREES();
     // A token the server no longer takes (expired, or the server was restored).
-    QProcess::execute(QStringLiteral("sqlite3"),
-                      {dir_->filePath(QStringLiteral("data1.esitleme")),
-                       QStringLiteral("UPDATE settings SET value='http://radicale.org/ns/sync/00' "
-                                      "WHERE key='token'")});
+    stateQuery("UPDATE settings SET value='http://radicale.org/ns/sync/00' WHERE key='token'");
     QCOMPARE(server.put("b.vcf", plainCard("b", "Burak", "Demir", "0212 555 44 33")), 201);
     SYNC_AGREES();
     QCOMPARE(sql("SELECT count(*) FROM contacts"), QStringLiteral("3"));
