@@ -133,6 +133,7 @@ private:
             if (!options_.user.isEmpty())
                 account_.user = options_.user;
             report_.book = account_.book;
+            report_.user = account_.user;
             return true;
         }
         if (options_.url.isEmpty())
@@ -162,6 +163,7 @@ private:
         }
         account_ = {options_.url, options_.user, chosen.front().url.toString()};
         report_.book = account_.book;
+        report_.user = account_.user;
         return true;
     }
 

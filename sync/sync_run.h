@@ -41,6 +41,7 @@ struct SyncReport {
     };
     Outcome outcome = Outcome::Agreed;
     QString book;
+    QString user;
     SyncCounts counts;
     QStringList conflicts;
     QStringList kept;

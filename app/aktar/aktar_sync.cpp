@@ -2,8 +2,10 @@
 
 #include "app/aktar/aktar_steps.h"
 #include "app/aktar/data_folder.h"
+#include "sync/password_store.h"
 #include "sync/sync_error.h"
 #include "sync/sync_run.h"
+#include "sync/sync_state.h"
 
 #include <QFileInfo>
 
@@ -70,6 +72,33 @@ QString booksList(const SyncReport &report)
     return text;
 }
 
+// The password of the account kept beside the table, from the keyring.
+QString keptPassword(const QString &tablePath)
+{
+    const QString statePath = SyncState::pathFor(tablePath);
+    if (!QFileInfo::exists(statePath))
+        return {};
+    const std::optional<SyncAccount> account = SyncState(statePath).account();
+    if (!account)
+        return {};
+    return PasswordStore::read(PasswordStore::keyOf(account->user, account->book))
+        .value_or(QString());
+}
+
+// A password given on standard input goes into the keyring for the next
+// syncs, once the server has taken it.
+void keepPassword(const SyncReport &report, const QString &password)
+{
+    if (password.isEmpty() || report.book.isEmpty())
+        return;
+    const QString failed =
+        PasswordStore::write(PasswordStore::keyOf(report.user, report.book), password);
+    if (!failed.isEmpty())
+        print(stderr, QStringLiteral("velunor-aktar: şifre anahtarlıkta saklanamadı (%1); sonraki "
+                                     "eşitlemelerde de --password-stdin ile verin.\n")
+                          .arg(failed));
+}
+
 } // namespace
 
 int runSyncCommand(const CommandLine &line)
@@ -84,8 +113,8 @@ int runSyncCommand(const CommandLine &line)
     options.dryRun = line.dryRun;
     options.allowDeletions = line.allowDeletions;
     options.prefer = line.preferLocal ? Prefer::Local : Prefer::Server;
-    if (line.passwordStdin)
-        options.password = passwordFromStandardInput();
+    options.password =
+        line.passwordStdin ? passwordFromStandardInput() : keptPassword(options.tablePath);
 
     SyncReport report;
     try {
@@ -97,6 +126,11 @@ int runSyncCommand(const CommandLine &line)
                           .arg(error.message()));
         return 1;
     }
+    if (line.passwordStdin && !options.dryRun &&
+        (report.outcome == SyncReport::Outcome::Agreed ||
+         report.outcome == SyncReport::Outcome::Incomplete ||
+         report.outcome == SyncReport::Outcome::Stopped))
+        keepPassword(report, options.password);
     const QString head = tableFileLine(options.tablePath);
     switch (report.outcome) {
     case SyncReport::Outcome::HeldElsewhere:

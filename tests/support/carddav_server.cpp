@@ -40,7 +40,7 @@ void CardDavServer::addRows()
         QTest::newRow(qPrintable(name(kind))) << kind;
 }
 
-CardDavServer::CardDavServer(Kind kind) : kind_(kind)
+CardDavServer::CardDavServer(Kind kind, Access access) : kind_(kind)
 {
     port_ = freePort();
     if (!dir_.isValid() || port_ == 0) {
@@ -55,19 +55,36 @@ CardDavServer::CardDavServer(Kind kind) : kind_(kind)
         // settings do not apply; every user may use every collection.
         QFile config(dir_.filePath(QStringLiteral("config")));
         QFile rights(dir_.filePath(QStringLiteral("rights")));
+        QFile users(dir_.filePath(QStringLiteral("users")));
         if (!config.open(QIODevice::WriteOnly) || !rights.open(QIODevice::WriteOnly) ||
-            rights.write("[all]\nuser: .*\ncollection: .*\npermissions: RrWw\n") < 0) {
+            rights.write(access == Access::Open
+                             ? "[all]\nuser: .*\ncollection: .*\npermissions: RrWw\n"
+                             : "[users]\nuser: .+\ncollection: .*\npermissions: RrWw\n") < 0 ||
+            !users.open(QIODevice::WriteOnly) || users.write("test:" + password() + "\n") < 0) {
             reason_ = QStringLiteral("cannot write Radicale's configuration");
             return;
         }
-        process_.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("-C"),
+        const QStringList authentication =
+            access == Access::Open
+                ? QStringList{QStringLiteral("--auth-type"), QStringLiteral("none")}
+                : QStringList{QStringLiteral("--auth-type"),
+                              QStringLiteral("htpasswd"),
+                              QStringLiteral("--auth-htpasswd-filename"),
+                              users.fileName(),
+                              QStringLiteral("--auth-htpasswd-encryption"),
+                              QStringLiteral("plain"),
+                              QStringLiteral("--auth-delay"),
+                              QStringLiteral("0")};
+        process_.start(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("-C"),
                         config.fileName(), QStringLiteral("--server-hosts"),
-                        QStringLiteral("127.0.0.1:%1").arg(port_), QStringLiteral("--auth-type"),
-                        QStringLiteral("none"), QStringLiteral("--rights-type"),
-                        QStringLiteral("from_file"), QStringLiteral("--rights-file"),
-                        rights.fileName(), QStringLiteral("--storage-filesystem-folder"), storage,
-                        QStringLiteral("--logging-level"), QStringLiteral("warning")});
+                        QStringLiteral("127.0.0.1:%1").arg(port_)} +
+                authentication +
+                QStringList{QStringLiteral("--rights-type"), QStringLiteral("from_file"),
+                            QStringLiteral("--rights-file"), rights.fileName(),
+                            QStringLiteral("--storage-filesystem-folder"), storage,
+                            QStringLiteral("--logging-level"), QStringLiteral("warning")});
     } else {
         const QString xandikos = QStandardPaths::findExecutable(QStringLiteral("xandikos"));
         if (xandikos.isEmpty()) {
@@ -94,10 +111,7 @@ CardDavServer::CardDavServer(Kind kind) : kind_(kind)
     if (kind == Kind::Radicale) {
         int status = 0;
         // Radicale makes a user's folder when that user first comes.
-        request("MKCOL", book(), makeBook,
-                {{"Authorization", "Basic " + QByteArray("test:x").toBase64()},
-                 {"Content-Type", "application/xml"}},
-                &status);
+        request("MKCOL", book(), makeBook, {{"Content-Type", "application/xml"}}, &status);
         if (status != 201)
             reason_ =
                 QStringLiteral("Radicale did not make the address book (HTTP %1)").arg(status);
@@ -147,6 +161,8 @@ QByteArray CardDavServer::request(const QByteArray &method, const QUrl &url, con
     QNetworkAccessManager network;
     QNetworkRequest request(url);
     request.setTransferTimeout(30000);
+    // The test's own requests always say who they are: the server may want it.
+    request.setRawHeader("Authorization", "Basic " + ("test:" + password()).toBase64());
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = network.sendCustomRequest(request, method, body);

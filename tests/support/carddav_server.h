@@ -19,7 +19,11 @@ class CardDavServer {
 public:
     enum class Kind { Radicale, Xandikos };
 
-    explicit CardDavServer(Kind kind);
+    // With a password, Radicale lets only user "test" in with password();
+    // Xandikos has no authentication of its own.
+    enum class Access { Open, Password };
+    explicit CardDavServer(Kind kind, Access access = Access::Open);
+    static QByteArray password() { return "Gizli-4711"; }
     ~CardDavServer();
     CardDavServer(const CardDavServer &) = delete;
     CardDavServer &operator=(const CardDavServer &) = delete;
