@@ -104,12 +104,12 @@ CardDavClient::CardDavClient(const QUrl &url, const DavCredentials &credentials,
 }
 
 DavAnswer CardDavClient::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                 const QByteArray &depth)
+                                 const QByteArray &depth, int patience)
 {
     DavHeaders headers{{"Content-Type", xmlType}};
     if (!depth.isEmpty())
         headers.append(qMakePair(QByteArray("Depth"), depth));
-    return transport_.send(method, url, headers, body);
+    return transport_.send(method, url, headers, body, patience);
 }
 
 std::vector<AddressBookInfo> CardDavClient::booksAt(const QUrl &url, const QByteArray &depth)
@@ -199,7 +199,8 @@ CardListing CardDavClient::listingOf(const QUrl &book, const DavAnswer &answer, 
 
 std::optional<CardListing> CardDavClient::changesSince(const QUrl &book, const QString &token)
 {
-    const DavAnswer answer = request("REPORT", book, syncCollectionQuery(token), "1");
+    const DavAnswer answer = request("REPORT", book, syncCollectionQuery(token), "1",
+                                     token.isEmpty() ? listingPatience : 1);
     // A token the server no longer takes: 403 with valid-sync-token (RFC
     // 6578; Radicale), 409, or 500 (Xandikos). 400/501: no sync-collection.
     if (!isMultistatus(answer)) {
@@ -213,7 +214,7 @@ std::optional<CardListing> CardDavClient::changesSince(const QUrl &book, const Q
 // Without sync-collection there is no token: ETags alone then, every time.
 CardListing CardDavClient::propfindListing(const QUrl &book)
 {
-    return listingOf(book, request("PROPFIND", book, etagsQuery, "1"), true);
+    return listingOf(book, request("PROPFIND", book, etagsQuery, "1", listingPatience), true);
 }
 
 CardListing CardDavClient::allCards(const QUrl &book)

@@ -50,6 +50,9 @@ struct PutResult {
 class CardDavClient {
 public:
     static constexpr int multigetBatch = 100;
+    // A whole book's listing may keep the server silent this many times the
+    // timeout (Radicale takes half a minute for 10,000 cards on a busy machine).
+    static constexpr int listingPatience = 5;
 
     CardDavClient(const QUrl &url, const DavCredentials &credentials, int timeoutMs = 60'000);
 
@@ -74,7 +77,7 @@ public:
 
 private:
     DavAnswer request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                      const QByteArray &depth);
+                      const QByteArray &depth, int patience = 1);
     std::vector<AddressBookInfo> booksAt(const QUrl &url, const QByteArray &depth);
     std::optional<QUrl> principalOf(const QUrl &url);
     std::optional<QUrl> homeSetOf(const QUrl &principal);

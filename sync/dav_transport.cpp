@@ -67,12 +67,12 @@ void DavTransport::checkAllowed(const QUrl &url)
 }
 
 DavAnswer DavTransport::send(const QByteArray &method, const QUrl &url, const DavHeaders &headers,
-                             const QByteArray &body)
+                             const QByteArray &body, int patience)
 {
     QUrl target = url;
     for (int redirects = 0;; ++redirects) {
         checkAllowed(target);
-        DavAnswer answer = sendOnce(method, target, headers, body);
+        DavAnswer answer = sendOnce(method, target, headers, body, timeoutMs_ * patience);
         const bool redirected = answer.status == 301 || answer.status == 302 ||
                                 answer.status == 307 || answer.status == 308;
         if (!redirected || !answer.location.isValid())
@@ -86,12 +86,12 @@ DavAnswer DavTransport::send(const QByteArray &method, const QUrl &url, const Da
 }
 
 DavAnswer DavTransport::sendOnce(const QByteArray &method, const QUrl &url,
-                                 const DavHeaders &headers, const QByteArray &body)
+                                 const DavHeaders &headers, const QByteArray &body, int timeoutMs)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs_);
+    request.setTransferTimeout(timeoutMs);
     request.setRawHeader("User-Agent", "velunor-aktar");
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -129,7 +129,7 @@ DavAnswer DavTransport::sendOnce(const QByteArray &method, const QUrl &url,
     if (answer.status == 0 || (error != QNetworkReply::NoError && answer.status < 100)) {
         if (error == QNetworkReply::OperationCanceledError)
             throw SyncError(QStringLiteral("sunucu %1 saniye içinde yanıt vermedi (%2)")
-                                .arg(timeoutMs_ / 1000)
+                                .arg(timeoutMs / 1000)
                                 .arg(shownUrl(url)));
         throw SyncError(
             QStringLiteral("sunucuya ulaşılamadı (%1): %2").arg(shownUrl(url), errorText));

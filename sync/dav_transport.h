@@ -49,12 +49,14 @@ public:
     // Sends one request and waits for its answer, whatever its status.
     // Throws SyncError when no answer came: the connection failed or was
     // cut, the time ran out, the answer was too large, TLS failed.
+    // patience: how many times the timeout this request may stay silent (a
+    // server lists a large book before it sends a byte).
     DavAnswer send(const QByteArray &method, const QUrl &url, const DavHeaders &headers = {},
-                   const QByteArray &body = {});
+                   const QByteArray &body = {}, int patience = 1);
 
 private:
     DavAnswer sendOnce(const QByteArray &method, const QUrl &url, const DavHeaders &headers,
-                       const QByteArray &body);
+                       const QByteArray &body, int timeoutMs);
 
     QUrl origin_;
     DavCredentials credentials_;

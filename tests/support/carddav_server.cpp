@@ -1,6 +1,7 @@
 #include "carddav_server.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -200,6 +201,19 @@ int CardDavServer::removeBook() const
     int status = 0;
     request("DELETE", book(), {}, {}, &status);
     return status;
+}
+
+bool CardDavServer::writeIntoStorage(const QList<QPair<QString, QByteArray>> &cards) const
+{
+    const QString folder = dir_.filePath(QStringLiteral("storage/collection-root") + book().path());
+    if (kind_ != Kind::Radicale || !QDir(folder).exists())
+        return false;
+    for (const auto &[name, card] : cards) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(card) != card.size())
+            return false;
+    }
+    return true;
 }
 
 QStringList CardDavServer::cards() const

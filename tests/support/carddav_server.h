@@ -43,6 +43,9 @@ public:
     int removeBook() const;
     // hrefs of the cards in the book (by PROPFIND).
     QStringList cards() const;
+    // Radicale only: cards written straight into its storage, name -> card,
+    // for a large book made in moments (a PUT each would take minutes).
+    bool writeIntoStorage(const QList<QPair<QString, QByteArray>> &cards) const;
 
     static QString name(Kind kind);
     // The server column of a test's data, one row for each server.
