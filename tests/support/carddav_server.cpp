@@ -23,7 +23,7 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-const QByteArray makeBook = R"(<?xml version="1.0"?>
+const QByteArray bookBody = R"(<?xml version="1.0"?>
 <D:mkcol xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:set><D:prop>
 <D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop></D:set></D:mkcol>)";
 
@@ -112,7 +112,7 @@ CardDavServer::CardDavServer(Kind kind, Access access) : kind_(kind)
     if (kind == Kind::Radicale) {
         int status = 0;
         // Radicale makes a user's folder when that user first comes.
-        request("MKCOL", book(), makeBook, {{"Content-Type", "application/xml"}}, &status);
+        request("MKCOL", book(), bookBody, {{"Content-Type", "application/xml"}}, &status);
         if (status != 201)
             reason_ =
                 QStringLiteral("Radicale did not make the address book (HTTP %1)").arg(status);
@@ -194,6 +194,14 @@ int CardDavServer::remove(const QString &href) const
     int status = 0;
     request("DELETE", root().resolved(QUrl(href)), {}, {}, &status);
     return status;
+}
+
+bool CardDavServer::makeBook(const QString &name) const
+{
+    int status = 0;
+    request("MKCOL", book().resolved(QUrl(QStringLiteral("../%1/").arg(name))), bookBody,
+            {{"Content-Type", "application/xml"}}, &status);
+    return status == 201;
 }
 
 int CardDavServer::removeBook() const

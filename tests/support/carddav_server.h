@@ -41,6 +41,8 @@ public:
     int put(const QString &name, const QByteArray &card) const; // status
     int remove(const QString &href) const;
     int removeBook() const;
+    // Another address book beside the first, named `name`.
+    bool makeBook(const QString &name) const;
     // hrefs of the cards in the book (by PROPFIND).
     QStringList cards() const;
     // Radicale only: cards written straight into its storage, name -> card,

@@ -80,6 +80,9 @@ private slots:
     void refusedTokenListsAgain();
     void removedBookChangesNothing();
     void passwordGoesNowhere();
+    void dryRunChangesNothing();
+    void heldTableIsLeftAlone();
+    void severalBooksAskForOne();
     void usageErrors(); // runs on both rows, needs neither
 
 private:
@@ -421,6 +424,64 @@ void TestSyncCommand::removedBookChangesNothing()
                  run.err.contains(QStringLiteral("durduruldu")),
              qPrintable(run.err));
     QCOMPARE(sql("SELECT * FROM contacts"), before);
+}
+
+void TestSyncCommand::dryRunChangesNothing()
+{
+    START_SERVER();
+    importCards(plainCard("m", "Mehmet", "Kaya", "0532 111 22 33"));
+    QCOMPARE(server.put("ayse.vcf", richCard), 201);
+    const Run run = sync(server, {QStringLiteral("--dry-run")});
+    QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains(QStringLiteral("Sunucudan gelecek: 1 yeni")));
+    QVERIFY(run.out.contains(QStringLiteral("Sunucuya gidecek: 1 yeni")));
+    QVERIFY(run.out.contains(QStringLiteral("Deneme: hiçbir şey değiştirilmedi.")));
+    QCOMPARE(sql("SELECT count(*) FROM contacts"), QStringLiteral("1"));
+    QCOMPARE(server.cards().size(), 1);
+}
+
+void TestSyncCommand::heldTableIsLeftAlone()
+{
+    START_SERVER();
+    importCards(plainCard("m", "Mehmet", "Kaya", "0532 111 22 33"));
+    // A window's lock, as the window takes it: flock on the file itself.
+    QProcess holder;
+    holder.start(QStringLiteral("flock"),
+                 {QStringLiteral("-x"), table_, QStringLiteral("sleep"), QStringLiteral("30")});
+    QVERIFY(holder.waitForStarted());
+    QTest::qWait(300);
+    const Run run = sync(server);
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Hiçbir şey değiştirilmedi")), qPrintable(run.err));
+    QCOMPARE(server.cards().size(), 0);
+}
+
+void TestSyncCommand::severalBooksAskForOne()
+{
+    START_SERVER();
+    QVERIFY(server.makeBook(QStringLiteral("is")));
+    const QString url = server.root().toString();
+    const QStringList first{QStringLiteral("sync"),
+                            QStringLiteral("--file"),
+                            table_,
+                            QStringLiteral("--url"),
+                            url,
+                            QStringLiteral("--user"),
+                            QStringLiteral("test"),
+                            QStringLiteral("--password-stdin")};
+    const Run asked = aktar(first, "x\n");
+    QCOMPARE(asked.status, 1);
+    QVERIFY2(asked.out.contains(QStringLiteral("--book")) &&
+                 asked.out.contains(QStringLiteral("is")) &&
+                 asked.out.contains(QStringLiteral("book")),
+             qPrintable(asked.out + asked.err));
+    QVERIFY(!QFile::exists(table_) || sql("SELECT count(*) FROM contacts") == QStringLiteral("0"));
+    const Run chosen =
+        aktar(first + QStringList{QStringLiteral("--book"), QStringLiteral("is")}, "x\n");
+    QVERIFY2(chosen.status == 0, qPrintable(chosen.out + chosen.err));
+    QVERIFY2(chosen.out.contains(QStringLiteral("/is/")), qPrintable(chosen.out));
 }
 
 void TestSyncCommand::usageErrors()
