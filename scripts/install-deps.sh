@@ -34,6 +34,8 @@ packages=(
   # runs against on 127.0.0.1; dbus (dbus-run-session), gnome-keyring and
   # libsecret-tools (secret-tool), a keyring unlocked for the password test.
   radicale xandikos dbus gnome-keyring libsecret-tools
+  # vdirsyncer: only bench_sync runs it, the yardstick for a first sync
+  vdirsyncer
   # --- end of the sync block ---
 )
 

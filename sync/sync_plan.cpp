@@ -108,6 +108,12 @@ private:
             return;
         }
         const ContactValues &local = in_.rows[std::size_t(row)];
+        if (!serverChanged && local == synced.contact) {
+            // Unchanged on both sides, most cards of most syncs: not read again.
+            plan_.cards.push_back(
+                {synced.href, now->second, synced.card, local, PlannedCard::Upload::None, {}});
+            return;
+        }
         const ContactValues before = shownBy(synced.card);
         const QByteArray &card = serverChanged ? fetched->second : synced.card;
         const ContactValues serverNow = serverChanged ? shownBy(card) : before;

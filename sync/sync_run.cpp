@@ -222,7 +222,7 @@ private:
         state_.setAccount(account_);
         for (const PlannedCard &card : plan.cards) {
             const auto it = known.find(card.href);
-            if (it != known.end() && !it->second->pending) {
+            if (it != known.end() && !it->second->pending && it->second->contact != card.contact) {
                 SyncedCard marked = *it->second;
                 marked.next = card.contact;
                 state_.store(marked);
@@ -267,8 +267,13 @@ private:
         state_.begin();
         std::set<QString> present;
         for (const PlannedCard &card : done) {
-            state_.store({card.href, card.etag, card.card, card.contact, std::nullopt, false});
             present.insert(card.href);
+            const auto it = known.find(card.href);
+            const SyncedCard *was = it != known.end() ? it->second : nullptr;
+            if (was && !was->pending && !was->next && was->etag == card.etag &&
+                was->contact == card.contact && was->card == card.card)
+                continue; // kept as it is
+            state_.store({card.href, card.etag, card.card, card.contact, std::nullopt, false});
         }
         for (const SyncedCard &card : synced)
             if (!present.count(card.href))
