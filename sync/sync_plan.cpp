@@ -214,7 +214,14 @@ private:
             if (seen_.contains(href))
                 continue;
             const QString etag = in_.server.etags.at(href);
-            const ContactValues contact = shownBy(card);
+            const std::optional<ContactValues> shown = contactOfCard(card, in_.fields);
+            if (!shown) {
+                // Nothing the table could hold (as an import skips it): left
+                // alone on the server, and looked at again by the next sync.
+                plan_.unreadable << href;
+                continue;
+            }
+            const ContactValues &contact = *shown;
             int row = -1;
             for (auto it = unpaired.find(pairingKey(contact));
                  it != unpaired.end() && it.key() == pairingKey(contact); ++it)

@@ -45,8 +45,9 @@ struct SyncPlan {
     std::vector<PlannedCard> cards;
     std::vector<PlannedRemoval> removals;
     SyncCounts counts;
-    QStringList conflicts; // "AD SOYAD: Telefon(1) ..." for the summary
-    QStringList kept;      // deleted on one side, changed on the other: kept
+    QStringList conflicts;  // "AD SOYAD: Telefon(1) ..." for the summary
+    QStringList kept;       // deleted on one side, changed on the other: kept
+    QStringList unreadable; // server cards with nothing to store: left alone
 
     int rowsRemoved() const;
     bool tableChanges(const std::vector<ContactValues> &before) const;

@@ -108,6 +108,7 @@ public:
         report_.counts = plan.counts;
         report_.conflicts = plan.conflicts;
         report_.kept = plan.kept;
+        report_.unreadable = plan.unreadable;
         if (!options_.allowDeletions) {
             report_.reason =
                 safetyStop(plan, int(rows.size()), report_.serverCards, !synced.empty());

@@ -45,6 +45,7 @@ struct SyncReport {
     SyncCounts counts;
     QStringList conflicts;
     QStringList kept;
+    QStringList unreadable;
     QString reason;                     // Stopped, Incomplete
     std::vector<AddressBookInfo> books; // ChooseBook
     int tableContacts = 0;

@@ -13,6 +13,9 @@
 #include <iostream>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 void print(FILE *stream, const QString &text)
@@ -21,10 +24,23 @@ void print(FILE *stream, const QString &text)
 }
 
 // The first line of standard input; nothing of it is ever echoed or kept.
+// Typed at a terminal, it is asked for and not shown.
 QString passwordFromStandardInput()
 {
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fputs("Şifre: ", stderr);
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
     std::string line;
     std::getline(std::cin, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return QString::fromStdString(line);
@@ -58,6 +74,11 @@ QString countsText(const SyncReport &report, bool planned)
         text += QStringLiteral("Silinmeyip tutulan: %1\n  %2\n")
                     .arg(report.kept.size())
                     .arg(report.kept.join(QStringLiteral("\n  ")));
+    if (!report.unreadable.isEmpty())
+        text += QStringLiteral("Sunucuda okunamayan ya da saklanacak bir şey taşımayan kart "
+                               "(dokunulmadı): %1\n  %2\n")
+                    .arg(report.unreadable.size())
+                    .arg(report.unreadable.join(QStringLiteral("\n  ")));
     return text;
 }
 

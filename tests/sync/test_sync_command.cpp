@@ -194,12 +194,18 @@ void TestSyncCommand::firstSyncBothWays()
     QCOMPARE(sql("SELECT ad || ' ' || soyad FROM contacts ORDER BY ad"),
              QStringLiteral("AYŞE YILMAZ\nMEHMET KAYA"));
     QCOMPARE(server.cards().size(), 2);
+    // A card with nothing the table can hold (a photo only) stays as it is.
+    QCOMPARE(server.put("photo.vcf",
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p\r\nFN:\r\nPHOTO;ENCODING=b;"
+                        "TYPE=JPEG:AAAA\r\nEND:VCARD\r\n"),
+             201);
     // The second sync has nothing to do, and says so without the URL again.
     const Run again = aktar({QStringLiteral("sync"), QStringLiteral("--file"), table_});
     QVERIFY2(again.status == 0, qPrintable(again.out + again.err));
     QVERIFY(again.out.contains(QStringLiteral("Sunucudan gelen: 0 yeni, 0 değişen, 0 silinen")));
     QVERIFY(again.out.contains(QStringLiteral("Sunucuya giden: 0 yeni, 0 değişen, 0 silinen")));
-    QCOMPARE(server.cards().size(), 2);
+    QVERIFY2(again.out.contains(QStringLiteral("dokunulmadı): 1")), qPrintable(again.out));
+    QCOMPARE(server.cards().size(), 3);
     QCOMPARE(sql("SELECT count(*) FROM contacts"), QStringLiteral("2"));
 }
 
