@@ -23,7 +23,8 @@ struct SyncOptions {
     QString url; // the first sync's --url; empty: the account kept
     QString user;
     QString password;
-    QString book; // --book
+    QString givenPassword; // typed by the user this time (kept in the keyring afterwards)
+    QString book;          // --book
     bool dryRun = false;
     bool allowDeletions = false;
     Prefer prefer = Prefer::Server;

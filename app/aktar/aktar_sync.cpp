@@ -93,7 +93,8 @@ QString booksList(const SyncReport &report)
     return text;
 }
 
-// The password of the account kept beside the table, from the keyring.
+} // namespace
+
 QString keptPassword(const QString &tablePath)
 {
     const QString statePath = SyncState::pathFor(tablePath);
@@ -106,21 +107,65 @@ QString keptPassword(const QString &tablePath)
         .value_or(QString());
 }
 
-// A password given on standard input goes into the keyring for the next
-// syncs, once the server has taken it.
-void keepPassword(const SyncReport &report, const QString &password)
+QString keepPassword(const SyncReport &report, const QString &password)
 {
-    if (password.isEmpty() || report.book.isEmpty())
-        return;
+    const bool serverTookIt = report.outcome == SyncReport::Outcome::Agreed ||
+                              report.outcome == SyncReport::Outcome::Incomplete ||
+                              report.outcome == SyncReport::Outcome::Stopped;
+    if (password.isEmpty() || report.book.isEmpty() || !serverTookIt)
+        return {};
     const QString failed =
         PasswordStore::write(PasswordStore::keyOf(report.user, report.book), password);
-    if (!failed.isEmpty())
-        print(stderr, QStringLiteral("velunor-aktar: şifre anahtarlıkta saklanamadı (%1); sonraki "
-                                     "eşitlemelerde de --password-stdin ile verin.\n")
-                          .arg(failed));
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("şifre anahtarlıkta saklanamadı (%1); sonraki eşitlemelerde de "
+                          "--password-stdin ile verin.")
+        .arg(failed);
 }
 
-} // namespace
+SyncOutput describeSync(const QString &tablePath, const SyncReport &report)
+{
+    const QString head = tableFileLine(tablePath);
+    switch (report.outcome) {
+    case SyncReport::Outcome::HeldElsewhere:
+        return {{}, heldElsewhere(tablePath), 1};
+    case SyncReport::Outcome::ChooseBook:
+        return {head + booksList(report),
+                QStringLiteral("adres defteri seçilmedi; hiçbir şey değiştirilmedi."), 1};
+    case SyncReport::Outcome::DryRun:
+        return {head + countsText(report, true) +
+                    QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"),
+                {},
+                0};
+    case SyncReport::Outcome::Stopped:
+        return {head + countsText(report, true),
+                QStringLiteral("eşitleme durduruldu: %1. Hiçbir şey değiştirilmedi; bilerek "
+                               "yapıldıysa --allow-deletions ile yeniden çalıştırın.")
+                    .arg(report.reason),
+                1};
+    case SyncReport::Outcome::Incomplete:
+        return {head + countsText(report, false),
+                QStringLiteral("eşitleme yarım kaldı: %1.").arg(report.reason), 1};
+    case SyncReport::Outcome::Agreed:
+        break;
+    }
+    return {head + countsText(report, false) + QStringLiteral("İki yan aynı.\n"), {}, 0};
+}
+
+SyncOutput syncTable(const SyncOptions &options)
+{
+    try {
+        const SyncReport report = runSync(options);
+        SyncOutput output = describeSync(options.tablePath, report);
+        output.passwordWarning = keepPassword(report, options.givenPassword);
+        return output;
+    } catch (const SyncError &error) {
+        // Raised before anything was written, on either side.
+        return {{},
+                QStringLiteral("eşitlenemedi: %1. Hiçbir şey değiştirilmedi.").arg(error.message()),
+                1};
+    }
+}
 
 int runSyncCommand(const CommandLine &line)
 {
@@ -134,53 +179,15 @@ int runSyncCommand(const CommandLine &line)
     options.dryRun = line.dryRun;
     options.allowDeletions = line.allowDeletions;
     options.prefer = line.preferLocal ? Prefer::Local : Prefer::Server;
-    options.password =
-        line.passwordStdin ? passwordFromStandardInput() : keptPassword(options.tablePath);
+    if (line.passwordStdin)
+        options.givenPassword = passwordFromStandardInput();
+    options.password = line.passwordStdin ? options.givenPassword : keptPassword(options.tablePath);
 
-    SyncReport report;
-    try {
-        report = runSync(options);
-    } catch (const SyncError &error) {
-        // Raised before anything was written, on either side.
-        print(stderr, QStringLiteral("velunor-aktar: eşitlenemedi: %1. Hiçbir şey "
-                                     "değiştirilmedi.\n")
-                          .arg(error.message()));
-        return 1;
-    }
-    if (line.passwordStdin && !options.dryRun &&
-        (report.outcome == SyncReport::Outcome::Agreed ||
-         report.outcome == SyncReport::Outcome::Incomplete ||
-         report.outcome == SyncReport::Outcome::Stopped))
-        keepPassword(report, options.password);
-    const QString head = tableFileLine(options.tablePath);
-    switch (report.outcome) {
-    case SyncReport::Outcome::HeldElsewhere:
-        print(stderr, QStringLiteral("velunor-aktar: %1\n").arg(heldElsewhere(options.tablePath)));
-        return 1;
-    case SyncReport::Outcome::ChooseBook:
-        print(stdout, head + booksList(report));
-        print(stderr, QStringLiteral("velunor-aktar: adres defteri seçilmedi; hiçbir şey "
-                                     "değiştirilmedi.\n"));
-        return 1;
-    case SyncReport::Outcome::DryRun:
-        print(stdout, head + countsText(report, true) +
-                          QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n"));
-        return 0;
-    case SyncReport::Outcome::Stopped:
-        print(stdout, head + countsText(report, true));
-        print(stderr, QStringLiteral("velunor-aktar: eşitleme durduruldu: %1. Hiçbir şey "
-                                     "değiştirilmedi; bilerek yapıldıysa --allow-deletions ile "
-                                     "yeniden çalıştırın.\n")
-                          .arg(report.reason));
-        return 1;
-    case SyncReport::Outcome::Incomplete:
-        print(stdout, head + countsText(report, false));
-        print(stderr,
-              QStringLiteral("velunor-aktar: eşitleme yarım kaldı: %1.\n").arg(report.reason));
-        return 1;
-    case SyncReport::Outcome::Agreed:
-        break;
-    }
-    print(stdout, head + countsText(report, false) + QStringLiteral("İki yan aynı.\n"));
-    return 0;
+    const SyncOutput output = syncTable(options);
+    print(stdout, output.summary);
+    if (!output.passwordWarning.isEmpty())
+        print(stderr, QStringLiteral("velunor-aktar: %1\n").arg(output.passwordWarning));
+    if (!output.problem.isEmpty())
+        print(stderr, QStringLiteral("velunor-aktar: %1\n").arg(output.problem));
+    return output.status;
 }
