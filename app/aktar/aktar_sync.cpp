@@ -152,12 +152,14 @@ SyncOutput describeSync(const QString &tablePath, const SyncReport &report)
     return {head + countsText(report, false) + QStringLiteral("İki yan aynı.\n"), {}, 0};
 }
 
-SyncOutput syncTable(const SyncOptions &options)
+SyncOutput syncTable(const SyncOptions &options, SyncReport *reportOut)
 {
     try {
         const SyncReport report = runSync(options);
         SyncOutput output = describeSync(options.tablePath, report);
         output.passwordWarning = keepPassword(report, options.givenPassword);
+        if (reportOut)
+            *reportOut = report;
         return output;
     } catch (const SyncError &error) {
         // Raised before anything was written, on either side.

@@ -25,8 +25,9 @@ struct SyncOutput {
 };
 
 // Runs the sync (a password given by the user is kept in the keyring once
-// the server took it) and words its end. Throws what the table throws.
-SyncOutput syncTable(const SyncOptions &options);
+// the server took it) and words its end; *report, when given, receives the
+// sync's report. Throws what the table throws.
+SyncOutput syncTable(const SyncOptions &options, SyncReport *report = nullptr);
 SyncOutput describeSync(const QString &tablePath, const SyncReport &report);
 
 // The password of the account kept beside the table, from the keyring; ""

@@ -221,8 +221,9 @@ void checkSyncOptions(const QCommandLineParser &parser, const Options &options,
                       const CommandLine &line)
 {
     if (line.command == CommandLine::Command::Sync) {
-        if (line.window)
-            usage(QStringLiteral("sync pencerede çalışmaz; --pencere olmadan kullanın"));
+        if (line.window && (line.dryRun || line.passwordStdin))
+            usage(QStringLiteral("--pencere ile sync'te --dry-run ve --password-stdin "
+                                 "kullanılmaz; şifre pencerede yazılır"));
         return;
     }
     for (const QCommandLineOption &option : options.syncOnly())
@@ -332,6 +333,7 @@ QString helpText()
         "          velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]\n"
         "          velunor-aktar sync --url ADRES --user AD [--password-stdin] [SEÇENEKLER]\n"
         "          velunor-aktar sync [SEÇENEKLER]\n"
+        "          velunor-aktar --pencere sync [SEÇENEKLER]\n"
         "\n"
         "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
         "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"

@@ -2,6 +2,7 @@
 
 #include "app/aktar_window/export_window.h"
 #include "app/aktar_window/import_window.h"
+#include "app/aktar_window/sync_window.h"
 #include "build_config.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int runAktarWindow(const CommandLine &line)
     std::unique_ptr<AktarWindow> window;
     if (line.command == CommandLine::Command::Import)
         window = std::make_unique<ImportWindow>(line);
+    else if (line.command == CommandLine::Command::Sync)
+        window = std::make_unique<SyncWindow>(line);
     else
         window = std::make_unique<ExportWindow>(line);
     window->exec();
