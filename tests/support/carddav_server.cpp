@@ -109,6 +109,19 @@ CardDavServer::CardDavServer(Kind kind, Access access) : kind_(kind)
                       .arg(QString::fromUtf8(log.readAll().right(400)));
         return;
     }
+    if (kind == Kind::Xandikos) {
+        // Xandikos listens before --defaults has made the book.
+        const QDeadlineTimer deadline(15000);
+        int status = 0;
+        while (!deadline.hasExpired()) {
+            request("PROPFIND", book(), {}, {{"Depth", "0"}}, &status);
+            if (status == 207)
+                return;
+            QThread::msleep(50);
+        }
+        reason_ = QStringLiteral("Xandikos made no address book (HTTP %1)").arg(status);
+        return;
+    }
     if (kind == Kind::Radicale) {
         int status = 0;
         // Radicale makes a user's folder when that user first comes.

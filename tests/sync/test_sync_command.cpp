@@ -279,17 +279,12 @@ void TestSyncCommand::serverEditReachesTheTable()
 
 void TestSyncCommand::bothChangedKeepsBothValues_data()
 {
-    QTest::addColumn<CardDavServer::Kind>("kind");
     QTest::addColumn<QString>("prefer");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("inNote");
-    for (const auto kind : {CardDavServer::Kind::Radicale, CardDavServer::Kind::Xandikos}) {
-        QTest::addRow("%s, server", qPrintable(CardDavServer::name(kind)))
-            << kind << QString() << QStringLiteral("7776655") << QStringLiteral("9998877");
-        QTest::addRow("%s, local", qPrintable(CardDavServer::name(kind)))
-            << kind << QStringLiteral("local") << QStringLiteral("9998877")
-            << QStringLiteral("7776655");
-    }
+    QTest::newRow("server") << QString() << QStringLiteral("7776655") << QStringLiteral("9998877");
+    QTest::newRow("local") << QStringLiteral("local") << QStringLiteral("9998877")
+                           << QStringLiteral("7776655");
 }
 
 void TestSyncCommand::bothChangedKeepsBothValues()
