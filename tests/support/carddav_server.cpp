@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 quint16 freePort()
@@ -50,6 +54,8 @@ CardDavServer::CardDavServer(Kind kind, Access access) : kind_(kind)
     }
     const QString storage = dir_.filePath(QStringLiteral("storage"));
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    // The server goes with the test, also when a test is killed or aborts.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
     if (kind == Kind::Radicale) {
         // Its own empty configuration, so that the system's /etc/radicale
