@@ -395,6 +395,8 @@ private slots:
         QTest::newRow("export action")
             << main << "Desktop Action export"
             << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
+        QTest::newRow("sync action") << main << "Desktop Action sync"
+                                     << "Kişileri eşitle…" << int(CommandLine::Command::Sync);
         QTest::newRow("file manager")
             << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop") << "Desktop Entry"
             << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);
