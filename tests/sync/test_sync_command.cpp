@@ -75,6 +75,7 @@ private slots:
     void bothChangedKeepsBothValues_data();
     void bothChangedKeepsBothValues();
     void deletedHereChangedThereIsKept();
+    void changedHereDeletedThereIsKept();
     void deletionsTravelBothWays();
     void safetyStopChangesNothing();
     void refusedTokenListsAgain();
@@ -334,6 +335,30 @@ void TestSyncCommand::deletedHereChangedThereIsKept()
     QVERIFY(run.out.contains(QStringLiteral("Silinmeyip tutulan: 1")));
     QCOMPARE(sql("SELECT count(*) FROM contacts WHERE ad='AYŞE'"), QStringLiteral("1"));
     QCOMPARE(server.cards().size(), 6);
+}
+
+void TestSyncCommand::changedHereDeletedThereIsKept()
+{
+    START_SERVER();
+    QCOMPARE(server.put("ayse.vcf", richCard), 201);
+    putPeople(server, 5);
+    SYNC_AGREES();
+    sql("UPDATE contacts SET telefon1='9998877' WHERE ad='AYŞE'");
+    QVERIFY(server.remove(server.cards().filter("ayse.vcf").value(0)) / 100 == 2);
+    const Run run = sync(server);
+    QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains(QStringLiteral("Silinmeyip tutulan: 1")));
+    QCOMPARE(sql("SELECT telefon1 FROM contacts WHERE ad='AYŞE'"), QStringLiteral("9998877"));
+    // Back on the server under a new name, with what the table never held.
+    QCOMPARE(server.cards().size(), 6);
+    QByteArray again;
+    for (const QString &href : server.cards())
+        if (server.get(href).contains("9998877"))
+            again = server.get(href);
+    QVERIFY2(again.contains("ayse@is.example.com") && again.contains("BDAY"), again.constData());
+    SYNC_AGREES();
+    QCOMPARE(server.cards().size(), 6);
+    QCOMPARE(sql("SELECT count(*) FROM contacts"), QStringLiteral("6"));
 }
 
 void TestSyncCommand::deletionsTravelBothWays()
