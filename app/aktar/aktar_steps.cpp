@@ -27,7 +27,8 @@ QString failureMessage(const std::exception &error)
                     system->code() == std::errc::resource_unavailable_try_again)))
         return QStringLiteral("Bellek yetmedi; hiçbir şey değiştirilmedi.");
     // Files are replaced only once they are whole: what failed changed nothing.
-    return QStringLiteral("%1; hiçbir şey değiştirilmedi.").arg(QString::fromLocal8Bit(error.what()));
+    return QStringLiteral("%1; hiçbir şey değiştirilmedi.")
+        .arg(QString::fromLocal8Bit(error.what()));
 }
 
 QString tablePathOf(const CommandLine &line)
@@ -61,11 +62,12 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
                 QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()), {}};
         imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
-        throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")
-                                                 .arg(line.file)
-                                                 .arg(error.line)
-                                                 .arg(error.message())
-                                           : QStringLiteral("%1: %2").arg(line.file, error.message()),
+        throw ImportFailure{error.line > 0
+                                ? QStringLiteral("%1, satır %2: %3")
+                                      .arg(line.file)
+                                      .arg(error.line)
+                                      .arg(error.message())
+                                : QStringLiteral("%1: %2").arg(line.file, error.message()),
                             {}};
     }
     if (imported.rows.size() == 0 && !imported.summary.skipped.empty())
@@ -120,10 +122,9 @@ QString describeContact(const ContactValues &contact, int number, bool repeated)
     for (int i = 0; i < contactFieldCount; ++i) {
         const QString &value = contact.texts[std::size_t(i)];
         if (!value.isEmpty())
-            text +=
-                QStringLiteral("  %1: %2\n")
-                    .arg(contactSchema[std::size_t(i)].name,
-                         QString(value).replace(u'\n', QLatin1String("\n    ")));
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(contactSchema[std::size_t(i)].name,
+                             QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
 }
