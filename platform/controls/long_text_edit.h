@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controls/text_undo.h"
 #include "platform/controls/text_window.h"
 
 #include <QPlainTextEdit>
@@ -35,6 +36,8 @@ public:
     const QString &text() const { return window_.text(); }
     Selection selection() const;
     void setSelection(Selection selection); // the view follows the caret
+    // The position in the text of the first character the view shows.
+    qsizetype firstShown() const;
 
 signals:
     // The user changed the text (not setText).
@@ -49,6 +52,8 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // A selection with an end beyond the window: the document shows it cut
@@ -64,6 +69,7 @@ private:
     std::pair<qsizetype, qsizetype> placeWindow(qsizetype focus, bool layoutCurrent);
     qsizetype lineStartNear(qsizetype position, bool layoutCurrent);
     std::optional<qsizetype> laidOutLineStart(qsizetype position);
+    std::optional<qsizetype> chainedLineStart(qsizetype position);
     void showWindow(std::pair<qsizetype, qsizetype> range);
     void moveWindow(std::pair<qsizetype, qsizetype> range);
     void showAround(qsizetype focus, Selection selection);
@@ -72,14 +78,26 @@ private:
     void keepWindowAroundView();
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
+    void bringIntoWindowKeepingView(Selection selection,
+                                    std::optional<qsizetype> focus = std::nullopt);
+    bool moveByKeyOverText(const QKeyEvent *event);
+    void jumpTo(Selection selection);
+    void selectWholeText();
+    bool nearCutEdge(qsizetype position) const;
+    void placeView(qsizetype top, qsizetype at);
+    bool editsOutsideBlock(const QKeyEvent *event) const;
+    void undoOrRedo(bool undo);
     void followCursor();
     void followDocument(int from, int removed, int added);
     QString documentText(int from, int length) const;
     void replaceSelection(const QString &with);
 
     TextWindow window_;
+    TextUndo undo_;
     std::optional<Detached> detached_;
     bool rebuilding_ = false; // the document is being filled from the text
     bool adjusting_ = false;  // the caret is being set from the text
     bool checkQueued_ = false;
+    bool singleEdit_ = false; // the key changes the text outside an edit block
+    bool extending_ = false;  // a key or the mouse moves the caret keeping the anchor
 };

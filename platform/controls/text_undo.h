@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The undo history of a text edited in a window of it, kept on the whole
+// text and grouped as QTextDocument groups its own: letters typed one after
+// another are one step, so are Deletes or Backspaces over characters that
+// were stored next to each other; every other change (typing over a
+// selection, a paste, a cut, Enter) is a step of its own, and letters typed
+// right after a paste or after typing over a selection join that step. The
+// caret after an undo or a redo is where QTextDocument puts it.
+//
+// QTextDocument decides by where each character lies in its buffer of all
+// characters ever inserted; that order is kept here too: the note's
+// characters first, then each insertion after the one before.
+class TextUndo {
+public:
+    // One change of the text: `removed` at `from` gave way to `added`.
+    struct Change {
+        qsizetype from = 0;
+        QString removed;
+        QString added;
+    };
+    // Makes a change on the text (for undo and redo).
+    using Apply =
+        std::function<void(qsizetype from, qsizetype removeLength, const QString &insert)>;
+
+    // A new text without history.
+    void reset(const QString &text);
+    // A change the user made; `single` for one typed text without a
+    // selection, or one Delete or Backspace without a selection, which
+    // QTextDocument records outside an edit block.
+    void record(const Change &change, bool single);
+
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < commands_.size(); }
+    // The caret afterwards, or nothing when there was nothing to undo or redo.
+    std::optional<qsizetype> undo(const Apply &apply);
+    std::optional<qsizetype> redo(const Apply &apply);
+
+private:
+    // Characters stored next to each other in the buffer.
+    struct Run {
+        qsizetype length;
+        qint64 stored;
+    };
+    enum class Kind { Inserted, Removed, BreakInserted, BreakRemoved };
+    struct Command {
+        Kind kind;
+        qsizetype position;
+        QString text;
+        QList<Run> runs; // where the text's characters are stored
+        bool inBlock;
+        bool blockEnd = false;
+        qint64 stored() const { return runs.isEmpty() ? 0 : runs.first().stored; }
+        bool contiguous() const;
+        bool tryMerge(const Command &next);
+    };
+
+    void append(Command command);
+    void recordRemoval(qsizetype from, const QString &removed, bool inBlock);
+    void recordInsertion(qsizetype from, const QString &added, bool inBlock);
+    QList<Run> takeRuns(qsizetype from, qsizetype length);
+    void putRuns(qsizetype at, const QList<Run> &runs);
+    bool continuesBlock(qsizetype index) const;
+    void perform(Command &command, const Apply &apply, qsizetype &editPosition,
+                 qsizetype &editLength);
+
+    QList<Run> runs_;       // of the whole text, in its order
+    qint64 nextStored_ = 0; // where the next insertion is stored
+    QList<Command> commands_;
+    qsizetype done_ = 0; // commands done; the rest can be redone
+};
