@@ -1,18 +1,18 @@
 #include "platform/data/field_search.h"
 
-
 #include <charconv>
 #include <thread>
 
 static_assert(2 * ValuePool::maxValues <= 0x8000, "pool numbers (two parts) below the bits' mark");
 
-FieldSearch::FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant)
-    : layout_(layout), field_(field), constant_(constant),
+FieldSearch::FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant,
+                         int limit)
+    : layout_(layout), field_(field), constant_(constant), limit_(limit),
       constantKey_(foldedBits | constant.bits()), pooledMatches_(layout.poolSize(field))
 {
     for (std::size_t number = 0; number < pooledMatches_.size(); ++number) {
         const PackedField value = layout.pooledValue(field, number);
-        pooledMatches_[number] = constant.matchesUtf8(value.text, value.size);
+        pooledMatches_[number] = constant.matchesUtf8(value.text, value.size, limit_);
     }
 }
 
@@ -31,7 +31,7 @@ std::uint16_t FieldSearch::keyOf(RecordRef record) const
         return std::uint16_t(value.pooled - 1);
     char decimal[24];
     const PackedField shown = text(value, decimal);
-    return foldedBits | FoldedText::bitsOfUtf8(shown.text, shown.size);
+    return foldedBits | FoldedText::bitsOfUtf8(shown.text, shown.size, limit_);
 }
 
 bool FieldSearch::matches(RecordRef record) const
@@ -39,7 +39,7 @@ bool FieldSearch::matches(RecordRef record) const
     const PackedField value = layout_.field(record, field_);
     char decimal[24];
     const PackedField shown = text(value, decimal);
-    return constant_.matchesUtf8(shown.text, shown.size);
+    return constant_.matchesUtf8(shown.text, shown.size, limit_);
 }
 
 void FieldSearch::matchIn(const RecordOrder &order, std::size_t first, std::size_t end,
@@ -67,9 +67,9 @@ std::vector<int> FieldSearch::matching(const RecordOrder &order, SearchThreads t
     constexpr int worthTwoThreads = 100'000; // records without keys
     const std::size_t blocks = order.blockCount();
     std::vector<int> result;
-    const bool two = threads == SearchThreads::Two ||
-                     (threads == SearchThreads::WhereWorthIt &&
-                      order.recordsWithoutKeys(field_) >= worthTwoThreads);
+    const bool two =
+        threads == SearchThreads::Two || (threads == SearchThreads::WhereWorthIt &&
+                                          order.recordsWithoutKeys(field_) >= worthTwoThreads);
     if (!two) {
         matchIn(order, 0, blocks, result);
         return result;
