@@ -177,7 +177,7 @@ LongTextEdit::LongTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 void LongTextEdit::setText(const QString &text)
 {
     window_.setText(text);
-    undo_.reset(text);
+    undo_.reset(text.size());
     detached_.reset();
     showWindow(placeWindow(0, false));
 }
@@ -720,18 +720,21 @@ void LongTextEdit::followDocument(int from, int removed, int added)
             detached_.reset();
         }
     }
-    const QString removedText = text().sliced(first, last - first);
     const QString addedText = documentText(from, added);
+    const TextUndo::Change change{first, text().sliced(first, last - first), addedText};
+    undo_.takeText(text());
     window_.replace(first, last, addedText);
-    if (window_.documentLength() != newLength) { // a change reported otherwise than made
-        const qsizetype start = window_.start();
-        const QString before = text().sliced(start, window_.end() - start);
-        const QString after = documentText(0, newLength);
-        window_.replace(start, window_.end(), after);
-        undo_.record({start, before, after}, false);
+    if (window_.documentLength() == newLength) {
+        undo_.record(change, singleEdit_ && !beyondWindow);
         return;
     }
-    undo_.record({first, removedText, addedText}, singleEdit_ && !beyondWindow);
+    // A change reported otherwise than made: the window takes the document.
+    window_.replace(change.from, change.from + addedText.size(), change.removed);
+    const qsizetype start = window_.start();
+    const TextUndo::Change whole{start, text().sliced(start, window_.end() - start),
+                                 documentText(0, newLength)};
+    undo_.record(whole, false);
+    window_.replace(start, window_.end(), whole.added);
 }
 
 QString LongTextEdit::documentText(int from, int length) const
@@ -792,6 +795,7 @@ void LongTextEdit::replaceSelection(const QString &with)
     const Selection chosen = selection();
     const qsizetype from = std::min(chosen.anchor, chosen.position);
     const qsizetype to = std::max(chosen.anchor, chosen.position);
+    undo_.takeText(text());
     undo_.record({from, text().sliced(from, to - from), with}, false);
     window_.replace(from, to, with);
     const qsizetype caret = from + with.size();

@@ -15,16 +15,10 @@ qsizetype breakLength(const QString &text, qsizetype at)
     return text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
 }
 
-qsizetype paragraphBreaks(const QString &text)
+qsizetype paragraphBreaks(QStringView text)
 {
-    qsizetype breaks = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (const qsizetype length = breakLength(text, at)) {
-            ++breaks;
-            at += length - 1;
-        }
-    }
-    return breaks;
+    return text.count(u'\n') + text.count(u'\r') + text.count(QChar::ParagraphSeparator) -
+           text.count(u"\r\n");
 }
 
 } // namespace
@@ -66,16 +60,22 @@ bool TextUndo::Command::tryMerge(const Command &next)
     return false;
 }
 
-void TextUndo::reset(const QString &text)
+void TextUndo::reset(qsizetype textLength)
+{
+    runs_.clear();
+    if (textLength > 0)
+        runs_.append({textLength, 1});
+    nextStored_.reset();
+    commands_.clear();
+    done_ = 0;
+}
+
+void TextUndo::takeText(const QString &text)
 {
     // The document's first paragraph break comes first, then the text,
     // then a break for each of its paragraphs after the first.
-    runs_ = {{text.size(), 1}};
-    if (text.isEmpty())
-        runs_.clear();
-    nextStored_ = 1 + text.size() + paragraphBreaks(text);
-    commands_.clear();
-    done_ = 0;
+    if (!nextStored_)
+        nextStored_ = 1 + text.size() + paragraphBreaks(text);
 }
 
 void TextUndo::record(const Change &change, bool single)
@@ -122,7 +122,8 @@ void TextUndo::recordRemoval(qsizetype from, const QString &removed, bool inBloc
 
 void TextUndo::recordInsertion(qsizetype from, const QString &added, bool inBlock)
 {
-    putRuns(from, {{added.size(), nextStored_}});
+    const qint64 stored = *nextStored_;
+    putRuns(from, {{added.size(), stored}});
     qsizetype at = 0;
     while (at < added.size()) {
         qsizetype length = breakLength(added, at);
@@ -134,11 +135,11 @@ void TextUndo::recordInsertion(qsizetype from, const QString &added, bool inBloc
         append({isBreak ? Kind::BreakInserted : Kind::Inserted,
                 from + at,
                 added.sliced(at, length),
-                {{length, nextStored_ + at}},
+                {{length, stored + at}},
                 inBlock});
         at += length;
     }
-    nextStored_ += added.size();
+    nextStored_ = stored + added.size();
 }
 
 // QTextDocument's rule: two commands outside edit blocks may merge, so may

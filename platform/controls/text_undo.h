@@ -29,8 +29,10 @@ public:
     using Apply =
         std::function<void(qsizetype from, qsizetype removeLength, const QString &insert)>;
 
-    // A new text without history.
-    void reset(const QString &text);
+    // A new text of this length without history.
+    void reset(qsizetype textLength);
+    // Before each change the user makes, the text as it is.
+    void takeText(const QString &text);
     // A change the user made; `single` for one typed text without a
     // selection, or one Delete or Backspace without a selection, which
     // QTextDocument records outside an edit block.
@@ -70,8 +72,10 @@ private:
     void perform(Command &command, const Apply &apply, qsizetype &editPosition,
                  qsizetype &editLength);
 
-    QList<Run> runs_;       // of the whole text, in its order
-    qint64 nextStored_ = 0; // where the next insertion is stored
+    QList<Run> runs_; // of the whole text, in its order
+    // Where the next insertion is stored: after the note's paragraph breaks,
+    // counted at its first change (a note of megabytes shows sooner).
+    std::optional<qint64> nextStored_;
     QList<Command> commands_;
     qsizetype done_ = 0; // commands done; the rest can be redone
 };
