@@ -494,6 +494,7 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
     {
         const QScopedValueRollback extending(extending_, selectsByKey(event));
         const QScopedValueRollback single(singleEdit_, editsOutsideBlock(event));
+        const QScopedValueRollback bounds(editBounds_, std::optional(selection()));
         QPlainTextEdit::keyPressEvent(event);
     }
     keepWindowAroundView();
@@ -539,9 +540,15 @@ void LongTextEdit::undoOrRedo(bool undo)
         else if (top > from)
             top = from;
     };
-    const std::optional<qsizetype> caret = undo ? undo_.undo(apply) : undo_.redo(apply);
+    std::optional<qsizetype> caret = undo ? undo_.undo(apply) : undo_.redo(apply);
     if (!caret)
         return;
+    if (*caret == TextUndo::endOfFirstParagraph) {
+        qsizetype at = 0;
+        while (at < text().size() && !breaksLine(text().at(at)))
+            ++at;
+        caret = at == text().size() ? at : at + (text().sliced(at).startsWith(u"\r\n") ? 2 : 1);
+    }
     detached_.reset();
     if (windowLeft) {
         showWindow(placeWindow(*caret, false));
@@ -635,6 +642,7 @@ void LongTextEdit::inputMethodEvent(QInputMethodEvent *event)
     const Selection kept = selection();
     if (!window_.contains(kept.position))
         showAround(kept.position, kept);
+    const QScopedValueRollback bounds(editBounds_, std::optional(kept));
     QPlainTextEdit::inputMethodEvent(event);
     keepWindowAroundView();
 }
@@ -720,21 +728,64 @@ void LongTextEdit::followDocument(int from, int removed, int added)
             detached_.reset();
         }
     }
-    const QString addedText = documentText(from, added);
-    const TextUndo::Change change{first, text().sliced(first, last - first), addedText};
+    const TextUndo::Change change =
+        madeChange({first, text().sliced(first, last - first), documentText(from, added)});
+    const QString &addedText = change.added;
+    first = change.from;
+    last = change.from + change.removed.size();
     undo_.takeText(text());
     window_.replace(first, last, addedText);
     if (window_.documentLength() == newLength) {
-        undo_.record(change, singleEdit_ && !beyondWindow);
+        undo_.record(change, singleEdit_ && !beyondWindow, pasting_);
         return;
     }
     // A change reported otherwise than made: the window takes the document.
-    window_.replace(change.from, change.from + addedText.size(), change.removed);
+    window_.replace(first, first + addedText.size(), change.removed);
     const qsizetype start = window_.start();
     const TextUndo::Change whole{start, text().sliced(start, window_.end() - start),
                                  documentText(0, newLength)};
     undo_.record(whole, false);
     window_.replace(start, window_.end(), whole.added);
+}
+
+// Qt may report a change over more than it changed (a paste reports its
+// whole paragraph). The characters it gave back as they were stay as they
+// are in the text (a CR LF pair, say, where the document has a paragraph
+// break); only those around what the user acted on (the selection or the
+// caret) are taken for unchanged, as the change starts and ends there.
+TextUndo::Change LongTextEdit::madeChange(TextUndo::Change reported) const
+{
+    if (!editBounds_ || reported.removed.isEmpty() || reported.added.isEmpty())
+        return reported;
+    const qsizetype acted = std::min(editBounds_->anchor, editBounds_->position);
+    const qsizetype actedEnd = std::max(editBounds_->anchor, editBounds_->position);
+    const QString &removed = reported.removed;
+    const QString &added = reported.added;
+    // Characters alike as the document holds them: any line break is a LF.
+    const auto unitAt = [](const QString &text, qsizetype at) {
+        return breaksLine(text.at(at)) ? QChar(u'\n') : text.at(at);
+    };
+    qsizetype same = 0;
+    qsizetype sameAdded = 0;
+    while (same < removed.size() && sameAdded < added.size() && reported.from + same < acted &&
+           unitAt(removed, same) == added.at(sameAdded)) {
+        const bool pair =
+            removed.at(same) == u'\r' && same + 1 < removed.size() && removed.at(same + 1) == u'\n';
+        same += pair ? 2 : 1;
+        ++sameAdded;
+    }
+    qsizetype end = removed.size();
+    qsizetype endAdded = added.size();
+    const qsizetype reportedEnd = reported.from + removed.size();
+    while (end > same && endAdded > sameAdded && reportedEnd - (removed.size() - end) > actedEnd &&
+           unitAt(removed, end - 1) == added.at(endAdded - 1)) {
+        const bool pair =
+            removed.at(end - 1) == u'\n' && end >= 2 + same && removed.at(end - 2) == u'\r';
+        end -= pair ? 2 : 1;
+        --endAdded;
+    }
+    return {reported.from + same, removed.sliced(same, end - same),
+            added.sliced(sameAdded, endAdded - sameAdded)};
 }
 
 QString LongTextEdit::documentText(int from, int length) const
@@ -761,6 +812,8 @@ void LongTextEdit::insertFromMimeData(const QMimeData *source)
     const bool editable = textInteractionFlags() & Qt::TextEditable;
     if (!editable || !source || !source->hasText() ||
         (!detached_ && source->text().size() <= windowSize)) {
+        const QScopedValueRollback bounds(editBounds_, std::optional(selection()));
+        const QScopedValueRollback pasting(pasting_, true);
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -796,7 +849,7 @@ void LongTextEdit::replaceSelection(const QString &with)
     const qsizetype from = std::min(chosen.anchor, chosen.position);
     const qsizetype to = std::max(chosen.anchor, chosen.position);
     undo_.takeText(text());
-    undo_.record({from, text().sliced(from, to - from), with}, false);
+    undo_.record({from, text().sliced(from, to - from), with}, false, true);
     window_.replace(from, to, with);
     const qsizetype caret = from + with.size();
     showWindow(placeWindow(caret, false));

@@ -90,6 +90,7 @@ private:
     void followCursor();
     void followDocument(int from, int removed, int added);
     QString documentText(int from, int length) const;
+    TextUndo::Change madeChange(TextUndo::Change reported) const;
     void replaceSelection(const QString &with);
 
     TextWindow window_;
@@ -98,6 +99,9 @@ private:
     bool rebuilding_ = false; // the document is being filled from the text
     bool adjusting_ = false;  // the caret is being set from the text
     bool checkQueued_ = false;
-    bool singleEdit_ = false; // the key changes the text outside an edit block
-    bool extending_ = false;  // a key or the mouse moves the caret keeping the anchor
+    std::optional<Selection> editBounds_; // what the user acts on, before the change
+    bool singleEdit_ = false;
+    bool pasting_ = false;   // a text from the clipboard or a drop goes in             // the key
+                             // changes the text outside an edit block
+    bool extending_ = false; // a key or the mouse moves the caret keeping the anchor
 };

@@ -78,13 +78,15 @@ void TextUndo::takeText(const QString &text)
         nextStored_ = 1 + text.size() + paragraphBreaks(text);
 }
 
-void TextUndo::record(const Change &change, bool single)
+void TextUndo::record(const Change &change, bool single, bool pasted)
 {
     if (done_ < commands_.size())
         commands_.resize(done_);
     const bool inBlock = !single;
     if (!change.removed.isEmpty())
         recordRemoval(change.from, change.removed, inBlock);
+    if (pasted && change.from == 0 && !change.added.isEmpty())
+        append({Kind::StartFormat, 0, QString(), {}, inBlock});
     if (!change.added.isEmpty())
         recordInsertion(change.from, change.added, inBlock);
     if (inBlock && done_ > 0 && commands_[done_ - 1].inBlock)
@@ -216,6 +218,9 @@ void TextUndo::perform(Command &command, const Apply &apply, qsizetype &editPosi
 {
     const qsizetype length = command.text.size();
     switch (command.kind) {
+    case Kind::StartFormat:
+        editPosition = -1;
+        break;
     case Kind::Inserted:
     case Kind::BreakInserted:
         apply(command.position, length, QString());
@@ -247,7 +252,7 @@ std::optional<qsizetype> TextUndo::undo(const Apply &apply)
         --done_;
         perform(commands_[done_], apply, editPosition, editLength);
     } while (continuesBlock(done_));
-    return editPosition + editLength;
+    return editPosition < 0 ? endOfFirstParagraph : editPosition + editLength;
 }
 
 std::optional<qsizetype> TextUndo::redo(const Apply &apply)

@@ -35,8 +35,15 @@ public:
     void takeText(const QString &text);
     // A change the user made; `single` for one typed text without a
     // selection, or one Delete or Backspace without a selection, which
-    // QTextDocument records outside an edit block.
-    void record(const Change &change, bool single);
+    // QTextDocument records outside an edit block. `pasted`: the change
+    // pastes or drops a text.
+    void record(const Change &change, bool single, bool pasted = false);
+
+    // The caret undo() gives where QTextDocument puts it at the end of the
+    // first paragraph (after its break) or of the text, when that comes
+    // first: after undoing a paste at the very start of the text, which
+    // also set the first paragraph's format.
+    static constexpr qsizetype endOfFirstParagraph = -1;
 
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < commands_.size(); }
@@ -50,7 +57,9 @@ private:
         qsizetype length;
         qint64 stored;
     };
-    enum class Kind { Inserted, Removed, BreakInserted, BreakRemoved };
+    // StartFormat: a paste at the start of the text sets the first
+    // paragraph's format, which changes no character.
+    enum class Kind { Inserted, Removed, BreakInserted, BreakRemoved, StartFormat };
     struct Command {
         Kind kind;
         qsizetype position;

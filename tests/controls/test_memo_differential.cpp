@@ -34,6 +34,7 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("sameView");
         struct Note {
             const char *name;
             QString text;
@@ -47,9 +48,11 @@ private slots:
             {"lines, many windows", noteWithLines(60000)},
         };
         for (const Note &note : notes) {
-            for (const quint32 seed : {1u, 2u, 3u}) {
-                QTest::addRow("%s, seed %u", note.name, seed) << note.text << seed << 250;
-            }
+            for (const quint32 seed : {1u, 2u, 3u})
+                QTest::addRow("%s, seed %u", note.name, seed) << note.text << seed << 250 << true;
+            for (quint32 seed = 4; seed <= 12; ++seed)
+                QTest::addRow("%s, seed %u, edits", note.name, seed)
+                    << note.text << seed << 400 << false;
         }
     }
 
@@ -58,6 +61,7 @@ private slots:
         QFETCH(QString, note);
         QFETCH(quint32, seed);
         QFETCH(int, steps);
+        QFETCH(bool, sameView);
         MemoTwin twin(note);
         QRandomGenerator random(seed);
         QStringList done;
@@ -69,6 +73,14 @@ private slots:
             const std::optional<QString> difference = twin.difference();
             if (!difference)
                 continue;
+            // Rows marked "edits" let the plain editor follow the memo's caret
+            // after a step that depends on the view, and check that every
+            // other step, and every change of the text, is the same.
+            if (!sameView && action.dependsOnView() &&
+                difference->startsWith(QLatin1String("selections"))) {
+                twin.takeMemoSelection();
+                continue;
+            }
             // Qt cuts a paragraph's height to whole pixels when it finds
             // how far the view may scroll, so at the end of a paragraph far
             // longer than the window the view may stop a line apart.

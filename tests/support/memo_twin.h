@@ -29,6 +29,14 @@ struct MemoAction {
     QString text; // typed or pasted
     QPoint at;    // clicked, in the viewport
 
+    // Where the caret goes depends on what the view shows: a click, the
+    // wheel, Page Up and Page Down.
+    bool dependsOnView() const
+    {
+        return kind == Click || kind == Wheel ||
+               (kind == Key && (key == Qt::Key_PageUp || key == Qt::Key_PageDown));
+    }
+
     QString describe() const
     {
         switch (kind) {
@@ -212,6 +220,18 @@ public:
                 .arg(cursor.anchor())
                 .arg(cursor.position());
         return std::nullopt;
+    }
+
+    // The plain editor takes the memo's selection, as if the user had put it
+    // there: after a step that depends on the view, the two go on from the
+    // same place.
+    void takeMemoSelection()
+    {
+        const LongTextEdit::Selection chosen = memo_->selection();
+        QTextCursor cursor(plain_->document());
+        cursor.setPosition(int(documentPosition(chosen.anchor)));
+        cursor.setPosition(int(documentPosition(chosen.position)), QTextCursor::KeepAnchor);
+        plain_->setTextCursor(cursor);
     }
 
     // The first character each view shows, to tell where they went apart.
