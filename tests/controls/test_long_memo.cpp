@@ -259,6 +259,24 @@ private slots:
         expected.insert(caret, u'x');
         VERIFY_SAME_TEXT(notes.stored(), expected);
     }
+
+    // A paste at the very start reports its whole paragraph as changed:
+    // the rest of the paragraph stays as it was, and undo takes back the
+    // paste alone.
+    void pasteAtTheStartKeepsItsParagraph()
+    {
+        const QString note = QStringLiteral("bir\r\niki\r\nüç");
+        Notes notes({note});
+        notes.table.edit();
+        QApplication::clipboard()->setText(QStringLiteral("sıfır "));
+        notes.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(notes.memo->text(), QStringLiteral("sıfır ") + note);
+        notes.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(notes.memo->text(), note);
+        notes.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        notes.table.post();
+        QCOMPARE(notes.stored(), QStringLiteral("sıfır ") + note);
+    }
 };
 
 QTEST_MAIN(TestLongMemo)
