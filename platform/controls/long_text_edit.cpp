@@ -491,6 +491,8 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
     if (!window_.holdsAll() && moveByKeyOverText(event))
         return;
     bringCaretIntoWindow(event);
+    if (entersEmptyParagraph(event))
+        undo_.recordParagraphFormat(selection().position);
     {
         const QScopedValueRollback extending(extending_, selectsByKey(event));
         const QScopedValueRollback single(singleEdit_, editsOutsideBlock(event));
@@ -540,26 +542,47 @@ void LongTextEdit::undoOrRedo(bool undo)
         else if (top > from)
             top = from;
     };
-    std::optional<qsizetype> caret = undo ? undo_.undo(apply) : undo_.redo(apply);
-    if (!caret)
+    const std::optional<TextUndo::Caret> step = undo ? undo_.undo(apply) : undo_.redo(apply);
+    if (!step)
         return;
-    if (*caret == TextUndo::endOfFirstParagraph) {
-        qsizetype at = 0;
-        while (at < text().size() && !breaksLine(text().at(at)))
-            ++at;
-        caret = at == text().size() ? at : at + (text().sliced(at).startsWith(u"\r\n") ? 2 : 1);
-    }
+    const qsizetype caret = step->afterParagraph ? afterParagraph(step->position) : step->position;
     detached_.reset();
     if (windowLeft) {
-        showWindow(placeWindow(*caret, false));
-        showSelection({*caret, *caret});
-        placeView(top, *caret);
+        showWindow(placeWindow(caret, false));
+        showSelection({caret, caret});
+        placeView(top, caret);
     } else {
-        showSelection({*caret, *caret});
+        showSelection({caret, caret});
     }
     ensureCursorVisible();
     keepWindowAroundView();
     emit textEdited();
+}
+
+// The end of the paragraph that starts at `start`, after its break.
+qsizetype LongTextEdit::afterParagraph(qsizetype start) const
+{
+    const QString &all = text();
+    qsizetype at = start;
+    while (at < all.size() && !breaksLine(all.at(at)))
+        ++at;
+    if (at == all.size())
+        return at;
+    return at + (all.at(at) == u'\r' && at + 1 < all.size() && all.at(at + 1) == u'\n' ? 2 : 1);
+}
+
+// Enter in an empty paragraph sets its format before it breaks the line.
+bool LongTextEdit::entersEmptyParagraph(const QKeyEvent *event) const
+{
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) ||
+        !(textInteractionFlags() & Qt::TextEditable))
+        return false;
+    const Selection chosen = selection();
+    if (chosen.anchor != chosen.position)
+        return false;
+    const QString &all = text();
+    const qsizetype at = chosen.position;
+    return (at == 0 || breaksLine(all.at(at - 1))) && (at == all.size() || breaksLine(all.at(at)));
 }
 
 qsizetype LongTextEdit::firstShown() const

@@ -87,6 +87,8 @@ private:
     void placeView(qsizetype top, qsizetype at);
     bool editsOutsideBlock(const QKeyEvent *event) const;
     void undoOrRedo(bool undo);
+    qsizetype afterParagraph(qsizetype start) const;
+    bool entersEmptyParagraph(const QKeyEvent *event) const;
     void followCursor();
     void followDocument(int from, int removed, int added);
     QString documentText(int from, int length) const;

@@ -86,7 +86,7 @@ void TextUndo::record(const Change &change, bool single, bool pasted)
     if (!change.removed.isEmpty())
         recordRemoval(change.from, change.removed, inBlock);
     if (pasted && change.from == 0 && !change.added.isEmpty())
-        append({Kind::StartFormat, 0, QString(), {}, inBlock});
+        append({Kind::ParagraphFormat, 0, QString(), {}, inBlock});
     if (!change.added.isEmpty())
         recordInsertion(change.from, change.added, inBlock);
     if (inBlock && done_ > 0 && commands_[done_ - 1].inBlock)
@@ -142,6 +142,14 @@ void TextUndo::recordInsertion(qsizetype from, const QString &added, bool inBloc
         at += length;
     }
     nextStored_ = stored + added.size();
+}
+
+void TextUndo::recordParagraphFormat(qsizetype position)
+{
+    if (done_ < commands_.size())
+        commands_.resize(done_);
+    append({Kind::ParagraphFormat, position, QString(), {}, true});
+    commands_[done_ - 1].blockEnd = true;
 }
 
 // QTextDocument's rule: two commands outside edit blocks may merge, so may
@@ -213,57 +221,62 @@ bool TextUndo::continuesBlock(qsizetype index) const
 }
 
 // Undoes or redoes one command, which then stands for the opposite.
-void TextUndo::perform(Command &command, const Apply &apply, qsizetype &editPosition,
-                       qsizetype &editLength)
+void TextUndo::perform(Command &command, const Apply &apply, Edit &edit)
 {
     const qsizetype length = command.text.size();
     switch (command.kind) {
-    case Kind::StartFormat:
-        editPosition = -1;
+    case Kind::ParagraphFormat:
+        edit.position = -1;
+        edit.formatted = command.position;
         break;
     case Kind::Inserted:
     case Kind::BreakInserted:
         apply(command.position, length, QString());
         takeRuns(command.position, length);
         command.kind = command.kind == Kind::Inserted ? Kind::Removed : Kind::BreakRemoved;
-        editPosition = command.position;
-        editLength = 0;
+        edit.position = command.position;
+        edit.length = 0;
         break;
     case Kind::Removed:
     case Kind::BreakRemoved:
         apply(command.position, 0, command.text);
         putRuns(command.position, command.runs);
         command.kind = command.kind == Kind::Removed ? Kind::Inserted : Kind::BreakInserted;
-        if (editPosition != command.position)
-            editLength = 0;
-        editPosition = command.position;
-        editLength += length;
+        if (edit.position != command.position)
+            edit.length = 0;
+        edit.position = command.position;
+        edit.length += length;
         break;
     }
 }
 
-std::optional<qsizetype> TextUndo::undo(const Apply &apply)
+TextUndo::Caret TextUndo::Edit::caret() const
+{
+    if (position < 0)
+        return {formatted, true};
+    return {position + length};
+}
+
+std::optional<TextUndo::Caret> TextUndo::undo(const Apply &apply)
 {
     if (done_ == 0)
         return std::nullopt;
-    qsizetype editPosition = -1;
-    qsizetype editLength = -1;
+    Edit edit;
     do {
         --done_;
-        perform(commands_[done_], apply, editPosition, editLength);
+        perform(commands_[done_], apply, edit);
     } while (continuesBlock(done_));
-    return editPosition < 0 ? endOfFirstParagraph : editPosition + editLength;
+    return edit.caret();
 }
 
-std::optional<qsizetype> TextUndo::redo(const Apply &apply)
+std::optional<TextUndo::Caret> TextUndo::redo(const Apply &apply)
 {
     if (done_ == commands_.size())
         return std::nullopt;
-    qsizetype editPosition = -1;
-    qsizetype editLength = -1;
+    Edit edit;
     do {
-        perform(commands_[done_], apply, editPosition, editLength);
+        perform(commands_[done_], apply, edit);
         ++done_;
     } while (continuesBlock(done_));
-    return editPosition + editLength;
+    return edit.caret();
 }

@@ -36,20 +36,27 @@ public:
     // A change the user made; `single` for one typed text without a
     // selection, or one Delete or Backspace without a selection, which
     // QTextDocument records outside an edit block. `pasted`: the change
-    // pastes or drops a text.
+    // pastes or drops a text (at the very start of the text, that also sets
+    // the first paragraph's format).
     void record(const Change &change, bool single, bool pasted = false);
+    // A step of its own that changes no character: the editor sets the
+    // format of the empty paragraph at `position` (Enter in an empty
+    // paragraph does so before it breaks the line).
+    void recordParagraphFormat(qsizetype position);
 
-    // The caret undo() gives where QTextDocument puts it at the end of the
-    // first paragraph (after its break) or of the text, when that comes
-    // first: after undoing a paste at the very start of the text, which
-    // also set the first paragraph's format.
-    static constexpr qsizetype endOfFirstParagraph = -1;
+    // Where the caret goes after an undo or redo: at `position`, or, after a
+    // step that only set a paragraph's format, at the end of the paragraph
+    // that starts there, after its break (or at the text's end).
+    struct Caret {
+        qsizetype position;
+        bool afterParagraph = false;
+    };
 
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < commands_.size(); }
     // The caret afterwards, or nothing when there was nothing to undo or redo.
-    std::optional<qsizetype> undo(const Apply &apply);
-    std::optional<qsizetype> redo(const Apply &apply);
+    std::optional<Caret> undo(const Apply &apply);
+    std::optional<Caret> redo(const Apply &apply);
 
 private:
     // Characters stored next to each other in the buffer.
@@ -57,9 +64,8 @@ private:
         qsizetype length;
         qint64 stored;
     };
-    // StartFormat: a paste at the start of the text sets the first
-    // paragraph's format, which changes no character.
-    enum class Kind { Inserted, Removed, BreakInserted, BreakRemoved, StartFormat };
+    // ParagraphFormat: a paragraph's format set, no character changed.
+    enum class Kind { Inserted, Removed, BreakInserted, BreakRemoved, ParagraphFormat };
     struct Command {
         Kind kind;
         qsizetype position;
@@ -78,8 +84,13 @@ private:
     QList<Run> takeRuns(qsizetype from, qsizetype length);
     void putRuns(qsizetype at, const QList<Run> &runs);
     bool continuesBlock(qsizetype index) const;
-    void perform(Command &command, const Apply &apply, qsizetype &editPosition,
-                 qsizetype &editLength);
+    struct Edit {
+        qsizetype position = -1;
+        qsizetype length = -1;
+        qsizetype formatted = 0; // the paragraph whose format was set
+        Caret caret() const;
+    };
+    void perform(Command &command, const Apply &apply, Edit &edit);
 
     QList<Run> runs_; // of the whole text, in its order
     // Where the next insertion is stored: after the note's paragraph breaks,
