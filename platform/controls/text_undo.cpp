@@ -15,10 +15,9 @@ qsizetype breakLength(const QString &text, qsizetype at)
     return text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
 }
 
-qsizetype paragraphBreaks(QStringView text)
+bool hasParagraphBreak(QStringView text)
 {
-    return text.count(u'\n') + text.count(u'\r') + text.count(QChar::ParagraphSeparator) -
-           text.count(u"\r\n");
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar::ParagraphSeparator);
 }
 
 } // namespace
@@ -73,9 +72,11 @@ void TextUndo::reset(qsizetype textLength)
 void TextUndo::takeText(const QString &text)
 {
     // The document's first paragraph break comes first, then the text,
-    // then a break for each of its paragraphs after the first.
+    // then a break for each of its paragraphs after the first: an insertion
+    // is stored right after the text's last character only where the text
+    // has no break (how far after, it does not tell).
     if (!nextStored_)
-        nextStored_ = 1 + text.size() + paragraphBreaks(text);
+        nextStored_ = 1 + text.size() + (hasParagraphBreak(text) ? 1 : 0);
 }
 
 void TextUndo::record(const Change &change, bool single, bool pasted)
