@@ -1,7 +1,9 @@
 #include "platform/controls/long_text_edit.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -712,6 +714,27 @@ void LongTextEdit::followCursor()
         return;
     }
     detached_.reset();
+}
+
+// Qt's own menu, its Undo, Redo and Select All acting on the whole text as
+// their keys do.
+void LongTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    const bool editable = textInteractionFlags() & Qt::TextEditable;
+    const auto rewire = [&](const char *name, bool enabled, auto action) {
+        QAction *item = menu->findChild<QAction *>(QLatin1String(name));
+        if (!item)
+            return;
+        item->disconnect();
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, this, action);
+    };
+    rewire("edit-undo", editable && undo_.canUndo(), [this] { undoOrRedo(true); });
+    rewire("edit-redo", editable && undo_.canRedo(), [this] { undoOrRedo(false); });
+    rewire("select-all", !text().isEmpty(), [this] { selectWholeText(); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void LongTextEdit::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,8 @@
 #include "tests/support/temp_workdir.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -178,6 +180,34 @@ private slots:
         QString expected = note;
         expected.insert(at, u'k');
         VERIFY_SAME_TEXT(notes.stored(), expected);
+    }
+
+    // The editor's own menu undoes, redoes and selects on the whole note.
+    void contextMenuActsOnTheWholeNote()
+    {
+        const QString note = longNote(100000, true);
+        Notes notes({note});
+        notes.table.edit();
+        notes.key(Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(notes.memo, "son");
+        const auto choose = [&](const char *name) {
+            QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                   notes.memo->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(notes.memo->viewport(), &open);
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+            QVERIFY(action && action->isEnabled());
+            action->trigger();
+            menu->close();
+        };
+        choose("edit-undo");
+        VERIFY_SAME_TEXT(notes.memo->text(), note);
+        choose("edit-redo");
+        VERIFY_SAME_TEXT(notes.memo->text(), note + QStringLiteral("son"));
+        choose("select-all");
+        QCOMPARE(notes.memo->selection().anchor, 0);
+        QCOMPARE(notes.memo->selection().position, note.size() + 3);
     }
 
     void pastingALongText()
