@@ -15,11 +15,14 @@
 // only a window of a few thousand characters around the view, moved along as
 // the view scrolls or the caret goes further. A text that fits in one window
 // is held whole, exactly as QPlainTextEdit holds it. A window starts where a
-// line started on the screen, so lines break where they broke before.
+// line of the whole paragraph starts on the screen, so lines break where
+// a QPlainTextEdit holding the whole text breaks them.
 //
 // text() is the whole text; toPlainText() gives only the window. The
-// selection, copying, cutting, pasting and typing over a selection act on the
-// whole text, also where it reaches beyond the window.
+// selection, word moves, Select All, copying, cutting, pasting, typing over
+// a selection, undo and redo act on the whole text, also where it reaches
+// beyond the window, as a QPlainTextEdit holding it does (the history is
+// kept on the whole text, grouped as QTextDocument groups its own).
 class LongTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
