@@ -1,12 +1,13 @@
 // The note editor with very long notes: moving to a contact whose note is
 // 1, 10 or 50 MiB, one word of digits or words with blanks, until it is
 // painted; paging through such a note; and typing into it and storing it
-// back.
+// back. Beside it, a plain QPlainTextEdit showing such a note whole.
 
 #include "tests/support/note_table.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +89,32 @@ void typeIntoLongNoteAndPost(benchmark::State &state)
     }
 }
 
+// For comparison: a plain QPlainTextEdit of the memo's size given the whole
+// note, until painted. A note in lines of twelve words (lines:1), or words
+// with blanks in one paragraph (lines:0); a note of one word is left out, as
+// Qt lays out such a paragraph in time that grows with the square of its
+// length (100,000 letters: 1.6 s).
+void showInPlainEditor(benchmark::State &state)
+{
+    const bool lines = state.range(1) != 0;
+    QString note = longNote(state.range(0) * mebibyte, true);
+    for (qsizetype at = 0, words = 0; lines && at < note.size(); ++at) {
+        if (note.at(at) == u' ' && ++words % 12 == 0)
+            note[at] = u'\n';
+    }
+    QWidget window;
+    auto *plain = new QPlainTextEdit(&window);
+    plain->setGeometry(120, 312, 177, 81);
+    plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        plain->setPlainText(note);
+        plain->viewport()->repaint();
+    }
+}
+
 void noteSizes(benchmark::internal::Benchmark *bench)
 {
     bench->ArgNames({"MiB", "blanks"});
@@ -103,6 +130,10 @@ BENCHMARK(moveToLongNote)->Apply(noteSizes);
 BENCHMARK(pageThroughLongNote)->Apply(noteSizes);
 BENCHMARK(typeInLongNote)->Apply(noteSizes);
 BENCHMARK(typeIntoLongNoteAndPost)->Apply(noteSizes);
+BENCHMARK(showInPlainEditor)
+    ->ArgNames({"MiB", "lines"})
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -19,6 +19,7 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   # --- Run endings and second starts on real desktops (app/, tests/app) ---
   # libxcb1-dev: a second start's request to raise the open window on X11.
+  # Also the about box's and the help window's title-bar hints (platform/controls).
   libxcb1-dev
   # Test-only: qt6-wayland and weston, the Wayland plugin under a real
   # compositor (weston's x11 backend inside Xvfb); openbox, xdotool and

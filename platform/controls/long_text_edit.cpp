@@ -1,7 +1,9 @@
 #include "platform/controls/long_text_edit.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -22,6 +24,10 @@ constexpr qsizetype windowSize = 4096;
 // letters (about 520 in the address memo), so Page Up and Page Down never
 // reach an edge.
 constexpr int margin = int(windowSize / 4);
+// Lines are found this far into a paragraph, in pieces of this many
+// characters (a piece of one word takes Qt about 1 ms).
+constexpr qsizetype chainReach = 256 * 1024;
+constexpr qsizetype chainPiece = 1024;
 // A window grown past this by typing or pasting is placed anew.
 constexpr int largestWindow = int(2 * windowSize);
 
@@ -72,6 +78,81 @@ qsizetype characterStart(const QString &text, qsizetype position)
     return previous < 0 ? position : from + previous;
 }
 
+// Word moves as QTextCursor makes them: over a run of word characters or of
+// separators, then over the blanks after it, within the line; at the line's
+// end or start onto the next or previous line.
+bool atWordSeparator(QChar c)
+{
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+bool isParagraphBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+bool isBlankInLine(QChar c)
+{
+    return c.isSpace() && !isParagraphBreak(c);
+}
+
+bool isWordCharacter(QChar c)
+{
+    return !c.isSpace() && !atWordSeparator(c);
+}
+
+qsizetype nextWordStart(const QString &text, qsizetype at)
+{
+    if (at >= text.size())
+        return text.size();
+    if (isParagraphBreak(text.at(at)))
+        return at +
+               (text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1);
+    if (atWordSeparator(text.at(at))) {
+        while (at < text.size() && atWordSeparator(text.at(at)))
+            ++at;
+    } else {
+        while (at < text.size() && isWordCharacter(text.at(at)))
+            ++at;
+    }
+    while (at < text.size() && isBlankInLine(text.at(at)))
+        ++at;
+    return at;
+}
+
+qsizetype previousWordStart(const QString &text, qsizetype at)
+{
+    if (at <= 0)
+        return 0;
+    if (isParagraphBreak(text.at(at - 1)))
+        return at - (text.at(at - 1) == u'\n' && at >= 2 && text.at(at - 2) == u'\r' ? 2 : 1);
+    while (at > 0 && isBlankInLine(text.at(at - 1)))
+        --at;
+    if (at > 0 && atWordSeparator(text.at(at - 1))) {
+        while (at > 0 && atWordSeparator(text.at(at - 1)))
+            --at;
+    } else {
+        while (at > 0 && isWordCharacter(text.at(at - 1)))
+            --at;
+    }
+    return at;
+}
+
+// Keys that move the caret and keep the selection's other end.
+bool selectsByKey(const QKeyEvent *event)
+{
+    static const QKeySequence::StandardKey selecting[] = {
+        QKeySequence::SelectNextChar,        QKeySequence::SelectPreviousChar,
+        QKeySequence::SelectNextWord,        QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectNextLine,        QKeySequence::SelectPreviousLine,
+        QKeySequence::SelectNextPage,        QKeySequence::SelectPreviousPage,
+        QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock,    QKeySequence::SelectEndOfBlock,
+        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+    return std::any_of(std::begin(selecting), std::end(selecting),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -82,6 +163,8 @@ bool isModifierKey(int key)
 
 LongTextEdit::LongTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // The document holds a window only; the history is kept on the whole text.
+    document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &LongTextEdit::followDocument);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LongTextEdit::followCursor);
     connect(this, &QPlainTextEdit::selectionChanged, this, &LongTextEdit::followCursor);
@@ -96,6 +179,7 @@ LongTextEdit::LongTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 void LongTextEdit::setText(const QString &text)
 {
     window_.setText(text);
+    undo_.reset(text.size());
     detached_.reset();
     showWindow(placeWindow(0, false));
 }
@@ -152,10 +236,77 @@ qsizetype LongTextEdit::lineStartNear(qsizetype position, bool layoutCurrent)
         if (candidate && *candidate >= from && (!found || *candidate > *found))
             found = candidate;
     }
+    if (!found)
+        found = chainedLineStart(position);
     const qsizetype start = characterStart(
         all, found.value_or(placeAfter(all, from, position, isBlank).value_or(position)));
     window_.rememberLineStart(start);
     return start;
+}
+
+// The start of the screen line through `position` as the whole paragraph
+// lays out: its lines are laid out in pieces from a place known to start a
+// line (the paragraph's start or a line start found before), each piece
+// giving the lines that do not depend on the text after it. Lines break
+// from their start on, so the pieces break them exactly as the paragraph
+// does. Too far from such a place (a jump deep into a paragraph of
+// megabytes), nothing is found.
+std::optional<qsizetype> LongTextEdit::chainedLineStart(qsizetype position)
+{
+    const QString &all = text();
+    const qsizetype from = std::max(qsizetype(0), position - chainReach);
+    std::optional<qsizetype> base = from == 0 ? std::optional<qsizetype>(0) : std::nullopt;
+    for (const std::optional<qsizetype> &candidate :
+         {placeAfter(all, from, position, breaksLine), window_.lineStartWithin(from, position)}) {
+        if (candidate && (!base || *candidate > *base))
+            base = candidate;
+    }
+    if (!base)
+        return std::nullopt;
+
+    // A paragraph of a document like this one's, laid out as its layout
+    // lays out a paragraph at the viewport's width.
+    QTextDocument pieces;
+    pieces.setDocumentLayout(new QPlainTextDocumentLayout(&pieces));
+    pieces.setDefaultFont(document()->defaultFont());
+    pieces.setDefaultTextOption(document()->defaultTextOption());
+    const qreal lineWidth = viewport()->width() - 2 * document()->documentMargin();
+
+    qsizetype start = *base;
+    for (;;) {
+        const qsizetype pieceEnd = std::min(start + chainPiece, all.size());
+        const qsizetype firstBreak = [&] {
+            for (qsizetype at = start; at < pieceEnd; ++at) {
+                if (breaksLine(all.at(at)))
+                    return at;
+            }
+            return pieceEnd;
+        }();
+        const bool paragraphEnds = firstBreak < pieceEnd || pieceEnd == all.size();
+        pieces.setPlainText(all.sliced(start, firstBreak - start));
+        QTextLayout *lines = pieces.firstBlock().layout();
+        lines->setTextOption(pieces.defaultTextOption());
+        lines->beginLayout();
+        for (QTextLine line = lines->createLine(); line.isValid(); line = lines->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+        }
+        lines->endLayout();
+        // Without the paragraph's end, the last line is cut and the one
+        // before it may have broken otherwise; their starts still hold.
+        const int exact = paragraphEnds ? lines->lineCount() : lines->lineCount() - 1;
+        qsizetype last = start;
+        for (int line = 0; line < exact; ++line) {
+            const qsizetype lineStart = start + lines->lineAt(line).textStart();
+            if (lineStart > position)
+                return last;
+            last = lineStart;
+        }
+        if (paragraphEnds || last == start)
+            return last;
+        window_.rememberLineStart(last);
+        start = last;
+    }
 }
 
 // Where the screen line through `position` starts, if the present window has
@@ -285,20 +436,230 @@ void LongTextEdit::bringCaretIntoWindow(const QKeyEvent *event)
     const Selection kept = selection();
     if (event->matches(QKeySequence::MoveToStartOfDocument) ||
         event->matches(QKeySequence::SelectStartOfDocument))
-        showAround(0, kept);
+        bringIntoWindowKeepingView(kept, 0);
     else if (event->matches(QKeySequence::MoveToEndOfDocument) ||
              event->matches(QKeySequence::SelectEndOfDocument))
-        showAround(text().size(), kept);
-    else if (!window_.contains(kept.position) && !isModifierKey(event->key()) &&
-             !event->matches(QKeySequence::Copy))
-        showAround(kept.position, kept);
+        bringIntoWindowKeepingView(kept, text().size());
+    else if ((!window_.contains(kept.position) || nearCutEdge(kept.position)) &&
+             !isModifierKey(event->key()) && !event->matches(QKeySequence::Copy))
+        bringIntoWindowKeepingView(kept);
+}
+
+// Places the window around `focus` (the caret when not given) with the
+// selection shown, and the view where the editor holding the whole text
+// would have it before it brings the caret into sight: where it was when
+// that part is in the new window; otherwise above a caret that was below
+// the view, or below one that was above it.
+void LongTextEdit::bringIntoWindowKeepingView(Selection selection, std::optional<qsizetype> focus)
+{
+    const qsizetype top = firstShown();
+    const qsizetype at = focus.value_or(selection.position);
+    const std::pair<qsizetype, qsizetype> range = placeWindow(at, true);
+    if (range != std::pair(window_.start(), window_.end()))
+        moveWindow(range);
+    showSelection(selection);
+    placeView(top, at);
+}
+
+// The view at `top` when the window holds it; otherwise below `at` when that
+// lies above `top`, else above it.
+void LongTextEdit::placeView(qsizetype top, qsizetype at)
+{
+    if (window_.contains(top) && !nearCutEdge(top)) {
+        scrollToTop(top);
+        return;
+    }
+    const QScopedValueRollback rebuilding(rebuilding_, true); // no window check meanwhile
+    if (at < top)
+        scrollToTop(std::min(window_.end(), at + margin / 4));
+    else
+        verticalScrollBar()->setValue(0);
 }
 
 void LongTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectWholeText();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (!(textInteractionFlags() & Qt::TextEditable)) {
+            event->ignore();
+            return;
+        }
+        undoOrRedo(event->matches(QKeySequence::Undo));
+        return;
+    }
+    if (!window_.holdsAll() && moveByKeyOverText(event))
+        return;
     bringCaretIntoWindow(event);
-    QPlainTextEdit::keyPressEvent(event);
+    if (entersEmptyParagraph(event))
+        undo_.recordParagraphFormat(selection().position);
+    {
+        const QScopedValueRollback extending(extending_, selectsByKey(event));
+        const QScopedValueRollback single(singleEdit_, editsOutsideBlock(event));
+        const QScopedValueRollback bounds(editBounds_, std::optional(selection()));
+        QPlainTextEdit::keyPressEvent(event);
+    }
     keepWindowAroundView();
+}
+
+// Typing without a selection, and Delete or Backspace without one, change
+// the document outside an edit block (their history steps may merge).
+bool LongTextEdit::editsOutsideBlock(const QKeyEvent *event) const
+{
+    const Selection chosen = selection();
+    if (chosen.anchor != chosen.position)
+        return false;
+    if (event->matches(QKeySequence::Delete))
+        return true;
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier))
+        return true;
+    const QString typed = event->text();
+    return !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t') &&
+           !(event->modifiers() & Qt::ControlModifier);
+}
+
+// Undo or redo on the whole text; the caret goes where the editor puts it,
+// the view stays or follows it as after any key.
+void LongTextEdit::undoOrRedo(bool undo)
+{
+    qsizetype top = firstShown();
+    bool windowLeft = false; // a change reached beyond the window
+    const TextUndo::Apply apply = [&](qsizetype from, qsizetype removeLength,
+                                      const QString &insert) {
+        const qsizetype to = from + removeLength;
+        if (windowLeft || !window_.contains(from) || !window_.contains(to)) {
+            windowLeft = true;
+        } else { // the document changes alike, and its view stays as the editor keeps it
+            QTextCursor cursor(document());
+            cursor.setPosition(window_.toDocument(from));
+            cursor.setPosition(window_.toDocument(to), QTextCursor::KeepAnchor);
+            const QScopedValueRollback rebuilding(rebuilding_, true);
+            cursor.insertText(insert);
+        }
+        window_.replace(from, to, insert);
+        if (top >= to)
+            top += insert.size() - removeLength;
+        else if (top > from)
+            top = from;
+    };
+    const std::optional<TextUndo::Caret> step = undo ? undo_.undo(apply) : undo_.redo(apply);
+    if (!step)
+        return;
+    const qsizetype caret = step->afterParagraph ? afterParagraph(step->position) : step->position;
+    detached_.reset();
+    if (windowLeft) {
+        showWindow(placeWindow(caret, false));
+        showSelection({caret, caret});
+        placeView(top, caret);
+    } else {
+        showSelection({caret, caret});
+    }
+    ensureCursorVisible();
+    keepWindowAroundView();
+    emit textEdited();
+}
+
+// The end of the paragraph that starts at `start`, after its break.
+qsizetype LongTextEdit::afterParagraph(qsizetype start) const
+{
+    const QString &all = text();
+    qsizetype at = start;
+    while (at < all.size() && !breaksLine(all.at(at)))
+        ++at;
+    if (at == all.size())
+        return at;
+    return at + (all.at(at) == u'\r' && at + 1 < all.size() && all.at(at + 1) == u'\n' ? 2 : 1);
+}
+
+// Enter in an empty paragraph sets its format before it breaks the line.
+bool LongTextEdit::entersEmptyParagraph(const QKeyEvent *event) const
+{
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) ||
+        !(textInteractionFlags() & Qt::TextEditable))
+        return false;
+    const Selection chosen = selection();
+    if (chosen.anchor != chosen.position)
+        return false;
+    const QString &all = text();
+    const qsizetype at = chosen.position;
+    return (at == 0 || breaksLine(all.at(at - 1))) && (at == all.size() || breaksLine(all.at(at)));
+}
+
+qsizetype LongTextEdit::firstShown() const
+{
+    return window_.toText(cursorForPosition(QPoint(0, fontMetrics().height() / 2)).position());
+}
+
+// The moves whose end may lie beyond the window: from a word to the next
+// (a word may be longer than the window), and Left or Right ending a
+// selection whose other end lies beyond it. They are made on the whole text.
+bool LongTextEdit::moveByKeyOverText(const QKeyEvent *event)
+{
+    const Selection kept = selection();
+    const bool selecting = event->matches(QKeySequence::SelectNextWord) ||
+                           event->matches(QKeySequence::SelectPreviousWord);
+    if (selecting || event->matches(QKeySequence::MoveToNextWord) ||
+        event->matches(QKeySequence::MoveToPreviousWord)) {
+        const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
+                             event->matches(QKeySequence::SelectNextWord);
+        const qsizetype to = forward ? nextWordStart(text(), kept.position)
+                                     : previousWordStart(text(), kept.position);
+        jumpTo({selecting ? kept.anchor : to, to});
+        return true;
+    }
+    if (kept.anchor == kept.position || !detached_)
+        return false;
+    if (event->matches(QKeySequence::MoveToNextChar)) {
+        const qsizetype to = std::max(kept.anchor, kept.position);
+        jumpTo({to, to});
+        return true;
+    }
+    if (event->matches(QKeySequence::MoveToPreviousChar)) {
+        const qsizetype to = std::min(kept.anchor, kept.position);
+        jumpTo({to, to});
+        return true;
+    }
+    return false;
+}
+
+// A new selection, its caret anywhere in the text, and the view brought to
+// the caret as the editor brings it after a key.
+void LongTextEdit::jumpTo(Selection selection)
+{
+    if (!window_.contains(selection.position) || nearCutEdge(selection.position))
+        bringIntoWindowKeepingView(selection);
+    else
+        showSelection(selection);
+    ensureCursorVisible();
+    keepWindowAroundView();
+}
+
+// Select All: the view stays where it is.
+void LongTextEdit::selectWholeText()
+{
+    if (window_.holdsAll()) {
+        selectAll();
+        return;
+    }
+    const int last = window_.documentLength();
+    QTextCursor cursor(document());
+    cursor.setPosition(0);
+    cursor.setPosition(last, QTextCursor::KeepAnchor);
+    {
+        const QScopedValueRollback adjusting(adjusting_, true);
+        const int top = verticalScrollBar()->value();
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(top);
+    }
+    detached_ = Detached{{0, text().size()}, 0, last};
+}
+
+bool LongTextEdit::nearCutEdge(qsizetype position) const
+{
+    return (window_.start() > 0 && position - window_.start() < margin / 2) ||
+           (window_.end() < text().size() && window_.end() - position < margin / 2);
 }
 
 void LongTextEdit::inputMethodEvent(QInputMethodEvent *event)
@@ -306,6 +667,7 @@ void LongTextEdit::inputMethodEvent(QInputMethodEvent *event)
     const Selection kept = selection();
     if (!window_.contains(kept.position))
         showAround(kept.position, kept);
+    const QScopedValueRollback bounds(editBounds_, std::optional(kept));
     QPlainTextEdit::inputMethodEvent(event);
     keepWindowAroundView();
 }
@@ -332,13 +694,17 @@ void LongTextEdit::changeEvent(QEvent *event)
 }
 
 // The caret or selection changed in the document. A selection with an end
-// beyond the window keeps that end while the user moves the other one.
+// beyond the window keeps that end while the user extends it with Shift or
+// the mouse; any other change of the caret ends it.
 void LongTextEdit::followCursor()
 {
     if (adjusting_ || rebuilding_)
         return;
     const QTextCursor cursor = textCursor();
-    if (detached_ && cursor.anchor() == detached_->shownAnchor) {
+    if (detached_ && cursor.anchor() == detached_->shownAnchor &&
+        cursor.position() == detached_->shownPosition)
+        return; // told again, nothing changed
+    if (detached_ && extending_ && cursor.anchor() == detached_->shownAnchor) {
         if (cursor.position() != detached_->shownPosition) {
             detached_->whole.position = window_.toText(cursor.position());
             detached_->shownPosition = cursor.position();
@@ -348,11 +714,39 @@ void LongTextEdit::followCursor()
         return;
     }
     detached_.reset();
-    // The window's ends lie beyond the view's margins, so all of the window
-    // selected comes from Select All: it stands for all of the text.
-    const int last = window_.documentLength();
-    if (!window_.holdsAll() && cursor.anchor() == 0 && cursor.position() == last)
-        detached_ = Detached{{0, text().size()}, 0, last};
+}
+
+// Qt's own menu, its Undo, Redo and Select All acting on the whole text as
+// their keys do.
+void LongTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    const bool editable = textInteractionFlags() & Qt::TextEditable;
+    const auto rewire = [&](const char *name, bool enabled, auto action) {
+        QAction *item = menu->findChild<QAction *>(QLatin1String(name));
+        if (!item)
+            return;
+        item->disconnect();
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, this, action);
+    };
+    rewire("edit-undo", editable && undo_.canUndo(), [this] { undoOrRedo(true); });
+    rewire("edit-redo", editable && undo_.canRedo(), [this] { undoOrRedo(false); });
+    rewire("select-all", !text().isEmpty(), [this] { selectWholeText(); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void LongTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    const QScopedValueRollback extending(extending_, bool(event->modifiers() & Qt::ShiftModifier));
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void LongTextEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    const QScopedValueRollback extending(extending_, bool(event->buttons() & Qt::LeftButton));
+    QPlainTextEdit::mouseMoveEvent(event);
 }
 
 // The document changed (the user typed, cut, pasted or undid): the text
@@ -380,11 +774,64 @@ void LongTextEdit::followDocument(int from, int removed, int added)
             detached_.reset();
         }
     }
-    window_.replace(first, last, documentText(from, added));
-    if (window_.documentLength() != newLength) // a change reported otherwise than made
-        window_.replace(window_.start(), window_.end(), documentText(0, newLength));
-    if (beyondWindow) // undoing it would bring back only the window's part
-        document()->clearUndoRedoStacks();
+    const TextUndo::Change change =
+        madeChange({first, text().sliced(first, last - first), documentText(from, added)});
+    const QString &addedText = change.added;
+    first = change.from;
+    last = change.from + change.removed.size();
+    undo_.takeText(text());
+    window_.replace(first, last, addedText);
+    if (window_.documentLength() == newLength) {
+        undo_.record(change, singleEdit_ && !beyondWindow, pasting_);
+        return;
+    }
+    // A change reported otherwise than made: the window takes the document.
+    window_.replace(first, first + addedText.size(), change.removed);
+    const qsizetype start = window_.start();
+    const TextUndo::Change whole{start, text().sliced(start, window_.end() - start),
+                                 documentText(0, newLength)};
+    undo_.record(whole, false);
+    window_.replace(start, window_.end(), whole.added);
+}
+
+// Qt may report a change over more than it changed (a paste reports its
+// whole paragraph). The characters it gave back as they were stay as they
+// are in the text (a CR LF pair, say, where the document has a paragraph
+// break); only those around what the user acted on (the selection or the
+// caret) are taken for unchanged, as the change starts and ends there.
+TextUndo::Change LongTextEdit::madeChange(TextUndo::Change reported) const
+{
+    if (!editBounds_ || reported.removed.isEmpty() || reported.added.isEmpty())
+        return reported;
+    const qsizetype acted = std::min(editBounds_->anchor, editBounds_->position);
+    const qsizetype actedEnd = std::max(editBounds_->anchor, editBounds_->position);
+    const QString &removed = reported.removed;
+    const QString &added = reported.added;
+    // Characters alike as the document holds them: any line break is a LF.
+    const auto unitAt = [](const QString &text, qsizetype at) {
+        return breaksLine(text.at(at)) ? QChar(u'\n') : text.at(at);
+    };
+    qsizetype same = 0;
+    qsizetype sameAdded = 0;
+    while (same < removed.size() && sameAdded < added.size() && reported.from + same < acted &&
+           unitAt(removed, same) == added.at(sameAdded)) {
+        const bool pair =
+            removed.at(same) == u'\r' && same + 1 < removed.size() && removed.at(same + 1) == u'\n';
+        same += pair ? 2 : 1;
+        ++sameAdded;
+    }
+    qsizetype end = removed.size();
+    qsizetype endAdded = added.size();
+    const qsizetype reportedEnd = reported.from + removed.size();
+    while (end > same && endAdded > sameAdded && reportedEnd - (removed.size() - end) > actedEnd &&
+           unitAt(removed, end - 1) == added.at(endAdded - 1)) {
+        const bool pair =
+            removed.at(end - 1) == u'\n' && end >= 2 + same && removed.at(end - 2) == u'\r';
+        end -= pair ? 2 : 1;
+        --endAdded;
+    }
+    return {reported.from + same, removed.sliced(same, end - same),
+            added.sliced(sameAdded, endAdded - sameAdded)};
 }
 
 QString LongTextEdit::documentText(int from, int length) const
@@ -411,6 +858,8 @@ void LongTextEdit::insertFromMimeData(const QMimeData *source)
     const bool editable = textInteractionFlags() & Qt::TextEditable;
     if (!editable || !source || !source->hasText() ||
         (!detached_ && source->text().size() <= windowSize)) {
+        const QScopedValueRollback bounds(editBounds_, std::optional(selection()));
+        const QScopedValueRollback pasting(pasting_, true);
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -444,7 +893,10 @@ void LongTextEdit::replaceSelection(const QString &with)
 {
     const Selection chosen = selection();
     const qsizetype from = std::min(chosen.anchor, chosen.position);
-    window_.replace(from, std::max(chosen.anchor, chosen.position), with);
+    const qsizetype to = std::max(chosen.anchor, chosen.position);
+    undo_.takeText(text());
+    undo_.record({from, text().sliced(from, to - from), with}, false, true);
+    window_.replace(from, to, with);
     const qsizetype caret = from + with.size();
     showWindow(placeWindow(caret, false));
     showSelection({caret, caret});

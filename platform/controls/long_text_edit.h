@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controls/text_undo.h"
 #include "platform/controls/text_window.h"
 
 #include <QPlainTextEdit>
@@ -14,11 +15,14 @@
 // only a window of a few thousand characters around the view, moved along as
 // the view scrolls or the caret goes further. A text that fits in one window
 // is held whole, exactly as QPlainTextEdit holds it. A window starts where a
-// line started on the screen, so lines break where they broke before.
+// line of the whole paragraph starts on the screen, so lines break where
+// a QPlainTextEdit holding the whole text breaks them.
 //
 // text() is the whole text; toPlainText() gives only the window. The
-// selection, copying, cutting, pasting and typing over a selection act on the
-// whole text, also where it reaches beyond the window.
+// selection, word moves, Select All, copying, cutting, pasting, typing over
+// a selection, undo and redo act on the whole text, also where it reaches
+// beyond the window, as a QPlainTextEdit holding it does (the history is
+// kept on the whole text, grouped as QTextDocument groups its own).
 class LongTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -35,6 +39,8 @@ public:
     const QString &text() const { return window_.text(); }
     Selection selection() const;
     void setSelection(Selection selection); // the view follows the caret
+    // The position in the text of the first character the view shows.
+    qsizetype firstShown() const;
 
 signals:
     // The user changed the text (not setText).
@@ -49,6 +55,9 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // A selection with an end beyond the window: the document shows it cut
@@ -64,6 +73,7 @@ private:
     std::pair<qsizetype, qsizetype> placeWindow(qsizetype focus, bool layoutCurrent);
     qsizetype lineStartNear(qsizetype position, bool layoutCurrent);
     std::optional<qsizetype> laidOutLineStart(qsizetype position);
+    std::optional<qsizetype> chainedLineStart(qsizetype position);
     void showWindow(std::pair<qsizetype, qsizetype> range);
     void moveWindow(std::pair<qsizetype, qsizetype> range);
     void showAround(qsizetype focus, Selection selection);
@@ -72,14 +82,32 @@ private:
     void keepWindowAroundView();
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
+    void bringIntoWindowKeepingView(Selection selection,
+                                    std::optional<qsizetype> focus = std::nullopt);
+    bool moveByKeyOverText(const QKeyEvent *event);
+    void jumpTo(Selection selection);
+    void selectWholeText();
+    bool nearCutEdge(qsizetype position) const;
+    void placeView(qsizetype top, qsizetype at);
+    bool editsOutsideBlock(const QKeyEvent *event) const;
+    void undoOrRedo(bool undo);
+    qsizetype afterParagraph(qsizetype start) const;
+    bool entersEmptyParagraph(const QKeyEvent *event) const;
     void followCursor();
     void followDocument(int from, int removed, int added);
     QString documentText(int from, int length) const;
+    TextUndo::Change madeChange(TextUndo::Change reported) const;
     void replaceSelection(const QString &with);
 
     TextWindow window_;
+    TextUndo undo_;
     std::optional<Detached> detached_;
     bool rebuilding_ = false; // the document is being filled from the text
     bool adjusting_ = false;  // the caret is being set from the text
     bool checkQueued_ = false;
+    std::optional<Selection> editBounds_; // what the user acts on, before the change
+    bool singleEdit_ = false;
+    bool pasting_ = false;   // a text from the clipboard or a drop goes in             // the key
+                             // changes the text outside an edit block
+    bool extending_ = false; // a key or the mouse moves the caret keeping the anchor
 };

@@ -64,9 +64,13 @@ void TextWindow::replace(qsizetype from, qsizetype to, const QString &with)
     }
     text_.replace(from, to - from, with);
     findPairs();
-    // A line start up to the change still starts its line; later ones may not.
-    lineStarts_.erase(std::lower_bound(lineStarts_.begin(), lineStarts_.end(), from),
-                      lineStarts_.end());
+    // Later line starts may move, and so may the start of the line the
+    // change is in (its first word may now fit on the line before); the
+    // ones before still start their lines.
+    auto kept = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), from);
+    if (kept != lineStarts_.begin())
+        --kept;
+    lineStarts_.erase(kept, lineStarts_.end());
 }
 
 void TextWindow::rememberLineStart(qsizetype position)

@@ -85,11 +85,23 @@ struct TClientDataSet::Impl {
     int orderIndex(int stored) const { return rows ? (*rows)[std::size_t(stored)] : stored; }
     RecordRef record(int row) const { return table.order.at(orderIndex(storedRow(row))); }
 
+    // A text longer than its field (written by another program) is shown,
+    // edited and compared as the field holds it: cut to the field's size.
+    // Its record keeps it whole until the record is stored anew.
+    int textLimit(int field) const
+    {
+        const FieldDef &def = table.fields[field];
+        return def.type == FieldType::String && def.size > 0 ? def.size : unlimitedText;
+    }
+
     QVariant storedValue(RecordRef record, int field) const
     {
         const PackedField value = table.layout.field(record, field);
-        if (value.kind == PackedField::Text)
-            return QString::fromUtf8(value.text, qsizetype(value.size));
+        if (value.kind == PackedField::Text) {
+            const QString text = QString::fromUtf8(value.text, qsizetype(value.size));
+            const int limit = textLimit(field);
+            return limit == unlimitedText ? text : cutToSize(text, limit);
+        }
         if (value.kind == PackedField::Integer)
             return QVariant(int(value.integer));
         return {};
@@ -122,7 +134,7 @@ struct TClientDataSet::Impl {
     // The order indexes of the records whose field matches `constant`.
     std::vector<int> matchingRows(int field, const FoldedText &constant) const
     {
-        return FieldSearch(table.layout, field, constant).matching(table.order);
+        return FieldSearch(table.layout, field, constant, textLimit(field)).matching(table.order);
     }
 
     int fieldIndex(const QString &field) const

@@ -5,13 +5,14 @@
 
 static_assert(2 * ValuePool::maxValues <= 0x8000, "pool numbers (two parts) below the bits' mark");
 
-FieldSearch::FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant)
-    : layout_(layout), field_(field), constant_(constant),
+FieldSearch::FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant,
+                         int limit)
+    : layout_(layout), field_(field), constant_(constant), limit_(limit),
       constantKey_(foldedBits | constant.bits()), pooledMatches_(layout.poolSize(field))
 {
     for (std::size_t number = 0; number < pooledMatches_.size(); ++number) {
         const PackedField value = layout.pooledValue(field, number);
-        pooledMatches_[number] = constant.matchesUtf8(value.text, value.size);
+        pooledMatches_[number] = constant.matchesUtf8(value.text, value.size, limit_);
     }
 }
 
@@ -30,7 +31,7 @@ std::uint16_t FieldSearch::keyOf(RecordRef record) const
         return std::uint16_t(value.pooled - 1);
     char decimal[24];
     const PackedField shown = text(value, decimal);
-    return foldedBits | FoldedText::bitsOfUtf8(shown.text, shown.size);
+    return foldedBits | FoldedText::bitsOfUtf8(shown.text, shown.size, limit_);
 }
 
 bool FieldSearch::matches(RecordRef record) const
@@ -38,7 +39,7 @@ bool FieldSearch::matches(RecordRef record) const
     const PackedField value = layout_.field(record, field_);
     char decimal[24];
     const PackedField shown = text(value, decimal);
-    return constant_.matchesUtf8(shown.text, shown.size);
+    return constant_.matchesUtf8(shown.text, shown.size, limit_);
 }
 
 void FieldSearch::matchIn(const RecordOrder &order, std::size_t first, std::size_t end,

@@ -24,7 +24,10 @@ enum class SearchThreads { One, Two, WhereWorthIt };
 
 class FieldSearch {
 public:
-    FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant);
+    // limit: the field's size, to which a longer value is cut (unlimitedText
+    // for none).
+    FieldSearch(const RecordLayout &layout, int field, const FoldedText &constant,
+                int limit = unlimitedText);
 
     // The order indexes of the matching records, ascending.
     std::vector<int> matching(const RecordOrder &order,
@@ -44,6 +47,7 @@ private:
     const RecordLayout &layout_;
     int field_;
     const FoldedText &constant_;
+    int limit_;
     std::uint16_t constantKey_;
     std::vector<char> pooledMatches_; // by pool number
 };

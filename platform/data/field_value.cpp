@@ -55,6 +55,8 @@ QVariant integerFromText(const FieldDef &field, const QString &text)
     return QVariant(int(*value));
 }
 
+} // namespace
+
 QString cutToSize(const QString &text, int size)
 {
     if (text.size() <= size)
@@ -64,8 +66,6 @@ QString cutToSize(const QString &text, int size)
         --keep; // never split a character in two
     return text.left(keep);
 }
-
-} // namespace
 
 QVariant fieldValueFromText(const FieldDef &field, const QString &text)
 {

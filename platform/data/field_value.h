@@ -11,6 +11,9 @@
 
 #include <optional>
 
+// The first `size` characters of a text (a character in two UTF-16 units
+// is kept whole or not at all).
+QString cutToSize(const QString &text, int size);
 // Throws EDatabaseError "'<text>' is not a valid integer value for field '<name>'".
 QVariant fieldValueFromText(const FieldDef &field, const QString &text);
 QVariant fieldValueFromVariant(const FieldDef &field, const QVariant &value);

@@ -14,6 +14,12 @@ bool isBlank(char32_t c)
     return c < 0x80 ? (c == ' ' || (c >= '\t' && c <= '\r')) : QChar::isSpace(c);
 }
 
+// The UTF-16 units of a character.
+int unitsOf(char32_t c)
+{
+    return c >= 0x10000 ? 2 : 1;
+}
+
 // Latin letters, the Turkish ones among them, looked up without a call.
 const std::array<char32_t, 0x180> &latinFolds()
 {
@@ -59,17 +65,21 @@ FoldedText::FoldedText(const QString &text)
         folded_.pop_back();
 }
 
-bool FoldedText::matchesUtf8(const char *data, std::size_t size) const
+bool FoldedText::matchesUtf8(const char *data, std::size_t size, int limit) const
 {
     const auto &latin = latinFolds();
     auto p = reinterpret_cast<const unsigned char *>(data);
     const auto end = p + size;
     std::size_t i = 0;
+    qsizetype units = 0;
     while (p < end) {
         // Read as strictly as the file: a byte of no valid character is U+FFFD.
         const DecodedUtf8 decoded = decodeUtf8(p, end);
         const char32_t c = decoded.value;
         p += decoded.size;
+        units += unitsOf(c);
+        if (limit != unlimitedText && units > limit)
+            break;
         if (i == folded_.size()) {
             if (!isBlank(c))
                 return false;
@@ -90,15 +100,19 @@ std::uint16_t FoldedText::bits() const
     return hash.bits();
 }
 
-std::uint16_t FoldedText::bitsOfUtf8(const char *data, std::size_t size)
+std::uint16_t FoldedText::bitsOfUtf8(const char *data, std::size_t size, int limit)
 {
     auto p = reinterpret_cast<const unsigned char *>(data);
     const auto end = p + size;
     FoldedHash hash;
     FoldedHash beforeBlanks; // the hash up to the last letter that is no blank
+    qsizetype units = 0;
     while (p < end) {
         const DecodedUtf8 decoded = decodeUtf8(p, end); // as matchesUtf8 reads it
         p += decoded.size;
+        units += unitsOf(decoded.value);
+        if (limit != unlimitedText && units > limit)
+            break;
         hash.add(foldLetter(decoded.value));
         if (!isBlank(decoded.value))
             beforeBlanks = hash;

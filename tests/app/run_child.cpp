@@ -4,11 +4,13 @@
 // display, a second start, a line "kapat" on standard input, which chooses
 // KAPAT in the pop-up menu).
 //
-//   velunor_test_run [store=NAME]... [pending=NAME] [modal=delete|picture|about|error] [answer]
+//   velunor_test_run [store=NAME]... [pending=NAME] [help] [modal=delete|picture|about|error]
+//                    [answer]
 //
 // store: a contact added with "Yeni Kayıt Ekle", its first name typed (ASCII
 // keys; the editor turns them into capitals) and stored with "Tamam";
-// pending: one added and typed but not stored; modal: a modal box left open;
+// pending: one added and typed but not stored; help: the help window shown
+// with its toolbar button; modal: a modal box left open;
 // answer: every message box is answered at once. Each box's text is printed
 // as "box: <text>".
 
@@ -107,6 +109,8 @@ int main(int argc, char *argv[])
                 typeContact(value, true);
             else if (step.startsWith(QLatin1String("pending=")))
                 typeContact(value, false);
+            else if (step == QLatin1String("help"))
+                QTest::mouseClick(Form1->SpeedButton14, Qt::LeftButton);
             else if (step.startsWith(QLatin1String("modal=")))
                 modal = value;
         }

@@ -311,6 +311,29 @@ public:
         }
         return true;
     }
+    // The hints of the window with this title and the actions the window
+    // manager allows on it, as xprop shows them.
+    QString propertiesOf(const QString &title) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const QStringList windows =
+                xOutput(display_.name(), QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--name"), '^' + title + '$'})
+                    .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString &window : windows) {
+                const QString properties =
+                    xOutput(display_.name(), QStringLiteral("xprop"),
+                            {QStringLiteral("-id"), window, QStringLiteral("_MOTIF_WM_HINTS"),
+                             QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+                if (properties.contains(QLatin1String("_NET_WM_ALLOWED_ACTIONS(ATOM)")))
+                    return properties;
+            }
+            QTest::qWait(50);
+        } while (clock.elapsed() < 5000);
+        return QStringLiteral("no managed window titled ") + title;
+    }
     void minimizeWindowsOf(qint64 pid) const
     {
         xOutput(display_.name(), QStringLiteral("xdotool"),
@@ -1086,6 +1109,45 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("velunor: Kişiler \"%1\" dosyasına kurtarıldı.")
                                      .arg(rescues.first())),
                  qPrintable(errors));
+    }
+
+    // Under a window manager the about box and the help window carry the
+    // title bars designed for them: a title alone, and a title with the
+    // system menu and the close button; neither can be resized or maximised.
+    // (openbox keeps minimise, and close on the about box, whatever a
+    // window asks: it reads the Motif hints for the title bar as a whole.)
+    void titleBarsUnderAWindowManager()
+    {
+        if (!WindowManager::missing().isEmpty())
+            QSKIP(qPrintable(WindowManager::missing()));
+        TempWorkDir dir;
+        WindowManager manager;
+        const QString notStarted = manager.start();
+        QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
+        ChildSettings settings;
+        settings.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        settings.environment.insert(QStringLiteral("DISPLAY"), manager.display());
+        ChildRun run({"help", "modal=about"}, settings);
+        QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
+        struct Expected {
+            const char *title;
+            const char *motifHints; // flags, functions, decorations
+            bool closes;
+        };
+        for (const Expected &window : {Expected{"HAKKINDA", "0x3, 0x4, 0xa", false},
+                                       Expected{"YARDIM", "0x3, 0x24, 0x1a", true}}) {
+            const QString properties = manager.propertiesOf(QString::fromLatin1(window.title));
+            QVERIFY2(properties.contains(QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ") +
+                                         QLatin1String(window.motifHints)),
+                     qPrintable(properties));
+            QVERIFY2(!properties.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")) &&
+                         !properties.contains(QLatin1String("_NET_WM_ACTION_RESIZE")),
+                     qPrintable(properties));
+            if (window.closes)
+                QVERIFY(properties.contains(QLatin1String("_NET_WM_ACTION_CLOSE")));
+        }
+        run.signal(SIGTERM);
+        QCOMPARE(run.exitCode(), 0);
     }
 };
 

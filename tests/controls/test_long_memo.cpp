@@ -5,6 +5,8 @@
 #include "tests/support/temp_workdir.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -81,8 +83,8 @@ private slots:
     }
 
     // Far into a long note, typing goes where the caret is; Shift+Ctrl+End
-    // and Delete take everything from there, and undo does not bring back
-    // a part of it.
+    // and Delete take everything from there, undo brings all of it back
+    // and redo takes it again.
     void editingFarIntoALongNote()
     {
         const QString note = longNote(200000, true);
@@ -98,9 +100,13 @@ private slots:
 
         notes.key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
         notes.key(Qt::Key_Delete);
+        const QString typed = expected;
         expected.truncate(caret + 1);
         VERIFY_SAME_TEXT(notes.memo->text(), expected);
         notes.key(Qt::Key_Z, Qt::ControlModifier);
+        VERIFY_SAME_TEXT(notes.memo->text(), typed);
+        QCOMPARE(notes.memo->selection().position, typed.size());
+        notes.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         VERIFY_SAME_TEXT(notes.memo->text(), expected);
         notes.table.post();
         VERIFY_SAME_TEXT(notes.stored(), expected);
@@ -136,6 +142,72 @@ private slots:
         QTest::keyClicks(notes.memo, "yeni");
         notes.table.post();
         QCOMPARE(notes.stored(), QStringLiteral("yeni"));
+    }
+
+    // A selection reaching beyond the laid-out part, ended by Left or Right:
+    // the next letter goes in at that end and nothing else changes.
+    void endingASelectionKeepsTheNote_data()
+    {
+        QTest::addColumn<int>("select");
+        QTest::addColumn<int>("end");
+        QTest::newRow("Ctrl+A, Left") << 0 << int(Qt::Key_Left);
+        QTest::newRow("Ctrl+A, Right") << 0 << int(Qt::Key_Right);
+        QTest::newRow("Shift+Ctrl+End, Left") << 1 << int(Qt::Key_Left);
+        QTest::newRow("Shift+PageDown, Left") << 2 << int(Qt::Key_Left);
+        QTest::newRow("Shift+PageDown, Right") << 2 << int(Qt::Key_Right);
+    }
+    void endingASelectionKeepsTheNote()
+    {
+        QFETCH(int, select);
+        QFETCH(int, end);
+        const QString note = longNote(100000, true);
+        Notes notes({note});
+        notes.memo->setSelection({300, 300});
+        if (select == 0)
+            notes.key(Qt::Key_A, Qt::ControlModifier);
+        else if (select == 1)
+            notes.key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+        for (int page = 0; select == 2 && page < 400; ++page)
+            notes.key(Qt::Key_PageDown, Qt::ShiftModifier);
+        const LongTextEdit::Selection chosen = notes.memo->selection();
+        QVERIFY(std::abs(chosen.position - chosen.anchor) > 8192);
+        notes.key(end);
+        const qsizetype at = end == Qt::Key_Left ? std::min(chosen.anchor, chosen.position)
+                                                 : std::max(chosen.anchor, chosen.position);
+        QCOMPARE(notes.memo->selection().position, at);
+        QTest::keyClicks(notes.memo, "k");
+        notes.table.post();
+        QString expected = note;
+        expected.insert(at, u'k');
+        VERIFY_SAME_TEXT(notes.stored(), expected);
+    }
+
+    // The editor's own menu undoes, redoes and selects on the whole note.
+    void contextMenuActsOnTheWholeNote()
+    {
+        const QString note = longNote(100000, true);
+        Notes notes({note});
+        notes.table.edit();
+        notes.key(Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(notes.memo, "son");
+        const auto choose = [&](const char *name) {
+            QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                   notes.memo->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(notes.memo->viewport(), &open);
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+            QVERIFY(action && action->isEnabled());
+            action->trigger();
+            menu->close();
+        };
+        choose("edit-undo");
+        VERIFY_SAME_TEXT(notes.memo->text(), note);
+        choose("edit-redo");
+        VERIFY_SAME_TEXT(notes.memo->text(), note + QStringLiteral("son"));
+        choose("select-all");
+        QCOMPARE(notes.memo->selection().anchor, 0);
+        QCOMPARE(notes.memo->selection().position, note.size() + 3);
     }
 
     void pastingALongText()
@@ -216,6 +288,24 @@ private slots:
         QString expected = note;
         expected.insert(caret, u'x');
         VERIFY_SAME_TEXT(notes.stored(), expected);
+    }
+
+    // A paste at the very start reports its whole paragraph as changed:
+    // the rest of the paragraph stays as it was, and undo takes back the
+    // paste alone.
+    void pasteAtTheStartKeepsItsParagraph()
+    {
+        const QString note = QStringLiteral("bir\r\niki\r\nüç");
+        Notes notes({note});
+        notes.table.edit();
+        QApplication::clipboard()->setText(QStringLiteral("sıfır "));
+        notes.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(notes.memo->text(), QStringLiteral("sıfır ") + note);
+        notes.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(notes.memo->text(), note);
+        notes.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        notes.table.post();
+        QCOMPARE(notes.stored(), QStringLiteral("sıfır ") + note);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/error_box.h"
+#include "tests/data/sqlite_query.h"
 #include "tests/support/main_window_fixture.h"
 
 #include <QFile>
@@ -45,6 +46,25 @@ void chooseSearchField(const QString &field)
         Form1->SOYADINIA1->trigger();
     else
         Form1->SMEGREARA1->trigger();
+}
+
+// The first name of the first contact set by SQLite, as another program
+// would write it.
+void writeFirstNameFromOutside(const QString &name)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(contactFilePath().toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "UPDATE contacts SET ad = '" + name.toUtf8() +
+                           "' WHERE rowid = (SELECT min(rowid) FROM contacts)";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+QString storedFirstNameFromOutside()
+{
+    return sqliteRows(contactFilePath(),
+                      QStringLiteral("SELECT ad FROM contacts ORDER BY rowid LIMIT 1"))
+        .value(0);
 }
 
 } // namespace
@@ -106,6 +126,41 @@ private slots:
         QTest::keyClick(Form1->Edit1, Qt::Key_Return);
         QCOMPARE(listedNames(), listed);
         QCOMPARE(Form1->DBEdit1->text(), listed.value(0));
+        QVERIFY(fixture_.answerer().texts().isEmpty());
+    }
+
+    // A first name of 25 letters written by another program is shown and
+    // compared as its field of 20 holds it; the file keeps it whole until
+    // the contact is edited and stored.
+    void nameLongerThanItsField_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("only looked at") << false;
+        QTest::newRow("edited and stored") << true;
+    }
+    void nameLongerThanItsField()
+    {
+        QFETCH(bool, edited);
+        const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+        const QString held = longName.left(20);
+        writeContacts(people);
+        writeFirstNameFromOutside(longName);
+        Application::createWindows();
+        QCOMPARE(listedNames().value(0), held);
+        QCOMPARE(Form1->DBEdit1->text(), held);
+
+        typeFilterText(longName);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(listedNames(), QStringList{});
+        typeFilterText(held.toLower());
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(listedNames(), QStringList{held});
+        if (edited) {
+            QTest::mouseClick(Form1->SpeedButton7, Qt::LeftButton);
+            QTest::mouseClick(Form1->SpeedButton8, Qt::LeftButton);
+        }
+        Application::destroyWindows();
+        QCOMPARE(storedFirstNameFromOutside(), edited ? held : longName);
         QVERIFY(fixture_.answerer().texts().isEmpty());
     }
 

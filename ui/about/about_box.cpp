@@ -4,6 +4,7 @@
 #include "platform/controls/design_font.h"
 #include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
+#include "platform/controls/title_bar.h"
 #include "platform/guard.h"
 #include "ui/about/svg_pixmap.h"
 
@@ -47,6 +48,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent, frameFlags)
     setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     placeForm(this, {292, 269, 302, 160});
     setSizeGripEnabled(false);
+    setTitleBarButtons(this, TitleBarButtons::None);
 
     createImage1();
     createMemo1();

@@ -3,6 +3,7 @@
 #include "platform/controls/design_font.h"
 #include "platform/controls/form_placement.h"
 #include "platform/controls/palette_color.h"
+#include "platform/controls/title_bar.h"
 #include "ui/help/help_viewer.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, frameFlags)
     setAutoFillBackground(true);
     setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     placeForm(this, {204, 115, 774, 566});
+    setTitleBarButtons(this, TitleBarButtons::Close);
 
     WebBrowser1 = new HelpViewer(startFolder, this);
     WebBrowser1->setGeometry(0, 0, 769, 561);
