@@ -2,6 +2,7 @@
 
 #include "app/aktar/data_folder.h"
 #include "app/aktar/file_bytes.h"
+#include "app/import_channel.h"
 #include "exchange/csv_writer.h"
 #include "exchange/duplicate_contacts.h"
 #include "exchange/exchange_error.h"
@@ -27,7 +28,8 @@ QString failureMessage(const std::exception &error)
                     system->code() == std::errc::resource_unavailable_try_again)))
         return QStringLiteral("Bellek yetmedi; hiçbir şey değiştirilmedi.");
     // Files are replaced only once they are whole: what failed changed nothing.
-    return QStringLiteral("%1; hiçbir şey değiştirilmedi.").arg(QString::fromLocal8Bit(error.what()));
+    return QStringLiteral("%1; hiçbir şey değiştirilmedi.")
+        .arg(QString::fromLocal8Bit(error.what()));
 }
 
 QString tablePathOf(const CommandLine &line)
@@ -61,11 +63,12 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
                 QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()), {}};
         imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
-        throw ImportFailure{error.line > 0 ? QStringLiteral("%1, satır %2: %3")
-                                                 .arg(line.file)
-                                                 .arg(error.line)
-                                                 .arg(error.message())
-                                           : QStringLiteral("%1: %2").arg(line.file, error.message()),
+        throw ImportFailure{error.line > 0
+                                ? QStringLiteral("%1, satır %2: %3")
+                                      .arg(line.file)
+                                      .arg(error.line)
+                                      .arg(error.message())
+                                : QStringLiteral("%1: %2").arg(line.file, error.message()),
                             {}};
     }
     if (imported.rows.size() == 0 && !imported.summary.skipped.empty())
@@ -120,10 +123,9 @@ QString describeContact(const ContactValues &contact, int number, bool repeated)
     for (int i = 0; i < contactFieldCount; ++i) {
         const QString &value = contact.texts[std::size_t(i)];
         if (!value.isEmpty())
-            text +=
-                QStringLiteral("  %1: %2\n")
-                    .arg(contactSchema[std::size_t(i)].name,
-                         QString(value).replace(u'\n', QLatin1String("\n    ")));
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(contactSchema[std::size_t(i)].name,
+                             QString(value).replace(u'\n', QLatin1String("\n    ")));
     }
     return text;
 }
@@ -134,19 +136,59 @@ QString dryRunSummary(const QString &tablePath, const ImportSummary &summary)
            QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n");
 }
 
-AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
+namespace {
+
+// The window's answer, counted as the file's import counts.
+std::optional<ImportResult> handedOver(const CommandLine &line, const QString &tablePath,
+                                       const ContactRows &contacts, ImportSummary &summary)
+{
+    const Handover handover = handOverToWindow(tablePath, contacts, line.keepDuplicates);
+    if (handover.result == Handover::Result::NoWindow)
+        return std::nullopt;
+    if (handover.result == Handover::Result::Failed)
+        return ImportResult::WindowFailed;
+    countRepeats(summary, contacts.size(), handover.answer.duplicates);
+    return ImportResult::OpenWindow;
+}
+
+} // namespace
+
+ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
                            const ContactRows &contacts, const ProgressCallback &progress,
                            ImportSummary &summary)
 {
+    // A window holds the file: no waiting for it, it takes them in.
+    if (openInAWindow(tablePath))
+        if (const auto result = handedOver(line, tablePath, contacts, summary))
+            return *result;
     if (line.tableFile.isEmpty())
         DataFolder::make(); // the table is made there when missing
     int duplicates = 0;
     const AppendResult result =
         appendToTableFile(tablePath, contacts, progress,
                           line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip, &duplicates);
-    if (result == AppendResult::Appended)
+    if (result == AppendResult::Appended) {
         countRepeats(summary, contacts.size(), duplicates);
-    return result;
+        return ImportResult::TableFile;
+    }
+    // A window that took the file while we waited for it.
+    return handedOver(line, tablePath, contacts, summary).value_or(ImportResult::HeldElsewhere);
+}
+
+QString notImported(ImportResult result, const QString &tablePath)
+{
+    if (result == ImportResult::WindowFailed)
+        return QStringLiteral("\"%1\" açık bir Velunor penceresinde; o pencere kişileri almadı "
+                              "ya da zamanında yanıt vermedi. Velunor penceresinde kişilerin "
+                              "eklenip eklenmediğine bakın.")
+            .arg(tablePath);
+    return heldElsewhere(tablePath);
+}
+
+QString takenByWindowLine()
+{
+    return QStringLiteral("Kişiler açık Velunor penceresine eklendi; pencere kapanınca dosyaya "
+                          "yazılır.\n");
 }
 
 QString heldElsewhere(const QString &tablePath)
@@ -176,6 +218,12 @@ bool openInAWindow(const QString &tablePath)
     // The lock is let go at once: an export only reads.
     TableFileLock lock;
     return lock.acquire(tablePath) == TableFileLock::Result::HeldElsewhere;
+}
+
+bool heldByAWindow(const QString &tablePath)
+{
+    const auto holder = TableFileLock::holderOf(tablePath);
+    return holder && holder->command == u"velunor";
 }
 
 QString openWindowWarning(const QString &tablePath)

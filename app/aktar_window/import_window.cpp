@@ -125,14 +125,15 @@ void ImportWindow::showPreview()
         showStatus(QStringLiteral("Dosyada eklenecek kişi yok."));
         return;
     }
-    // Said now rather than after the confirmation: who holds the table, so
-    // that it can be closed first.
-    if (openInAWindow(tablePath_))
+    // An open window takes them in itself; another holder is named before
+    // the confirmation, so that it can be ended first.
+    const bool held = openInAWindow(tablePath_);
+    if (held && !heldByAWindow(tablePath_))
         showFailure(heldElsewhere(tablePath_));
     else
-        showStatus(
-            QStringLiteral("%1 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.")
-                .arg(imported_.summary.imported));
+        showStatus(QStringLiteral("%1 kişi eklenecek%2. Onaylıyorsanız \"İçe aktar\"a basın.")
+                       .arg(imported_.summary.imported)
+                       .arg(held ? QStringLiteral(" (açık Velunor penceresine)") : QString()));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }
@@ -142,9 +143,9 @@ void ImportWindow::act()
     runStep(
         QStringLiteral("İçe aktarılıyor…"),
         [this, line = line_](const ProgressCallback &progress) {
-            if (appendToTable(line, tablePath_, imported_.rows, progress, imported_.summary) ==
-                AppendResult::HeldElsewhere)
-                return heldElsewhere(tablePath_);
+            result_ = appendToTable(line, tablePath_, imported_.rows, progress, imported_.summary);
+            if (result_ != ImportResult::TableFile && result_ != ImportResult::OpenWindow)
+                return notImported(result_, tablePath_);
             return QString();
         },
         [this](const QString &failure) {
@@ -153,7 +154,9 @@ void ImportWindow::act()
                 actionButton_->setEnabled(true); // once the table is free
                 return;
             }
-            report_->setPlainText(tableFileLine(tablePath_) + imported_.summary.text());
+            report_->setPlainText(
+                tableFileLine(tablePath_) + imported_.summary.text() +
+                (result_ == ImportResult::OpenWindow ? takenByWindowLine() : QString()));
             showStatus(
                 QStringLiteral("İçe aktarıldı: %1 kişi eklendi.").arg(imported_.summary.imported));
             offerClose();

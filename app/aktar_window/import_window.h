@@ -9,6 +9,7 @@
 // already in the preview, the import is refused with it, and can be tried
 // again once the table is free.
 
+#include "app/aktar/aktar_steps.h"
 #include "app/aktar_window/aktar_window.h"
 #include "exchange/contact_import.h"
 
@@ -39,4 +40,5 @@ private:
     ImportedRows imported_;
     std::vector<bool> repeated_; // the contacts an import leaves out as repeats
     QString failureSummary_;
+    ImportResult result_ = ImportResult::TableFile;
 };
