@@ -48,7 +48,8 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
     QFile file(line.file);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFailure{
-            QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
+            QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()),
+            std::nullopt};
     // The values are cut at the sizes the table's own file gives.
     ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
     options.tableFields = contactFileFields(tablePath);
@@ -60,7 +61,8 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
         const FileBytes bytes(file);
         if (!bytes.failure().isEmpty())
             throw ImportFailure{
-                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()), {}};
+                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()),
+                std::nullopt};
         imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
         throw ImportFailure{error.line > 0
@@ -69,12 +71,12 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
                                       .arg(error.line)
                                       .arg(error.message())
                                 : QStringLiteral("%1: %2").arg(line.file, error.message()),
-                            {}};
+                            std::nullopt};
     }
     if (imported.rows.size() == 0 && !imported.summary.skipped.empty())
         throw ImportFailure{
             QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file),
-            imported.summary.text()};
+            imported.summary};
     return imported;
 }
 
@@ -239,6 +241,16 @@ std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
     if (*line.format == ContactFormat::Csv)
         return std::make_unique<CsvWriter>(line.separator.value_or(';'));
     return std::make_unique<VCardWriter>(line.vcardVersion);
+}
+
+long long storedContactCount(const QString &tablePath)
+{
+    if (!QFileInfo(tablePath).isFile())
+        return 0;
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, tablePath);
+    return table.recordCount();
 }
 
 QString exportSummary(const QString &tablePath, long long count, bool windowOpen)

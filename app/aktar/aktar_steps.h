@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The message of an error that ended an import or an export, for the
@@ -31,12 +32,15 @@ QString tableFileLine(const QString &tablePath);
 // and the summary of what was read, when something was.
 class ImportFailure : public Exception {
 public:
-    ImportFailure(QString message, QString summary)
-        : Exception(std::move(message)), summary(std::move(summary))
+    ImportFailure(QString message, std::optional<ImportSummary> counts)
+        : Exception(std::move(message)), summary(counts ? counts->text() : QString()),
+          counted(counts.has_value()), counts(counts.value_or(ImportSummary{}))
     {
     }
 
     QString summary;
+    bool counted; // whether anything was read: counts tells what
+    ImportSummary counts;
 };
 
 // The contacts of line.file, as the import adds them to the table at
@@ -94,6 +98,10 @@ bool heldByAWindow(const QString &tablePath);
 QString openWindowWarning(const QString &tablePath);
 
 std::unique_ptr<ContactWriter> writerFor(const CommandLine &line);
+
+// How many contacts the table file holds (0 when there is none yet): what an
+// export will write.
+long long storedContactCount(const QString &tablePath);
 
 // The summary at the end of an export.
 QString exportSummary(const QString &tablePath, long long count, bool windowOpen);

@@ -4,53 +4,60 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QString &fileLabel,
+#include <algorithm>
+
+AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QString &fileLabel,
                          const QString &actionText)
-    : line_(line), tablePath_(tablePathOf(line)), rows_(new QFormLayout), fileEdit_(new QLineEdit),
-      report_(new QPlainTextEdit), actionButton_(new QPushButton(actionText)),
+    : QDialog(nullptr, Qt::Window), line_(line), tablePath_(tablePathOf(line)),
+      rows_(new QFormLayout), fileEdit_(new QLineEdit), page_(new QVBoxLayout),
+      buttons_(new QDialogButtonBox), actionButton_(new QPushButton(actionText)), task_(task),
       progress_(new QProgressBar), status_(new QLabel),
       chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
       closeButton_(new QPushButton(QStringLiteral("Kapat")))
 {
-    setWindowTitle(title);
+    // A window of its own, as the address book's: minimised, maximised and
+    // listed in the task bar like any.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setTitleFile(QString());
     fileEdit_->setObjectName(QStringLiteral("file"));
-    report_->setObjectName(QStringLiteral("report"));
     progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setAccessibleName(QStringLiteral("İlerleme"));
     status_->setObjectName(QStringLiteral("status"));
 
+    auto *label = new QLabel(fileLabel);
+    label->setBuddy(fileEdit_); // names the field for a screen reader
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(fileEdit_, 1);
     fileRow->addWidget(chooseButton_);
-    rows_->addRow(fileLabel, fileRow);
+    rows_->addRow(label, fileRow);
 
-    report_->setReadOnly(true);
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setTextFormat(Qt::PlainText); // file names may look like markup
+    status_->setVisible(false);
     progress_->setVisible(false);
     actionButton_->setDefault(true);
 
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(actionButton_, QDialogButtonBox::AcceptRole);
-    buttons->addButton(closeButton_, QDialogButtonBox::RejectRole);
+    buttons_->addButton(actionButton_, QDialogButtonBox::AcceptRole);
+    buttons_->addButton(closeButton_, QDialogButtonBox::RejectRole);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(rows_);
-    layout->addWidget(report_, 1);
+    layout->addLayout(page_, 1);
     layout->addWidget(status_);
     layout->addWidget(progress_);
-    layout->addWidget(buttons);
-    resize(640, 480);
+    layout->addWidget(buttons_);
+    resize(720, 520);
 
     connect(chooseButton_, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(actionButton_, &QPushButton::clicked, this, [this] { act(); });
@@ -76,6 +83,25 @@ void AktarWindow::closeEvent(QCloseEvent *event)
         event->ignore(); // the step ends with a write, which is not cut short
     else
         QDialog::closeEvent(event);
+}
+
+void AktarWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    followLayoutWithTab();
+}
+
+void AktarWindow::followLayoutWithTab()
+{
+    layout()->activate(); // the buttons stand where the desktop wants them
+    QList<QWidget *> chain{fileEdit_, chooseButton_};
+    chain += pageFocusOrder();
+    QList<QAbstractButton *> buttons = buttons_->buttons();
+    std::ranges::stable_sort(buttons, {}, [](const QAbstractButton *b) { return b->x(); });
+    for (QAbstractButton *button : buttons)
+        chain << button;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,
@@ -114,18 +140,27 @@ void AktarWindow::showStatus(const QString &text)
 {
     status_->setStyleSheet(QString());
     status_->setText(text);
+    status_->setVisible(!text.isEmpty()); // an empty line is nothing to read out
 }
 
 void AktarWindow::showFailure(const QString &message)
 {
     status_->setStyleSheet(QStringLiteral("color: #b00000"));
     status_->setText(message);
+    status_->setVisible(!message.isEmpty());
 }
 
 void AktarWindow::offerClose()
 {
     closeButton_->setDefault(true);
     closeButton_->setFocus();
+}
+
+void AktarWindow::setTitleFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("%1 — Velunor").arg(task_)
+                                  : QStringLiteral("%1 — %2 — Velunor").arg(name, task_));
 }
 
 QStringList AktarWindow::fileFilters()

@@ -1,15 +1,18 @@
 #include "app/aktar_window/import_window.h"
 
-#include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/address_book_start.h"
 #include "exchange/text_encoding.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,17 +31,38 @@ std::optional<ContactFormat> formatByContent(const QString &path)
     return std::nullopt;
 }
 
+QString addressBookLine(const QString &tablePath)
+{
+    return QStringLiteral("Adres defteri: %1").arg(QDir::toNativeSeparators(tablePath));
+}
+
 } // namespace
 
 ImportWindow::ImportWindow(const CommandLine &line)
-    : AktarWindow(line, QStringLiteral("Kişileri içe aktar — Velunor"),
+    : AktarWindow(line, QStringLiteral("Kişileri içe aktar"),
                   QStringLiteral("İçe aktarılacak dosya:"), QStringLiteral("İçe aktar")),
-      givenFormat_(line.format)
+      givenFormat_(line.format), tableLine_(new QLabel(addressBookLine(tablePath_))),
+      preview_(new ImportPreview), openButton_(new QPushButton(QStringLiteral("Velunor'u aç")))
 {
     fileEdit_->setReadOnly(true);
     fileEdit_->setPlaceholderText(QStringLiteral("vCard (.vcf) ya da CSV (.csv) dosyası seçin"));
     actionButton_->setEnabled(false);
-    report_->setPlainText(tableFileLine(tablePath_));
+    tableLine_->setObjectName(QStringLiteral("table"));
+    tableLine_->setTextFormat(Qt::PlainText);
+    tableLine_->setWordWrap(true);
+    tableLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    page_->addWidget(tableLine_);
+    page_->addWidget(preview_, 1);
+    preview_->showNothing(nullptr);
+    openButton_->setObjectName(QStringLiteral("openAddressBook"));
+    openButton_->setVisible(false);
+    buttons_->addButton(openButton_, QDialogButtonBox::ActionRole);
+    connect(openButton_, &QPushButton::clicked, this, [this] { openAddressBook(); });
+}
+
+QList<QWidget *> ImportWindow::pageFocusOrder() const
+{
+    return {preview_->list()};
 }
 
 void ImportWindow::showEvent(QShowEvent *event)
@@ -75,11 +99,13 @@ void ImportWindow::load(const QString &given)
     const QString file = QFileInfo(given).absoluteFilePath();
     line_.file = file;
     fileEdit_->setText(QDir::toNativeSeparators(file));
+    setTitleFile(file);
     actionButton_->setEnabled(false);
+    openButton_->setVisible(false);
     line_.format = givenFormat_ ? givenFormat_ : formatOfPath(file);
     if (!line_.format)
         line_.format = formatByContent(file);
-    report_->setPlainText(tableFileLine(tablePath_));
+    preview_->showNothing(nullptr);
     if (!line_.format) {
         showFailure(QStringLiteral("\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da "
                                    "CSV (.csv) dosyası seçin.")
@@ -87,7 +113,7 @@ void ImportWindow::load(const QString &given)
         return;
     }
     imported_ = {};
-    failureSummary_.clear();
+    failureCounted_ = false;
     runStep(
         QStringLiteral("Dosya okunuyor…"),
         [this, line = line_](const ProgressCallback &) {
@@ -95,14 +121,15 @@ void ImportWindow::load(const QString &given)
                 imported_ = readImportFile(line, tablePath_);
                 repeated_ = markRepeats(line, tablePath_, imported_);
             } catch (const ImportFailure &failure) {
-                failureSummary_ = failure.summary;
+                failureCounts_ = failure.counts;
+                failureCounted_ = failure.counted;
                 return failure.message();
             }
             return QString();
         },
         [this](const QString &failure) {
             if (!failure.isEmpty()) {
-                report_->setPlainText(tableFileLine(tablePath_) + failureSummary_);
+                preview_->showNothing(failureCounted_ ? &failureCounts_ : nullptr);
                 showFailure(failure);
                 return;
             }
@@ -112,17 +139,9 @@ void ImportWindow::load(const QString &given)
 
 void ImportWindow::showPreview()
 {
-    const std::size_t count = imported_.rows.size();
-    QString text = dryRunSummary(tablePath_, imported_.summary) + columnsListing(imported_.summary);
-    const std::size_t shown = std::min<std::size_t>(count, previewContacts);
-    if (shown > 0)
-        text += shown < count ? QStringLiteral("\nİlk %1 kişi (toplam %2):\n").arg(shown).arg(count)
-                              : QStringLiteral("\nEklenecek kişiler:\n");
-    for (std::size_t i = 0; i < shown; ++i)
-        text += describeContact(imported_.rows.values(i), int(i) + 1, repeated_[i]);
-    report_->setPlainText(text);
+    preview_->showContacts(imported_, repeated_, ImportTense::Planned);
     if (imported_.summary.imported == 0) {
-        showStatus(QStringLiteral("Dosyada eklenecek kişi yok."));
+        showStatus(QStringLiteral("Dosyadaki kişilerin hepsi zaten kayıtlı; eklenecek kişi yok."));
         return;
     }
     // An open window takes them in itself; another holder is named before
@@ -131,9 +150,10 @@ void ImportWindow::showPreview()
     if (held && !heldByAWindow(tablePath_))
         showFailure(heldElsewhere(tablePath_));
     else
-        showStatus(QStringLiteral("%1 kişi eklenecek%2. Onaylıyorsanız \"İçe aktar\"a basın.")
-                       .arg(imported_.summary.imported)
-                       .arg(held ? QStringLiteral(" (açık Velunor penceresine)") : QString()));
+        showStatus(QStringLiteral("%1 kişi %2. Onaylıyorsanız \"İçe aktar\"a basın.")
+                       .arg(turkishNumber(imported_.summary.imported),
+                            held ? QStringLiteral("açık Velunor penceresine eklenecek")
+                                 : QStringLiteral("adres defterine eklenecek")));
     actionButton_->setEnabled(true);
     actionButton_->setFocus();
 }
@@ -154,11 +174,26 @@ void ImportWindow::act()
                 actionButton_->setEnabled(true); // once the table is free
                 return;
             }
-            report_->setPlainText(
-                tableFileLine(tablePath_) + imported_.summary.text() +
-                (result_ == ImportResult::OpenWindow ? takenByWindowLine() : QString()));
-            showStatus(
-                QStringLiteral("İçe aktarıldı: %1 kişi eklendi.").arg(imported_.summary.imported));
-            offerClose();
+            showImported();
         });
+}
+
+void ImportWindow::showImported()
+{
+    const bool toWindow = result_ == ImportResult::OpenWindow;
+    preview_->showResult(imported_.summary,
+                         toWindow ? QStringLiteral("Kişiler açık Velunor penceresine eklendi; "
+                                                   "pencere kapanınca dosyaya yazılır.")
+                                  : QString());
+    showStatus(QStringLiteral("İçe aktarıldı: %1 kişi eklendi.")
+                   .arg(turkishNumber(imported_.summary.imported)));
+    openButton_->setVisible(true);
+    followLayoutWithTab();
+    offerClose();
+}
+
+void ImportWindow::openAddressBook()
+{
+    if (!startAddressBook(tablePath_))
+        showFailure(QStringLiteral("Velunor açılamadı."));
 }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +74,20 @@ QPushButton *button(const QWidget &window, const QString &text)
 QString report(const QWidget &window)
 {
     return part<QPlainTextEdit>(window, "report")->toPlainText();
+}
+
+// The preview's list, a row a contact: its cells joined by "|".
+QStringList listed(const ImportWindow &window)
+{
+    const QAbstractItemModel *model = window.preview()->list()->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 QString status(const QWidget &window)
@@ -137,26 +152,32 @@ private slots:
         ImportWindow window(windowLine({"import", "rehber.vcf"}));
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
-        const QString preview = report(window);
-        QVERIFY2(preview.startsWith("Kişi dosyası: " + table +
-                                    "\nOkunan kişi: 4\n"
-                                    "Aktarılan kişi: 3\nNota taşınan değer: 1\n"),
-                 qPrintable(preview));
-        QVERIFY(preview.contains("Atlanan ikili veri: 1 "));
-        QVERIFY2(preview.contains("Okunamayan kişi: 1 (atlandı)\n  satır 18: desteklenmeyen "
-                                  "karakter kümesi \"X-NO-SUCH-SET\"\n"),
-                 qPrintable(preview));
-        QVERIFY(preview.contains("Deneme: hiçbir şey değiştirilmedi.\n"));
-        QVERIFY(preview.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
-        QVERIFY(preview.contains("Kişi 3 (satır 10)\n  ad: CAN\n  soyad: DEMİR\n"
-                                 "  memo1: E-posta: can@ornek.com\n"));
-        QCOMPARE(status(window), "3 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        ImportPreview &preview = *window.preview();
+        QCOMPARE(preview.countsText(), "Eklenecek: 3 · Okunamayan: 1 (satır 18)");
+        QCOMPARE(preview.detailsText(),
+                 "Kendi alanı olmayan 1 bilgi (E-posta) kişinin Ekstra Bilgi notuna yazılacak.\n"
+                 "1 fotoğraf, logo ya da ses alınmayacak (Velunor saklamaz).\n"
+                 "Satır 18 okunamadı: desteklenmeyen karakter kümesi \"X-NO-SUCH-SET\".");
+        QCOMPARE(listed(window), (QStringList{"ECE|KAYA|0532 1112233||Eklenecek",
+                                              "ALİ|IŞIK|||Eklenecek", "CAN|DEMİR|||Eklenecek"}));
+        const QAbstractItemModel *contacts = preview.list()->model();
+        QCOMPARE(contacts->headerData(2, Qt::Horizontal).toString(), "Telefon(1)");
+        QCOMPARE(contacts->index(2, 0).data(Qt::ToolTipRole).toString(),
+                 "Ad: CAN\nSoyad: DEMİR\nEkstra Bilgi: E-posta: can@ornek.com");
+        QCOMPARE(status(window),
+                 "3 kişi adres defterine eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        QCOMPARE(part<QLabel>(window, "table")->text(), "Adres defteri: " + table);
+        QCOMPARE(window.windowTitle(), "rehber.vcf — Kişileri içe aktar — Velunor");
         QCOMPARE(namesIn(table), QStringList{"ESKİ"});
 
         QTest::keyClick(&window, Qt::Key_Return); // "İçe aktar" is the default button
         QVERIFY(settled(window));
         QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
-        QVERIFY(report(window).startsWith("Kişi dosyası: " + table + "\nOkunan kişi: 4\n"));
+        QCOMPARE(preview.countsText(), "Eklendi: 3 · Okunamayan: 1 (satır 18)");
+        QVERIFY(preview.detailsText().startsWith("Kendi alanı olmayan 1 bilgi (E-posta) kişinin "
+                                                 "Ekstra Bilgi notuna yazıldı.\n"));
+        QVERIFY(button(window, "Velunor'u aç")->isVisible());
+        QCOMPARE(listed(window).last(), "CAN|DEMİR|||Eklendi");
         QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "CAN"}));
         QVERIFY(!button(window, "İçe aktar")->isEnabled()); // not twice by a second click
         QTest::keyClick(&window, Qt::Key_Return);           // now "Kapat"
@@ -174,11 +195,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
         QCOMPARE(chooser.title(), "İçe aktarılacak dosyayı seçin");
         QCOMPARE(part<QLineEdit>(window, "file")->text(), dir.filePath("rehber.vcf"));
-        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 2");
         QVERIFY(!QFile::exists(dir.filePath("data1.cds"))); // a dry run makes no table
         click(window, "İçe aktar");
         QVERIFY(settled(window));
         QCOMPARE(namesIn(dir.filePath("data1.cds")), (QStringList{"ECE", "ALİ"}));
+        // The same file again: every contact is there already.
+        window.load(dir.filePath("rehber.vcf"));
+        QVERIFY(settled(window));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 0 · Zaten kayıtlı: 2");
+        QCOMPARE(listed(window),
+                 (QStringList{"ECE|KAYA|0532 1112233||Zaten kayıtlı", "ALİ|IŞIK|||Zaten kayıtlı"}));
+        QCOMPARE(status(window), "Dosyadaki kişilerin hepsi zaten kayıtlı; eklenecek kişi yok.");
+        QVERIFY(!button(window, "İçe aktar")->isEnabled());
     }
 
     // A file that gives no contact is named with the command's message, and
@@ -223,7 +252,7 @@ private slots:
         ImportWindow window(windowLine({"import", "rehber"}));
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
-        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 2");
     }
 
     // While a Velunor run holds the table the preview says so, the import is
@@ -313,6 +342,8 @@ private slots:
         writeTable(table, {existing, contactOf({{Ad, "İKİNCİ"}})});
         ExportWindow window(windowLine({"export"}));
         window.show();
+        QVERIFY(settled(window));
+        QCOMPARE(report(window), "Kişi dosyası: " + table + "\nYazılacak kişi: 2\n");
         part<QComboBox>(window, "format")->setCurrentIndex(format);
         QVERIFY(part<QLineEdit>(window, "file")->text().endsWith(file)); // the format's extension
         auto *target = part<QLineEdit>(window, "file");
@@ -338,6 +369,7 @@ private slots:
         QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
         ExportWindow window(windowLine({"export", "kisiler.csv"}));
         window.show();
+        QVERIFY(settled(window));
         QCOMPARE(part<QComboBox>(window, "format")->currentText(), "CSV");
         QCOMPARE(status(window), openWindowWarning(table));
         click(window, "Dışa aktar");
@@ -357,6 +389,7 @@ private slots:
         writeFile(target, "önceki");
         ExportWindow window(windowLine({"export"}));
         window.show();
+        QVERIFY(settled(window));
         auto *edit = part<QLineEdit>(window, "file");
         edit->selectAll();
         QTest::keyClicks(edit, target);
@@ -378,6 +411,39 @@ private slots:
         click(window, "Dışa aktar");
         QVERIFY(settled(window));
         QVERIFY(fileBytes(target).startsWith("BEGIN:VCARD"));
+    }
+
+    // Each page as it is drawn, for a person to look at: written to the
+    // folder VELUNOR_SHOTS names (when it is set), and never cut off on the
+    // right (the texts wrap).
+    void pagesAsDrawn()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        writeFile(dir.filePath("rehber.vcf"), mixedCards);
+        const QString shots = qEnvironmentVariable("VELUNOR_SHOTS");
+        const auto shoot = [&](QWidget &window, const char *name) {
+            const QImage image = window.grab().toImage();
+            QVERIFY(!image.isNull());
+            if (!shots.isEmpty())
+                QVERIFY(image.save(shots + u'/' + QLatin1String(name) + ".png"));
+            for (auto *label : window.findChildren<QLabel *>())
+                if (label->isVisible() && label->wordWrap())
+                    QVERIFY2(label->geometry().right() <= window.width(),
+                             qPrintable(label->text()));
+        };
+        ImportWindow import(windowLine({"import", "rehber.vcf"}));
+        import.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(import, "İçe aktar")->isEnabled(); }, 60000));
+        shoot(import, "import-preview");
+        click(import, "İçe aktar");
+        QVERIFY(settled(import));
+        shoot(import, "import-done");
+        ExportWindow exporting(windowLine({"export"}));
+        exporting.show();
+        QVERIFY(settled(exporting));
+        shoot(exporting, "export");
     }
 
     // The menu's actions and the file manager's entry start the windows
