@@ -85,23 +85,30 @@ void AktarWindow::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
-void AktarWindow::showEvent(QShowEvent *event)
+QList<QWidget *> AktarWindow::focusChain() const
 {
-    QDialog::showEvent(event);
-    followLayoutWithTab();
-}
-
-void AktarWindow::followLayoutWithTab()
-{
-    layout()->activate(); // the buttons stand where the desktop wants them
     QList<QWidget *> chain{fileEdit_, chooseButton_};
     chain += pageFocusOrder();
+    // The buttons as the desktop placed them, left to right.
     QList<QAbstractButton *> buttons = buttons_->buttons();
     std::ranges::stable_sort(buttons, {}, [](const QAbstractButton *b) { return b->x(); });
     for (QAbstractButton *button : buttons)
         chain << button;
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    return chain;
+}
+
+bool AktarWindow::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> chain;
+    for (QWidget *widget : focusChain())
+        if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() & Qt::TabFocus)
+            chain << widget;
+    const qsizetype at = chain.indexOf(focusWidget());
+    if (chain.isEmpty() || at < 0)
+        return QDialog::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,

@@ -38,7 +38,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    // Tab and Shift+Tab go through focusChain(), as the controls stand.
+    bool focusNextPrevChild(bool next) override;
 
     // Opens the chooser for the vCard or CSV file.
     virtual void chooseFile() = 0;
@@ -57,9 +58,10 @@ protected:
     void offerClose();
     // The title names the file: "rehber.vcf — Kişileri içe aktar — Velunor".
     void setTitleFile(const QString &path);
-    // Sets the order Tab goes in: the file row, the page, then the buttons
-    // from left to right as the desktop placed them.
-    void followLayoutWithTab();
+    // The order Tab goes in: the file row, the page, then the buttons from
+    // left to right as the desktop placed them (Qt's own order of a button
+    // box does not follow its layout).
+    QList<QWidget *> focusChain() const;
 
     // File filters of the chooser, vCard first.
     static QStringList fileFilters();

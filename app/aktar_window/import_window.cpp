@@ -188,7 +188,6 @@ void ImportWindow::showImported()
     showStatus(QStringLiteral("İçe aktarıldı: %1 kişi eklendi.")
                    .arg(turkishNumber(imported_.summary.imported)));
     openButton_->setVisible(true);
-    followLayoutWithTab();
     offerClose();
 }
 

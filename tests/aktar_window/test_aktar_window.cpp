@@ -13,16 +13,20 @@
 #include "tests/data/sqlite_query.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/spoken_name.h"
 #include "tests/support/temp_workdir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -134,6 +138,40 @@ bool settled(const AktarWindow &window)
 void click(const AktarWindow &window, const QString &text)
 {
     QTest::mouseClick(button(window, text), Qt::LeftButton);
+}
+
+// A style that lays out dialog buttons as one desktop does.
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(int layout) : layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return layout_;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+
+private:
+    int layout_;
+};
+
+// The controls Tab visits from `start` until it comes back, by their names.
+QStringList tabStops(QWidget &window, QWidget *start)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {"not active"};
+    start->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 20; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        if (i > 0 && focused == start)
+            break;
+        stops << spokenName(focused);
+        QTest::keyClick(&window, Qt::Key_Tab);
+    }
+    return stops;
 }
 
 } // namespace
@@ -411,6 +449,60 @@ private slots:
         click(window, "Dışa aktar");
         QVERIFY(settled(window));
         QVERIFY(fileBytes(target).startsWith("BEGIN:VCARD"));
+    }
+
+    // Tab goes through every control in the order they stand, the buttons
+    // from left to right however the desktop lays them out; each control
+    // has a name a screen reader speaks; the windows are windows of their own.
+    void keyboardAndScreenReader_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("Windows") << int(QDialogButtonBox::WinLayout);
+        QTest::newRow("macOS") << int(QDialogButtonBox::MacLayout);
+        QTest::newRow("KDE") << int(QDialogButtonBox::KdeLayout);
+        QTest::newRow("GNOME, XFCE") << int(QDialogButtonBox::GnomeLayout);
+    }
+    void keyboardAndScreenReader()
+    {
+        QFETCH(int, layout);
+        QApplication::setStyle(new ButtonLayoutStyle(layout));
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        ImportWindow import(windowLine({"import", "rehber.vcf"}));
+        import.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(import, "İçe aktar")->isEnabled(); }, 60000));
+        ExportWindow exporting(windowLine({"export"}));
+        exporting.show();
+        QVERIFY(settled(exporting));
+        for (AktarWindow *window :
+             {static_cast<AktarWindow *>(&import), static_cast<AktarWindow *>(&exporting)}) {
+            QCOMPARE(window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+            QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+            QStringList buttons;
+            QList<QPushButton *> shown;
+            for (QPushButton *b : window->findChildren<QPushButton *>())
+                if (b->isVisible() && b->parentWidget()->inherits("QDialogButtonBox"))
+                    shown << b;
+            std::ranges::sort(shown, {}, [](QPushButton *b) { return b->x(); });
+            for (QPushButton *b : shown)
+                if (b->isEnabled())
+                    buttons << b->text();
+            const QStringList page =
+                window == &import ? QStringList{"Okunan kişiler"} : QStringList{"Biçim:", "Özet"};
+            QCOMPARE(tabStops(*window, part<QLineEdit>(*window, "file")),
+                     QStringList(
+                         {window == &import ? "İçe aktarılacak dosya:" : "Hedef dosya:", "Seç…"}) +
+                         page + buttons);
+            for (QWidget *control : window->findChildren<QWidget *>())
+                if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                    QVERIFY2(!spokenName(control).isEmpty(), control->metaObject()->className());
+            for (const char *name : {"progress", "status"})
+                QVERIFY(!spokenName(part<QWidget>(*window, name)).isEmpty() ||
+                        !part<QWidget>(*window, name)->isVisible());
+        }
+        QVERIFY(tabStops(import, part<QLineEdit>(import, "file")).contains("İçe aktar"));
+        QApplication::setStyle(QStringLiteral("Fusion"));
     }
 
     // Each page as it is drawn, for a person to look at: written to the
