@@ -203,11 +203,14 @@ void readCommandAndFile(QStringList positional, CommandLine &line)
         line.command = CommandLine::Command::Import;
     else
         usage(QStringLiteral("bilinmeyen komut \"%1\" (export ya da import)").arg(command));
-    if (positional.size() > 1)
+    // The window imports several files at once (a selection in the file manager).
+    const bool several = line.window && line.command == CommandLine::Command::Import;
+    if (positional.size() > 1 && !several)
         usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
     if (positional.isEmpty() && !line.window)
         usage(QStringLiteral("dosya adı eksik"));
     line.file = positional.value(0);
+    line.moreFiles = positional.mid(1);
 }
 
 // Options that go with an import only, or not with the window.

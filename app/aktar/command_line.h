@@ -17,8 +17,9 @@
 struct CommandLine {
     enum class Command { Help, Version, Export, Import };
     Command command = Command::Help;
-    QString file;                                 // the vCard or CSV file
-    QString tableFile;                            // --file; empty: the data folder's
+    QString file;          // the vCard or CSV file
+    QStringList moreFiles; // --pencere import: the files after the first, imported together
+    QString tableFile;     // --file; empty: the data folder's
     std::optional<ContactFormat> format;          // --format; else by the file's extension
     VCardVersion vcardVersion = VCardVersion::V3; // --vcard-version
     std::optional<char> separator;                // --separator
@@ -27,7 +28,8 @@ struct CommandLine {
     bool strict = false;                          // --strict
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
-    bool window = false; // --pencere (an import or export): in a window; the file may be chosen there
+    bool window =
+        false; // --pencere (an import or export): in a window; the file may be chosen there
 };
 
 class UsageError : public Exception {

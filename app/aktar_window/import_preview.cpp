@@ -57,20 +57,19 @@ void ImportPreview::showContacts(const ImportedRows &imported, std::vector<bool>
     showSummary(imported.summary, noteLabels_, tense);
 }
 
-void ImportPreview::showNothing(const ImportSummary *summary)
+void ImportPreview::showUnreadable(const QString &message, const ImportSummary *summary)
 {
     model_.setContacts(nullptr, {});
     list_->setVisible(false);
-    if (summary) {
-        showSummary(*summary, {}, ImportTense::Planned);
-        counts_->setText(QStringLiteral("Okunamayan: %1")
-                             .arg(turkishNumber(qsizetype(summary->skipped.size()))));
-    } else {
-        counts_->clear();
-        details_->clear();
-    }
-    counts_->setVisible(!counts_->text().isEmpty());
-    details_->setVisible(!details_->text().isEmpty());
+    QStringList lines{message};
+    if (summary)
+        lines += importDetails(*summary, {}, ImportTense::Planned);
+    counts_->setText(summary ? QStringLiteral("Okunamayan: %1")
+                                   .arg(turkishNumber(qsizetype(summary->skipped.size())))
+                             : QStringLiteral("Bu dosyadan kişi alınamıyor"));
+    details_->setText(lines.join(u'\n'));
+    counts_->setVisible(true);
+    details_->setVisible(true);
 }
 
 void ImportPreview::showResult(const ImportSummary &summary, const QString &where)

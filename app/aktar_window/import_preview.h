@@ -21,8 +21,8 @@ public:
     // What importing these contacts will do, or did. The contacts are read
     // where they are: they must outlive the next call.
     void showContacts(const ImportedRows &imported, std::vector<bool> repeated, ImportTense tense);
-    // A file that gave no contact: its message, and what was read of it.
-    void showNothing(const ImportSummary *summary);
+    // A file that gives no contact: why, and what was read of it.
+    void showUnreadable(const QString &message, const ImportSummary *summary);
     // Only the counts and sentences of a finished import (the window that
     // took them decided which were repeats).
     void showResult(const ImportSummary &summary, const QString &where);

@@ -248,6 +248,37 @@ private slots:
         QVERIFY(!button(window, "İçe aktar")->isEnabled());
     }
 
+    // Several files at once, as a selection in the file manager hands them
+    // over: a section each, one confirmation for all; a file that cannot be
+    // read is named in its section and the others go in.
+    void severalFilesInOneWindow()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        writeFile(dir.filePath("a.vcf"), twoCards);
+        writeFile(dir.filePath("b.csv"), "Ad;Soyad;Cep\r\nDeniz;Ak;05321112233\r\n");
+        writeFile(dir.filePath("c.txt"), "ne kart ne tablo\n");
+        ImportWindow window(windowLine({"import", "a.vcf", "b.csv", "c.txt"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(window.windowTitle(), "3 dosya — Kişileri içe aktar — Velunor");
+        QCOMPARE(window.sectionCount(), 3);
+        QCOMPARE(window.preview(0)->countsText(), "Eklenecek: 2");
+        QCOMPARE(window.preview(1)->countsText(), "Eklenecek: 1");
+        QCOMPARE(window.preview(2)->detailsText(),
+                 QStringLiteral("\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da "
+                                "CSV (.csv) dosyası seçin.")
+                     .arg(dir.filePath("c.txt")));
+        QCOMPARE(status(window),
+                 "3 kişi adres defterine eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        click(window, "İçe aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
+        QCOMPARE(window.preview(1)->countsText(), "Eklendi: 1");
+        QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "DENİZ"}));
+    }
+
     // A file that gives no contact is named with the command's message, and
     // nothing can be imported from it.
     void unreadableFilesAreNamed_data()
@@ -532,6 +563,13 @@ private slots:
         click(import, "İçe aktar");
         QVERIFY(settled(import));
         shoot(import, "import-done");
+        writeFile(dir.filePath("b.csv"), "Ad;Soyad;Cep\r\nDeniz;Ak;05321112233\r\n");
+        ImportWindow several(windowLine({"import", "rehber.vcf", "b.csv"}));
+        several.show();
+        QVERIFY(QTest::qWaitFor([&] { return !several.working() && several.sectionCount() == 2; },
+                                60000));
+        QVERIFY(settled(several));
+        shoot(several, "import-several");
         ExportWindow exporting(windowLine({"export"}));
         exporting.show();
         QVERIFY(settled(exporting));
@@ -576,14 +614,18 @@ private slots:
         QCOMPARE(keys.value("Name[tr]"), name);
         QStringList exec = keys.value("Exec").split(u' ');
         QCOMPARE(exec.takeFirst(), "velunor-aktar");
-        exec.replaceInStrings("%f", "rehber.vcf");
+        // A selection of files in the file manager: every one of them.
+        if (const qsizetype files = exec.indexOf("%F"); files >= 0)
+            exec.replace(files, "a.vcf"), exec.insert(files + 1, "b.vcf");
         const CommandLine line = parseCommandLine(exec);
         QVERIFY(line.window);
         QCOMPARE(int(line.command), command);
         if (group == "Desktop Entry") {
-            QCOMPARE(line.file, "rehber.vcf");
+            QCOMPARE(line.file, "a.vcf");
+            QCOMPARE(line.moreFiles, QStringList{"b.vcf"});
             QCOMPARE(keys.value("NoDisplay"), "true");
-            QCOMPARE(keys.value("MimeType"), "text/vcard;text/x-vcard;text/directory;text/csv;");
+            // Not text/csv: the entry would become the default opener of every CSV file.
+            QCOMPARE(keys.value("MimeType"), "text/vcard;text/x-vcard;text/directory;");
         }
     }
 };
