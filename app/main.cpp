@@ -10,8 +10,8 @@
 int main(int argc, char *argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("velunor: no display to show the window on (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set)\n",
+        std::fputs("velunor: pencereyi gösterecek ekran yok (ne DISPLAY ne WAYLAND_DISPLAY "
+                   "tanımlı)\n",
                    stderr);
         return 1;
     }

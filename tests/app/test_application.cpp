@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "ClientDataSet1: Dataset not in edit or insert mode"
                                 << "ClientDataSet1: Dataset not in edit or insert mode.";
-        QTest::newRow("full stop") << "Cannot open file \"x\". Gone." << "Cannot open file \"x\". Gone.";
+        QTest::newRow("full stop") << "Cannot open file \"x\". Gone."
+                                   << "Cannot open file \"x\". Gone.";
         QTest::newRow("parenthesis") << "Unknown picture file extension (.gif)"
                                      << "Unknown picture file extension (.gif)";
         QTest::newRow("markup in a file name")
@@ -187,9 +188,10 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
-        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        const QString error = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(error.count(QLatin1Char('\n')), 1);
-        QVERIFY(error.contains(QStringLiteral("display")));
+        QVERIFY2(error.contains(QStringLiteral("ekran yok")) && error.contains("DISPLAY"),
+                 qPrintable(error)); // in Turkish, as every other message
         QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 };
