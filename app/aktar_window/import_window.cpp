@@ -1,19 +1,26 @@
 #include "app/aktar_window/import_window.h"
 
 #include "app/aktar_window/address_book_start.h"
+#include "app/aktar_window/column_mapping_page.h"
+#include "app/aktar_window/csv_sample.h"
+#include "app/aktar_window/remembered_mappings.h"
 #include "exchange/text_encoding.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +53,9 @@ QString unknownFormat(const QString &file)
 
 } // namespace
 
-// One file of the import: its command line, what was read, what became of it.
+// One file of the import: its command line, what was read, what became of
+// it, and its page: the preview, or for a CSV file whose columns are not
+// known the mapping of its columns.
 struct ImportWindow::Section {
     CommandLine line;
     ImportedRows imported;
@@ -54,9 +63,18 @@ struct ImportWindow::Section {
     QString failure;            // why nothing can be imported from it
     std::optional<ImportSummary> failureCounts;
     std::optional<ImportResult> result;
+    std::optional<CsvSample> sample; // a CSV file's header and first rows
+    bool needsMapping = false;       // no column known, none mapped yet
+    QStackedWidget *page = nullptr;
+    QWidget *previewPage = nullptr;
     ImportPreview *preview = nullptr;
+    QPushButton *mapButton = nullptr;
+    ColumnMappingPage *mapping = nullptr;
 
-    bool importable() const { return failure.isEmpty() && imported.summary.imported > 0; }
+    bool importable() const
+    {
+        return failure.isEmpty() && !needsMapping && imported.summary.imported > 0;
+    }
 };
 
 ImportWindow::ImportWindow(const CommandLine &line)
@@ -92,14 +110,24 @@ ImportPreview *ImportWindow::preview(int index) const
     return sections_.at(std::size_t(index))->preview;
 }
 
+ColumnMappingPage *ImportWindow::mappingPage(int index) const
+{
+    return sections_.at(std::size_t(index))->mapping;
+}
+
 QList<QWidget *> ImportWindow::pageFocusOrder() const
 {
     QList<QWidget *> order;
     if (tabs_->count() > 1)
         order << tabs_->tabBar();
-    if (auto *current = static_cast<ImportPreview *>(tabs_->currentWidget()))
-        order << current->list();
-    return order;
+    const auto current = std::ranges::find_if(
+        sections_, [this](const auto &section) { return section->page == tabs_->currentWidget(); });
+    if (current == sections_.end())
+        return order;
+    const Section &section = **current;
+    if (section.page->currentWidget() == section.mapping)
+        return order + section.mapping->focusOrder();
+    return order << section.preview->list() << section.mapButton;
 }
 
 void ImportWindow::showEvent(QShowEvent *event)
@@ -146,8 +174,8 @@ void ImportWindow::load(const QStringList &given)
             section->line.format = formatByContent(section->line.file);
         if (!section->line.format)
             section->failure = unknownFormat(section->line.file);
-        section->preview = new ImportPreview;
-        tabs_->addTab(section->preview, QFileInfo(path).fileName());
+        makePage(*section);
+        tabs_->addTab(section->page, QFileInfo(path).fileName());
         names << QDir::toNativeSeparators(section->line.file);
         sections_.push_back(std::move(section));
     }
@@ -165,20 +193,78 @@ void ImportWindow::load(const QStringList &given)
     runStep(
         QStringLiteral("Dosya okunuyor…"),
         [this](const ProgressCallback &) {
-            for (const auto &section : sections_) {
-                if (!section->failure.isEmpty())
-                    continue;
-                try {
-                    section->imported = readImportFile(section->line, tablePath_);
-                    section->repeated = markRepeats(section->line, tablePath_, section->imported);
-                } catch (const ImportFailure &failure) {
-                    section->failure = failure.message();
-                    if (failure.counted)
-                        section->failureCounts = failure.counts;
-                } catch (const std::exception &error) {
-                    section->failure = failureMessage(error);
-                }
-            }
+            for (const auto &section : sections_)
+                readSection(*section);
+            return QString();
+        },
+        [this](const QString &) { showPreview(); });
+}
+
+void ImportWindow::makePage(Section &section)
+{
+    Section *const at = &section;
+    section.page = new QStackedWidget;
+    section.previewPage = new QWidget;
+    section.preview = new ImportPreview;
+    section.mapButton = new QPushButton(QStringLiteral("Sütunları eşle…"));
+    section.mapButton->setVisible(false);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(section.mapButton);
+    auto *layout = new QVBoxLayout(section.previewPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(section.preview, 1);
+    layout->addLayout(buttonRow);
+    section.mapping = new ColumnMappingPage(
+        [this, at](const ColumnAssignments &columns) { remap(*at, columns); });
+    section.page->addWidget(section.previewPage);
+    section.page->addWidget(section.mapping);
+    connect(section.mapButton, &QPushButton::clicked, this, [this, at] {
+        at->mapping->showColumns(*at->sample, at->line.columns);
+        at->page->setCurrentWidget(at->mapping);
+        actionButton_->setEnabled(false);
+        focusChain().value(2, actionButton_)->setFocus();
+    });
+}
+
+void ImportWindow::readSection(Section &section)
+{
+    if (!section.failure.isEmpty())
+        return;
+    section.needsMapping = false;
+    section.failureCounts.reset();
+    try {
+        if (section.line.format == ContactFormat::Csv) {
+            section.sample =
+                sampleOfCsv(section.line.file, {section.line.separator, section.line.encoding, {}});
+            if (section.line.columns.empty())
+                section.line.columns = RememberedMappings::forHeader(section.sample->header);
+            section.needsMapping = section.line.columns.empty() && !section.sample->knowsAColumn();
+            if (section.needsMapping)
+                return;
+        }
+        section.imported = readImportFile(section.line, tablePath_);
+        section.repeated = markRepeats(section.line, tablePath_, section.imported);
+    } catch (const ImportFailure &failure) {
+        section.failure = failure.message();
+        if (failure.counted)
+            section.failureCounts = failure.counts;
+    } catch (const std::exception &error) {
+        section.failure = failureMessage(error);
+    }
+}
+
+void ImportWindow::remap(Section &section, const ColumnAssignments &columns)
+{
+    section.line.columns = columns;
+    section.failure.clear();
+    if (section.sample)
+        RememberedMappings::remember(section.sample->header, columns);
+    Section *const at = &section;
+    runStep(
+        QStringLiteral("Dosya okunuyor…"),
+        [this, at](const ProgressCallback &) {
+            readSection(*at);
             return QString();
         },
         [this](const QString &) { showPreview(); });
@@ -196,7 +282,17 @@ int ImportWindow::toImport() const
 void ImportWindow::showPreview()
 {
     QStringList failures;
+    bool mapping = false;
     for (const auto &section : sections_) {
+        section->page->setCurrentWidget(section->needsMapping
+                                            ? static_cast<QWidget *>(section->mapping)
+                                            : section->previewPage);
+        section->mapButton->setVisible(section->sample.has_value() && !section->needsMapping);
+        if (section->needsMapping) {
+            section->mapping->showColumns(*section->sample, section->line.columns);
+            mapping = true;
+            continue;
+        }
         if (!section->failure.isEmpty()) {
             section->preview->showUnreadable(
                 section->failure, section->failureCounts ? &*section->failureCounts : nullptr);
@@ -207,7 +303,10 @@ void ImportWindow::showPreview()
     }
     const int count = toImport();
     if (count == 0) {
-        if (!failures.isEmpty())
+        if (mapping)
+            showStatus(QStringLiteral("Sütunların ne tuttuğunu seçip \"Bu eşlemeyle oku\"ya "
+                                      "basın."));
+        else if (!failures.isEmpty())
             showFailure(failures.join(u'\n'));
         else
             showStatus(

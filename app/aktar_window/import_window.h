@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class ColumnMappingPage;
 class QTabWidget;
 
 class ImportWindow : public AktarWindow {
@@ -33,6 +34,8 @@ public:
 
     // The section of the first file, or of the one at `index`.
     ImportPreview *preview(int index = 0) const;
+    // Its page for the columns of a CSV file; shown while they are not known.
+    ColumnMappingPage *mappingPage(int index = 0) const;
     int sectionCount() const { return int(sections_.size()); }
 
 protected:
@@ -44,6 +47,13 @@ protected:
 private:
     struct Section;
 
+    void makePage(Section &section);
+    // Reads what the section's file would add: a CSV file's first rows
+    // first, with the mapping kept for its header, and none of its contacts
+    // while none of its columns is known. On the step's thread.
+    void readSection(Section &section);
+    // Reads the section's CSV file again with these columns, kept for its header.
+    void remap(Section &section, const ColumnAssignments &columns);
     void showPreview();
     void showImported(const QString &failure);
     // Brings the address book to the front, or starts it.

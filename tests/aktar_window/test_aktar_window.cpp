@@ -6,6 +6,7 @@
 // writing over a file; the desktop entries that open the windows.
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/column_mapping_page.h"
 #include "app/aktar_window/export_window.h"
 #include "app/aktar_window/import_window.h"
 #include "build_config.h"
@@ -28,6 +29,8 @@
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +143,15 @@ void click(const AktarWindow &window, const QString &text)
     QTest::mouseClick(button(window, text), Qt::LeftButton);
 }
 
+// The window as it is drawn, written to the folder VELUNOR_SHOTS names (when
+// it is set) for a person to look at.
+void shootIfAsked(QWidget &window, const char *name)
+{
+    const QString shots = qEnvironmentVariable("VELUNOR_SHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(shots + u'/' + QLatin1String(name) + ".png");
+}
+
 // A style that lays out dialog buttons as one desktop does.
 class ButtonLayoutStyle : public QProxyStyle {
 public:
@@ -179,6 +191,9 @@ QStringList tabStops(QWidget &window, QWidget *start)
 class TestAktarWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The settings the windows keep (mapped columns) go to a folder of the tests'.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // The file from the file manager: what the import would do is shown and
     // nothing changes until "İçe aktar"; then the contacts are in the table.
     void importShowsTheDryRunThenImports()
@@ -277,6 +292,53 @@ private slots:
         QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
         QCOMPARE(window.preview(1)->countsText(), "Eklendi: 1");
         QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "DENİZ"}));
+    }
+
+    // A CSV file whose columns the import does not know: a page shows each
+    // column with its first values and a choice of what it holds; the
+    // choice is the mapping --columns gives, and is kept for the next file
+    // with the same header.
+    void unknownColumnsAreMappedInTheWindow()
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "velunor", "velunor-aktar").clear();
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        const QByteArray list = "Müşteri;Mobil No;Mahalle\r\nDeniz Ak;05321112233;Moda\r\n"
+                                "Ece Kaya;05449998877;Cihangir\r\n";
+        writeFile(dir.filePath("liste.csv"), list);
+        writeFile(dir.filePath("liste2.csv"), "Müşteri;Mobil No;Mahalle\r\nCan Er;;Bebek\r\n");
+        {
+            ImportWindow window(windowLine({"import", "liste.csv"}));
+            window.show();
+            QVERIFY(QTest::qWaitFor([&] { return window.sectionCount() == 1; }, 60000));
+            ColumnMappingPage *page = window.mappingPage();
+            QVERIFY(QTest::qWaitFor([&] { return page->isVisible(); }, 60000));
+            QVERIFY(settled(window));
+            QVERIFY(!button(window, "İçe aktar")->isEnabled());
+            QCOMPARE(status(window), "Sütunların ne tuttuğunu seçip \"Bu eşlemeyle oku\"ya basın.");
+            QVERIFY(std::ranges::any_of(page->findChildren<QLabel *>(), [](const QLabel *label) {
+                return label->text() == "Deniz Ak · Ece Kaya" && label->isVisible();
+            }));
+            shootIfAsked(window, "import-mapping");
+            page->choiceOf(0)->setCurrentIndex(page->choiceOf(0)->findText("Ad ve soyad birlikte"));
+            page->choiceOf(1)->setCurrentIndex(page->choiceOf(1)->findText("Cep telefonu (önce)"));
+            QCOMPARE(page->chosen(),
+                     parseCommandLine({"import", "--columns",
+                                       "Müşteri=Ad Soyad,Mobil No=Cep Telefonu", "liste.csv"})
+                         .columns);
+            QTest::mouseClick(button(window, "Bu eşlemeyle oku"), Qt::LeftButton);
+            QVERIFY(
+                QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+            QCOMPARE(listed(window), (QStringList{"DENİZ|AK|0532 1112233||Eklenecek",
+                                                  "ECE|KAYA|0544 9998877||Eklenecek"}));
+            QVERIFY(window.preview()->detailsText().contains("(Mahalle)"));
+            shootIfAsked(window, "import-mapping-read");
+            QVERIFY(button(window, "Sütunları eşle…")->isVisible());
+        }
+        ImportWindow next(windowLine({"import", "liste2.csv"}));
+        next.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(next, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(listed(next), QStringList{"CAN|ER|||Eklenecek"});
     }
 
     // A file that gives no contact is named with the command's message, and
