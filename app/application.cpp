@@ -20,6 +20,7 @@
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -35,8 +36,17 @@ namespace {
 // run that is ending), it says the file is open elsewhere and ends (1).
 int raiseOrRefuse(const QString &path)
 {
-    if (askToRaise(path, {qgetenv("XDG_ACTIVATION_TOKEN"), X11Activation::startupIdOfThisStart()}))
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (askToRaise(path, {token, X11Activation::startupIdOfThisStart()})) {
+        // A Wayland compositor lets a window come to the front only with a
+        // launch's token; without one it at most marks it, so say where it is.
+        if (raiseNeedsToken(QGuiApplication::platformName(), token))
+            QMessageBox::information(nullptr, QStringLiteral("Velunor"),
+                                     QStringLiteral("Velunor zaten açık. Masaüstü pencereyi öne "
+                                                    "getirmedi; görev çubuğundaki Velunor'a "
+                                                    "tıklayın."));
         return 0;
+    }
     ErrorBox::show(std::make_exception_ptr(Exception(
         QStringLiteral("\"%1\" başka bir Velunor penceresinde açık. Kişilerin kaybolmaması "
                        "için bu dosya aynı anda yalnız bir pencerede açılabilir.")
@@ -64,6 +74,7 @@ void bringToFront(const RaiseRequest &request)
         return;
     front->raise();
     front->activateWindow();
+    QApplication::alert(front); // where the raise is not allowed, the task bar marks it
     X11Activation::activate(front, request.startupId);
 }
 
@@ -110,6 +121,11 @@ bool firstLockHeldElsewhere(TableFileLock &lock, const QString &path)
 }
 
 } // namespace
+
+bool raiseNeedsToken(const QString &platform, const QByteArray &activationToken)
+{
+    return platform.startsWith(QLatin1String("wayland")) && activationToken.isEmpty();
+}
 
 int execute(const std::function<void()> &started)
 {

@@ -180,6 +180,25 @@ private slots:
         Application::destroyWindows();
     }
 
+    // A second start tells where the window is when the compositor will not
+    // bring it to the front: on Wayland without the launch's token.
+    void secondStartSaysWhenItCannotRaise_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<bool>("says");
+        QTest::newRow("Wayland, no token") << "wayland" << QByteArray() << true;
+        QTest::newRow("Wayland with EGL, no token") << "wayland-egl" << QByteArray() << true;
+        QTest::newRow("Wayland, a launch's token") << "wayland" << QByteArray("t0k3n") << false;
+        QTest::newRow("X11") << "xcb" << QByteArray() << false;
+    }
+    void secondStartSaysWhenItCannotRaise()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QByteArray, token);
+        QTEST(Application::raiseNeedsToken(platform, token), "says");
+    }
+
     void noDisplayGivesOneClearLine()
     {
         QProcess program;

@@ -789,7 +789,9 @@ private slots:
     // exit code 0 without a box or a change to the file; the run goes on and
     // keeps its contacts. A start on another data folder opens a window of
     // its own. Offscreen and under weston (which grants activation to nobody
-    // but itself), only the ending is checked. A box open in the run
+    // but itself), only the ending is checked; under weston the second start,
+    // which has no launch token, also says in a box (answered here) where
+    // the window is. A box open in the run
     // does not keep it from answering; a start from a menu passes its launch
     // (DESKTOP_STARTUP_ID) on.
     void aSecondStartBringsTheOpenWindowToTheFront_data()
