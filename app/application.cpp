@@ -74,7 +74,6 @@ void bringToFront(const RaiseRequest &request)
         return;
     front->raise();
     front->activateWindow();
-    QApplication::alert(front); // where the raise is not allowed, the task bar marks it
     X11Activation::activate(front, request.startupId);
 }
 
