@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/desktop_notice.h"
 #include "app/error_box.h"
 #include "app/exit_write.h"
 #include "app/handed_over_contacts.h"
@@ -20,7 +21,6 @@
 #include "ui/main/main_window.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -41,10 +41,8 @@ int raiseOrRefuse(const QString &path)
         // A Wayland compositor lets a window come to the front only with a
         // launch's token; without one it at most marks it, so say where it is.
         if (raiseNeedsToken(QGuiApplication::platformName(), token))
-            QMessageBox::information(nullptr, QStringLiteral("Velunor"),
-                                     QStringLiteral("Velunor zaten açık. Masaüstü pencereyi öne "
-                                                    "getirmedi; görev çubuğundaki Velunor'a "
-                                                    "tıklayın."));
+            showDesktopNotice(QStringLiteral("Velunor zaten açık. Masaüstü pencereyi öne "
+                                             "getirmedi; görev çubuğundaki Velunor'a tıklayın."));
         return 0;
     }
     ErrorBox::show(std::make_exception_ptr(Exception(

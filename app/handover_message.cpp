@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -72,12 +73,10 @@ HandoverReader::State HandoverReader::take(QByteArrayView bytes)
                 state_ = readHeader();
             continue;
         }
+        // Whole once the header's size is in: what a client writes after it
+        // is not read, however its bytes come.
         const qsizetype room = bodySize_ - body_.size();
-        if (bytes.size() > room) {
-            state_ = State::Broken; // more than the header said
-            break;
-        }
-        body_.append(bytes);
+        body_.append(bytes.first(std::min(room, bytes.size())));
         bytes = {};
     }
     if (state_ == State::Reading && bodySize_ >= 0 && body_.size() == bodySize_)

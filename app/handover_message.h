@@ -40,7 +40,8 @@ public:
     enum class State { Reading, Complete, Broken };
 
     // Takes the next bytes; Broken from the first that cannot be part of a
-    // message on, Complete once the whole body is in.
+    // message on, Complete once the whole body is in (bytes after it are
+    // not read).
     State take(QByteArrayView bytes);
     State state() const { return state_; }
     // The contacts of a complete message; nothing when its body is not.
