@@ -85,6 +85,20 @@ void AktarWindow::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
+QList<QWidget *> AktarWindow::pageFocusOrder() const
+{
+    QList<QWidget *> order;
+    for (int i = 0; i < page_->count(); ++i)
+        if (QWidget *top = page_->itemAt(i)->widget()) {
+            if (top->focusPolicy() & Qt::TabFocus)
+                order << top;
+            for (QWidget *inner : top->findChildren<QWidget *>())
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    order << inner;
+        }
+    return order;
+}
+
 QList<QWidget *> AktarWindow::focusChain() const
 {
     QList<QWidget *> chain{fileEdit_, chooseButton_};

@@ -45,8 +45,9 @@ protected:
     virtual void chooseFile() = 0;
     // Starts the window's step (the import or the export).
     virtual void act() = 0;
-    // The page's controls that take the focus, in the order they stand.
-    virtual QList<QWidget *> pageFocusOrder() const = 0;
+    // The page's controls that take the focus, in the order they stand; by
+    // default those under page_, in the order they were made.
+    virtual QList<QWidget *> pageFocusOrder() const;
 
     // Runs work on its own thread, the bar showing its progress ("doing" in
     // the status line meanwhile), then done() with "" or its failure.
