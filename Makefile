@@ -10,26 +10,38 @@ FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
 WERROR    ?= OFF
 
-.PHONY: all deps build run test sanitize install package bench fuzz fuzz-build fuzz-seeds \
-	screenshot clean
+.PHONY: all deps configure build run test sanitize install package bench fuzz fuzz-build \
+	fuzz-seeds screenshot clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+# The Release build folder; configuring also puts the help page yardim.htm there.
+configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVELUNOR_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Starts Velunor in its working folder, which holds data1.cds and the help page.
-run: build
+# Builds the program alone (no tests, no benchmarks) and starts it in its
+# working folder, which holds data1.cds and the help page. Needs a display.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velunor
 	@mkdir -p $(RUN_DIR)
 	@cp $(BUILD_DIR)/yardim.htm $(RUN_DIR)/yardim.htm
 	@cd $(RUN_DIR) && ../$(BUILD_DIR)/velunor
 
+# CTest shows a passing test's output to nobody, so after the run the cases
+# that skipped inside passing tests are listed from its log, each with its
+# reason (a missing corpus, a step that needs root). CTest's status stays.
+CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); status=$$?; \
+  grep -h '^SKIP   :' Testing/Temporary/LastTest.log | sed 's/^SKIP   : /skipped: /'; \
+  exit $$status
+
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(CTEST)
 
 # The whole test suite built with g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in its own build folder; any finding fails its test.
@@ -38,14 +50,13 @@ test: build
 SANITIZER_OPTIONS = \
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+  LSAN_OPTIONS='suppressions="$(CURDIR)/tests/lsan.supp":print_suppressions=0'
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DVELUNOR_SANITIZE=ON \
 	  -DVELUNOR_BUILD_BENCH=OFF -DVELUNOR_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_OPTIONS) \
-	  ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && export $(SANITIZER_OPTIONS) && $(CTEST)
 
 # Installs under $(PREFIX), below $(DESTDIR) when given (for packagers).
 install: build

@@ -10,3 +10,7 @@ inline bool displayAvailable()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
+
+// What the commands say, after their name, when displayAvailable() is false.
+inline constexpr const char *noDisplayText =
+    "pencereyi gösterecek ekran yok (ne DISPLAY ne WAYLAND_DISPLAY tanımlı)";

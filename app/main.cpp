@@ -10,9 +10,10 @@
 int main(int argc, char *argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("velunor: pencereyi gösterecek ekran yok (ne DISPLAY ne WAYLAND_DISPLAY "
-                   "tanımlı)\n",
-                   stderr);
+        // Names the headless way too (the window drawn in memory only).
+        std::fprintf(stderr,
+                     "velunor: %s; ekransız çalıştırmak için: QT_QPA_PLATFORM=offscreen velunor\n",
+                     noDisplayText);
         return 1;
     }
     QApplication app(argc, argv);

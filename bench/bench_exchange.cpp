@@ -167,6 +167,34 @@ long peakMemoryOf(const QString &program, const QStringList &arguments)
     return usage.ru_maxrss;
 }
 
+// A file of one contact whose phone value is 1 MB of digits and blanks:
+// too long to be a number, it goes whole to the note (time linear in it).
+QString longPhoneFile(const QString &extension)
+{
+    const QString path = benchDir() + QStringLiteral("/long-phone.") + extension;
+    if (QFile::exists(path))
+        return path;
+    QByteArray digits;
+    while (digits.size() < (1 << 20))
+        digits += "0532 111 22 33 ";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(extension == u"csv" ? "ad;telefon1\r\nUzun;" + digits + "\r\n"
+                                       : "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Uzun;\r\nTEL:" + digits +
+                                             "\r\nEND:VCARD\r\n");
+    return path;
+}
+
+void BM_AktarImportLongPhone(benchmark::State &state, const char *extension)
+{
+    const QString table = scratch(QStringLiteral("import-long-phone.cds"));
+    timeCommand(state, table,
+                {aktar,
+                 {"import", "--file", table, longPhoneFile(QString::fromLatin1(extension))},
+                 {},
+                 {}});
+}
+
 void BM_AktarImportCsv(benchmark::State &state)
 {
     const QString table = scratch(QStringLiteral("import-test.cds"));
@@ -223,6 +251,12 @@ BENCHMARK(BM_AktarImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarExportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbookImportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_AktarImportLongPhone, csv, "csv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_AktarImportLongPhone, vcf, "vcf")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AktarImportVCard)->Arg(vcardCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarImportVCard)
     ->Arg(vcardMillion)

@@ -8,6 +8,8 @@
 #include "bench/bench_contacts.h"
 #include "bench/ratio_reporter.h"
 #include "store/filter_text.h"
+#include "store/version_history.h"
+#include "store/versioned_save.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -85,16 +87,52 @@ void BM_SqliteScan(benchmark::State &state)
     }
 }
 
+// How a changed table is written: as close() writes it, or as every
+// replacement of data1.cds now does, the former table kept as a version
+// (and the history thinned), as it was before versions were kept.
+enum class Write { Plain, KeepingVersion };
+
+void writeChanged(TClientDataSet &table, const QString &path, Write write)
+{
+    if (write == Write::Plain) {
+        table.close();
+        return;
+    }
+    saveKeepingVersion(table, path);
+    table.closeWithoutWriting();
+}
+
+// A fresh copy of the source file at copy, untimed; the timing stays paused.
+void freshCopy(benchmark::State &state, const QString &source, const QString &copy)
+{
+    state.PauseTiming();
+    QFile::remove(copy);
+    QFile::copy(source, copy);
+}
+
+// The table written, and the version it kept let go again, as thinning
+// lets one go in the long run: timed, since the rename of a write that
+// keeps none frees the former file's blocks at once, which a version only
+// puts off. The table goes untimed.
+void writeAndLetGo(benchmark::State &state, std::unique_ptr<TClientDataSet> &table,
+                   const QString &path, Write write)
+{
+    writeChanged(*table, path, write);
+    for (const TableVersion &version : VersionHistory(path).versions())
+        QFile::remove(version.path);
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+}
+
 // close() of a copy of the file after the first `changed` records were
 // changed (all of them for -1), the changes made untimed.
-void saveAfterChanges(benchmark::State &state, int changed)
+void saveAfterChanges(benchmark::State &state, int changed, Write write = Write::Plain)
 {
     const QString source = contactFile(int(state.range(0)));
     const QString copy = benchDir() + QStringLiteral("/save-test.cds");
     for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(source, copy);
+        freshCopy(state, source, copy);
         auto table = openTable(copy);
         const int count = changed < 0 ? table->recordCount() : changed;
         for (int row = 0; row < count; ++row) {
@@ -104,10 +142,7 @@ void saveAfterChanges(benchmark::State &state, int changed)
             table->post();
         }
         state.ResumeTiming();
-        table->close();
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
+        writeAndLetGo(state, table, copy, write);
     }
     QFile::remove(copy);
 }
@@ -115,6 +150,44 @@ void saveAfterChanges(benchmark::State &state, int changed)
 void BM_SaveChanged(benchmark::State &state)
 {
     saveAfterChanges(state, 1);
+}
+
+// The same end of a run as it is now: the replaced table kept as a version.
+void BM_SaveChangedKeepingVersion(benchmark::State &state)
+{
+    saveAfterChanges(state, 1, Write::KeepingVersion);
+}
+
+// What an import of 1,000 contacts does to the table once the file is
+// read: the table opened, the contacts added at the end, the table written.
+void importInto(benchmark::State &state, Write write)
+{
+    const QString source = contactFile(int(state.range(0)));
+    const QString copy = benchDir() + QStringLiteral("/import-into-test.cds");
+    ContactMaker maker;
+    for (auto _ : state) {
+        freshCopy(state, source, copy);
+        state.ResumeTiming();
+        auto table = openTable(copy);
+        table->last();
+        for (int i = 0; i < 1000; ++i) {
+            table->insert();
+            maker.fill(*table);
+            table->post();
+        }
+        writeAndLetGo(state, table, copy, write);
+    }
+    QFile::remove(copy);
+}
+
+void BM_ImportInto(benchmark::State &state)
+{
+    importInto(state, Write::Plain);
+}
+
+void BM_ImportIntoKeepingVersion(benchmark::State &state)
+{
+    importInto(state, Write::KeepingVersion);
 }
 
 // Every record changed: too many changes to write as changes, so the whole
@@ -206,6 +279,9 @@ BENCHMARK(BM_SqliteScan)->Apply(sizesOf);
 // CPU time of the whole process: the open and the filter use a second thread.
 BENCHMARK(BM_Open)->Apply(sizesOf)->MeasureProcessCPUTime();
 BENCHMARK(BM_SaveChanged)->Apply(sizesOf);
+BENCHMARK(BM_SaveChangedKeepingVersion)->Apply(sizesOf);
+BENCHMARK(BM_ImportInto)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoKeepingVersion)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEveryChanged)->Apply(sizesOf);
 BENCHMARK(BM_FilterHit)->Apply(sizesOf)->MeasureProcessCPUTime();
 BENCHMARK(BM_FilterMiss)->Apply(sizesOf)->MeasureProcessCPUTime();
@@ -229,6 +305,10 @@ void printRatios(const RatioReporter &reporter)
         const std::string cpu = what + ", CPU time (both threads of the open)";
         reporter.printCpuRatio(cpu.c_str(), open, scan);
     }
+    reporter.printRatio("end of a run at 1000000, keeping a version / before",
+                        "BM_SaveChangedKeepingVersion/1000000", "BM_SaveChanged/1000000");
+    reporter.printRatio("import of 1000 into 1000000, keeping a version / before",
+                        "BM_ImportIntoKeepingVersion/1000000", "BM_ImportInto/1000000");
 }
 
 // The peak resident memory of this process in KiB (VmHWM: unlike getrusage's

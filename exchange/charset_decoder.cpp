@@ -1,5 +1,6 @@
 #include "exchange/charset_decoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -78,28 +79,61 @@ bool isKnownCharset(const QByteArray &name)
 
 namespace {
 
-// The UTF-16 of a byte-order mark, or nullptr.
-const char *utf16Of(QByteArrayView bytes)
+struct Utf16Form {
+    const char *name = nullptr; // "UTF-16LE", "UTF-16BE", or nullptr: no UTF-16
+    qsizetype markSize = 0;     // of its byte-order mark
+};
+
+// Whether the code units at the start are mostly ASCII in UTF-16 with its
+// low byte at `low` (and none is 0): a text of UTF-16 written without a
+// byte-order mark. No text of a single-byte set or of UTF-8 holds zeros.
+bool startsWithAsciiUnits(QByteArrayView bytes, int low)
+{
+    const qsizetype units = std::min<qsizetype>(bytes.size() / 2, 32);
+    if (units < 2)
+        return false;
+    qsizetype ascii = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char lowByte = bytes[2 * i + low];
+        const char highByte = bytes[2 * i + 1 - low];
+        if (lowByte == '\0' && highByte == '\0')
+            return false;
+        ascii += highByte == '\0' && (lowByte & 0x80) == 0 ? 1 : 0;
+    }
+    return 4 * ascii >= 3 * units;
+}
+
+// The UTF-16 of a byte-order mark, or of text that begins in ASCII.
+Utf16Form utf16Of(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE"))
-        return "UTF-16LE";
+        return {"UTF-16LE", 2};
     if (bytes.startsWith("\xFE\xFF"))
-        return "UTF-16BE";
-    return nullptr;
+        return {"UTF-16BE", 2};
+    if (startsWithAsciiUnits(bytes, 0))
+        return {"UTF-16LE", 0};
+    if (startsWithAsciiUnits(bytes, 1))
+        return {"UTF-16BE", 0};
+    return {};
 }
 
 } // namespace
 
 bool decodesWhole(QByteArrayView bytes, const QByteArray &encoding)
 {
-    return utf16Of(bytes) || (!encoding.isEmpty() && !CharsetDecoder(encoding).keepsAscii());
+    if (!encoding.isEmpty())
+        return !CharsetDecoder(encoding).keepsAscii() || utf16Of(bytes).markSize > 0;
+    return utf16Of(bytes).name != nullptr;
 }
 
 std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding)
 {
-    const char *utf16 = utf16Of(bytes);
-    CharsetDecoder decoder(utf16 ? QByteArray(utf16) : encoding);
+    // A byte-order mark wins over the option; without one, the option wins.
+    Utf16Form utf16 = utf16Of(bytes);
+    if (!encoding.isEmpty() && utf16.markSize == 0)
+        utf16 = {};
+    CharsetDecoder decoder(utf16.name ? QByteArray(utf16.name) : encoding);
     std::string text;
-    decoder.decode(utf16 ? bytes.sliced(2) : bytes, text);
+    decoder.decode(bytes.sliced(utf16.markSize), text);
     return text;
 }

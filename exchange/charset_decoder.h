@@ -47,8 +47,10 @@ private:
 bool isKnownCharset(const QByteArray &name);
 
 // Whether a file's lines can be found only once it is decoded whole: it is
-// in UTF-16 by its byte-order mark, or in `encoding` (empty: none given)
-// when that set does not keep ASCII as it is.
+// in UTF-16 by its byte-order mark (or, with no `encoding` given, by its
+// first characters, ASCII each with a zero byte beside it, as a program
+// writes UTF-16 without a mark), or in `encoding` (empty: none given) when
+// that set does not keep ASCII as it is.
 bool decodesWhole(QByteArrayView bytes, const QByteArray &encoding);
 // Such a file in UTF-8, its byte-order mark left out.
 std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding);

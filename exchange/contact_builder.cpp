@@ -1,6 +1,8 @@
 #include "exchange/contact_builder.h"
 
 #include "exchange/phone_number.h"
+#include "exchange/postal_code.h"
+#include "exchange/text_encoding.h"
 #include "platform/data/turkish_case.h"
 #include "platform/data/utf8_text.h"
 
@@ -45,13 +47,17 @@ QString oneLine(const QString &value)
     return line;
 }
 
-// Whether QString::trimmed() would take something off the (valid UTF-8) text.
-bool startsOrEndsBlank(QByteArrayView utf8)
+// Whether the builder's text of the (valid UTF-8) value differs from its
+// bytes at an end: blanks or byte-order marks that trimmedText() takes off.
+bool endsChangeInText(QByteArrayView utf8)
 {
     const auto isPrintableAscii = [](char c) { return c > ' ' && c < '\x7F'; };
     if (isPrintableAscii(utf8.front()) && isPrintableAscii(utf8.back()))
         return false; // the usual case, without decoding
-    return QChar::isSpace(codePointAt(utf8, 0).value) || QChar::isSpace(lastCodePoint(utf8));
+    const bool marked = (utf8.front() == utf8Bom[0] && utf8.startsWith(utf8Bom)) ||
+                        (utf8.back() == utf8Bom[2] && utf8.endsWith(utf8Bom));
+    return marked || QChar::isSpace(codePointAt(utf8, 0).value) ||
+           QChar::isSpace(lastCodePoint(utf8));
 }
 
 // A postal code that setPostalCode() keeps as it is: decimal digits of a
@@ -64,6 +70,19 @@ bool isPlainDecimal(QByteArrayView utf8)
 }
 
 } // namespace
+
+QString trimmedText(const QString &value)
+{
+    constexpr QChar mark(u'\uFEFF');
+    QStringView text = QStringView(value).trimmed();
+    if (!text.startsWith(mark) && !text.endsWith(mark))
+        return text.size() == value.size() ? value : text.toString();
+    while (text.startsWith(mark) || text.endsWith(mark)) {
+        text = text.startsWith(mark) ? text.sliced(1) : text.chopped(1);
+        text = text.trimmed();
+    }
+    return text.toString();
+}
 
 QString fieldLabel(ContactField field)
 {
@@ -80,7 +99,7 @@ std::array<int, contactFieldCount> ContactBuilder::sizesOf(const QList<FieldDef>
 
 void ContactBuilder::setText(ContactField field, const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     if (field == ContactField::Memo1) {
@@ -109,7 +128,7 @@ void ContactBuilder::setText(ContactField field, const QString &value)
 
 bool ContactBuilder::keepsAsIs(ContactField field, QByteArrayView utf8) const
 {
-    if (utf8.isEmpty() || startsOrEndsBlank(utf8))
+    if (utf8.isEmpty() || endsChangeInText(utf8))
         return false;
     switch (field) {
     case ContactField::Adres:
@@ -129,7 +148,7 @@ bool ContactBuilder::appendStoredForm(ContactField field, QByteArrayView utf8,
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8))
+    if (endsChangeInText(utf8))
         return false;
     switch (field) {
     case ContactField::Memo1:
@@ -174,7 +193,7 @@ void ContactBuilder::store(ContactField field, const QString &value)
 
 void ContactBuilder::setPostalCode(const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     // An optional sign and decimal digits, as the postal code's editor takes them.
@@ -183,11 +202,26 @@ void ContactBuilder::setPostalCode(const QString &value)
     for (const QChar c : QStringView(text).sliced(digits))
         whole = whole && c >= u'0' && c <= u'9';
     bool inRange = false;
-    const int number = text.toInt(&inRange);
-    if (whole && inRange && values_[ContactField::Postakodu].isEmpty())
-        values_[ContactField::Postakodu] = QString::number(number);
+    text.toInt(&inRange);
+    // The country decides whether leading zeros may go: it is known at take().
+    if (whole && inRange && postalCode_.isEmpty() && values_[ContactField::Postakodu].isEmpty())
+        postalCode_ = text;
     else
         addExtra(fieldLabel(ContactField::Postakodu), text);
+}
+
+// The postal code set, into its field when the field gives it back as
+// written (or Türkiye's rule lets its leading zeros go), else into the note.
+void ContactBuilder::placePostalCode()
+{
+    if (postalCode_.isEmpty())
+        return;
+    const int number = postalCode_.toInt();
+    if (fieldKeepsPostalCode(number, postalCode_, values_[ContactField::Ulke]))
+        values_[ContactField::Postakodu] = QString::number(number);
+    else
+        addExtra(fieldLabel(ContactField::Postakodu), postalCode_);
+    postalCode_.clear();
 }
 
 ContactField codeFieldOf(int pair)
@@ -217,11 +251,19 @@ bool ContactBuilder::pairIsFree(int pair) const
 
 int ContactBuilder::addPhone(const QString &number, const QString &label)
 {
-    if (number.trimmed().isEmpty())
+    if (trimmedText(number).isEmpty())
         return 0;
+    if (const QStringList numbers = phoneNumbersIn(number); numbers.size() > 1) {
+        int first = 0;
+        for (const QString &each : numbers)
+            if (const int pair = addPhone(each, label); first == 0)
+                first = pair;
+        return first;
+    }
+    // The first free pair it fits: the second pair's fields are longer.
     for (const int pair : {1, 2})
-        if (pairIsFree(pair))
-            return placePhone(pair, number, label) ? pair : 0;
+        if (pairIsFree(pair) && tryPair(pair, number))
+            return pair;
     addExtra(label, number);
     return 0;
 }
@@ -235,7 +277,7 @@ void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QStri
         setText(numberField, number);
         return;
     }
-    const QString whole = (areaCode.trimmed() + u' ' + number.trimmed()).trimmed();
+    const QString whole = trimmedText(trimmedText(areaCode) + u' ' + trimmedText(number));
     if (pairIsFree(pair))
         placePhone(pair, whole, fieldLabel(numberField));
     else
@@ -244,13 +286,19 @@ void ContactBuilder::setPhonePair(int pair, const QString &areaCode, const QStri
 
 bool ContactBuilder::placePhone(int pair, const QString &number, const QString &label)
 {
+    if (tryPair(pair, number))
+        return true;
+    addExtra(label, number);
+    return false;
+}
+
+bool ContactBuilder::tryPair(int pair, const QString &number)
+{
     const ContactField codeField = codeFieldOf(pair);
     const ContactField numberField = numberFieldOf(pair);
     const auto parts = splitPhoneNumber(number, fieldSize(codeField), fieldSize(numberField));
-    if (!parts) {
-        addExtra(label, number);
+    if (!parts)
         return false;
-    }
     setText(codeField, parts->areaCode);
     setText(numberField, parts->number);
     if (!parts->extension.isEmpty())
@@ -260,14 +308,14 @@ bool ContactBuilder::placePhone(int pair, const QString &number, const QString &
 
 void ContactBuilder::addNote(const QString &note)
 {
-    const QString text = note.trimmed();
+    const QString text = trimmedText(note);
     if (!text.isEmpty())
         notes_ << withLineFeeds(text);
 }
 
 void ContactBuilder::addExtra(const QString &label, const QString &value)
 {
-    const QString text = value.trimmed();
+    const QString text = trimmedText(value);
     if (text.isEmpty())
         return;
     const QString line = oneLine(text);
@@ -283,7 +331,7 @@ bool ContactBuilder::isEmpty() const
     for (const QString &text : values_.texts)
         if (!text.isEmpty())
             return false;
-    return notes_.isEmpty() && extras_.isEmpty();
+    return notes_.isEmpty() && extras_.isEmpty() && postalCode_.isEmpty();
 }
 
 // The notes, then the labelled lines, one a line.
@@ -298,6 +346,7 @@ QString ContactBuilder::noteText() const
 
 ContactValues ContactBuilder::take(int sourceLine)
 {
+    placePostalCode();
     values_[ContactField::Memo1] = noteText();
     ContactValues result = std::move(values_);
     result.sourceLine = sourceLine;
@@ -322,7 +371,7 @@ bool PlainNote::addNote(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8) || utf8.contains('\r'))
+    if (endsChangeInText(utf8) || utf8.contains('\r'))
         return false;
     appendLine(notes_, utf8);
     return true;
@@ -332,7 +381,7 @@ bool PlainNote::addExtra(QByteArrayView label, QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return true;
-    if (startsOrEndsBlank(utf8) || utf8.contains('\r') || utf8.contains('\n'))
+    if (endsChangeInText(utf8) || utf8.contains('\r') || utf8.contains('\n'))
         return false;
     appendLine(extras_, label);
     extras_ += ": ";

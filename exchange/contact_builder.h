@@ -2,7 +2,7 @@
 
 // Puts the values found in a contact file into the twelve fields by the
 // table's rules: the text fields in capitals (Turkish rules) and cut at their
-// size, the postal code only when it is a whole number, the first two
+// size, the postal code only when the field gives it back, the first two
 // telephone numbers into the code and number pairs. Nothing is dropped: a
 // value without a field, and the cut-off rest of a long one, becomes a
 // labelled line of the note (memo1), counted in the summary.
@@ -15,6 +15,11 @@
 
 #include <array>
 #include <string>
+
+// A value without the blanks at its ends, nor byte-order marks there (no
+// text, and QString::fromUtf8() drops one at the start of some values but
+// not of others): what the builder stores of it.
+QString trimmedText(const QString &value);
 
 class ContactBuilder {
 public:
@@ -29,8 +34,9 @@ public:
     void setText(ContactField field, const QString &value);
     // Whether setText(field, value) stores the non-empty value (valid UTF-8)
     // into an empty field exactly as it is: nothing trimmed, changed to
-    // capitals, cut, turned into a number or moved to the note. Such a value
-    // can go into the table without this builder.
+    // capitals, cut, turned into a number or moved to the note (nor a
+    // byte-order mark at an end dropped). Such a value can go into the
+    // table without this builder.
     bool keepsAsIs(ContactField field, QByteArrayView utf8) const;
     // Appends to `out` what setText(field, value) stores for the (valid
     // UTF-8) value into an empty field, when it stores the value whole and
@@ -40,12 +46,16 @@ public:
     // value appends nothing. Not for the note (memo1), which addNote() and
     // addExtra() make.
     bool appendStoredForm(ContactField field, QByteArrayView utf8, std::string &out) const;
+    // A whole number goes into the field when the field gives it back as
+    // written, or by Türkiye's rule (see fieldKeepsPostalCode(), decided by
+    // the country the contact has at take()); else into the note.
     void setPostalCode(const QString &value);
     // A whole telephone number into the first pair whose two fields are
-    // empty, split by splitPhoneNumber(). A number that does not fit the
-    // pair, or is not a number, and any number once both pairs are filled,
-    // goes whole, as written, into the note under `label`. Returns the pair
-    // it went into (1 or 2), or 0.
+    // empty and take it, split by splitPhoneNumber(). A number that fits no
+    // free pair, or is not a number, goes whole, as written, into the note
+    // under `label`. Several numbers in one text (see phoneNumbersIn()) are
+    // added one by one. Returns the pair the (first) number went into (1 or
+    // 2), or 0.
     int addPhone(const QString &number, const QString &label = QStringLiteral("Telefon"));
     // The pair `pair` (1 or 2) as two columns gave it: each part stays as it
     // is when both fit their fields; otherwise the two are read as one
@@ -64,11 +74,14 @@ private:
     void store(ContactField field, const QString &value);
     bool fits(ContactField field, const QString &value) const
     {
-        return value.trimmed().size() <= fieldSize(field);
+        return trimmedText(value).size() <= fieldSize(field);
     }
     // Puts a number into `pair`, or the note; returns whether it went into the pair.
     bool placePhone(int pair, const QString &number, const QString &label);
+    // Puts a number into `pair` when it fits there; whether it did.
+    bool tryPair(int pair, const QString &number);
     bool pairIsFree(int pair) const; // neither its code nor its number is set
+    void placePostalCode();
     static std::array<int, contactFieldCount> sizesOf(const QList<FieldDef> &fields);
     QString noteText() const;
 
@@ -77,6 +90,7 @@ private:
     ContactValues values_;
     QStringList notes_;
     QStringList extras_;
+    QString postalCode_; // set, not placed yet
 };
 
 // The note (memo1) ContactBuilder makes of notes and labelled lines

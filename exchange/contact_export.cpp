@@ -1,6 +1,6 @@
 #include "exchange/contact_export.h"
 
-#include "exchange/csv_header_names.h"
+#include "exchange/postal_code.h"
 
 #include "platform/exceptions.h"
 #include "platform/files/checked_file_writer.h"
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
 #include <future>
 
 namespace {
@@ -64,33 +63,10 @@ bool sameFile(const QString &a, const QString &b)
            first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-// Whether an address is in Türkiye: no country given, or "Türkiye",
-// "Turkey" or "TR" in any case and with or without Turkish letters.
-bool isTurkishCountry(QByteArrayView utf8)
-{
-    if (utf8.isEmpty() || utf8 == QByteArrayView("TÜRKİYE"))
-        return true; // the usual cases, without decoding
-    if (utf8.size() > 16 || (utf8[0] != 'T' && utf8[0] != 't'))
-        return false;
-    const QString key = headerKey(QString::fromUtf8(utf8));
-    return key == u"turkiye" || key == u"turkey" || key == u"tr";
-}
-
-// The postal code as the export writes it: a Turkish one with its five
-// digits (06690, not 6690: the field keeps a number).
+// The postal code as the export writes it (see writtenPostalCode()).
 QByteArrayView postalCodeText(const QVariant &code, QByteArrayView country, char (&digits)[16])
 {
-    if (code.isNull())
-        return {};
-    const int number = code.toInt();
-    if (number >= 0 && number <= 99999 && isTurkishCountry(country)) {
-        char *out = digits;
-        for (int unit = 10000; unit > 0; unit /= 10)
-            *out++ = char('0' + number / unit % 10);
-        return QByteArrayView(digits, 5);
-    }
-    return QByteArrayView(digits,
-                          std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    return code.isNull() ? QByteArrayView() : writtenPostalCode(code.toInt(), country, digits);
 }
 
 // The bytes of rows [first, end) of the open table.

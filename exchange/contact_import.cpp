@@ -7,6 +7,7 @@
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
 #include "store/contact_table.h"
+#include "store/versioned_save.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -24,19 +25,6 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
         };
     result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields, columns);
     return result;
-}
-
-// Another import usually ends within moments: it is waited for a little
-// while before the file counts as held.
-TableFileLock::Result lockWithin(TableFileLock &lock, const QString &path)
-{
-    const QDeadlineTimer deadline(lockPatienceMs);
-    for (;;) {
-        const TableFileLock::Result result = lockContactFile(lock, path);
-        if (result != TableFileLock::Result::HeldElsewhere || deadline.hasExpired())
-            return result;
-        QThread::msleep(50);
-    }
 }
 
 void appendContacts(TClientDataSet &table, const ContactRows &contacts,
@@ -62,6 +50,19 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
 
 } // namespace
 
+bool lockForWriting(TableFileLock &lock, const QString &path)
+{
+    const QDeadlineTimer deadline(lockPatienceMs);
+    TableFileLock::Result result = lockContactFile(lock, path);
+    while (result == TableFileLock::Result::HeldElsewhere && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        result = lockContactFile(lock, path);
+    }
+    if (result == TableFileLock::Result::NoFile)
+        throw EFOpenError(QStringLiteral("\"%1\" açılamadı").arg(path));
+    return result == TableFileLock::Result::Acquired;
+}
+
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
@@ -73,6 +74,12 @@ ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
     ImportSummary &summary = result.summary;
     summary.imported = int(result.rows.size());
     summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
+    // Nothing to add is an error (cards or rows that could not be read are
+    // named by the caller, with the summary).
+    if (result.rows.size() == 0 && summary.skipped.empty())
+        throw ExchangeError{0, summary.read == 0
+                                   ? QStringLiteral("dosyada kişi yok")
+                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
     return result;
 }
 
@@ -102,18 +109,14 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
                                int *skipped)
 {
     TableFileLock lock;
-    switch (lockWithin(lock, tablePath)) {
-    case TableFileLock::Result::HeldElsewhere:
+    if (!lockForWriting(lock, tablePath))
         return AppendResult::HeldElsewhere;
-    case TableFileLock::Result::NoFile:
-        throw EFOpenError(QStringLiteral("\"%1\" açılamadı").arg(tablePath));
-    case TableFileLock::Result::Acquired:
-        break;
-    }
     TClientDataSet table(contactTableName());
     configureContactTable(table);
     openContactTable(table, tablePath);
     appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
-    table.close(); // writes the file when something was added
+    if (table.changedSinceOpen())                                   // something was added
+        saveKeepingVersion(table, tablePath);
+    table.closeWithoutWriting();
     return AppendResult::Appended;
 }

@@ -40,8 +40,9 @@ struct ImportedContacts {
     ImportSummary summary;
 };
 
-// Both throw ExchangeError for a file that is not of the format at all, and
-// in strict mode for the first card or row that cannot be read.
+// Both throw ExchangeError for a file that is not of the format at all, for
+// one without a contact that has something to store (a CSV of its header
+// alone), and in strict mode for the first card or row that cannot be read.
 // columns: CSV columns mapped by hand, before the names the mapping knows.
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns = {});
@@ -56,6 +57,12 @@ enum class Duplicates { Skip, Keep };
 
 // How long an import waits for the file that another holds.
 constexpr int lockPatienceMs = 3000;
+
+// Takes the lock as lockContactFile() does (making a missing file), waiting
+// up to lockPatienceMs for another that holds it: another import usually
+// ends within moments. False when another still holds it; throws Exception
+// when there is no file to lock.
+bool lockForWriting(TableFileLock &lock, const QString &path);
 
 // Takes the lock that keeps a running Velunor, another import and us apart,
 // creating the table file when it is missing (as the first start does, in the

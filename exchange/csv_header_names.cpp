@@ -52,6 +52,19 @@ constexpr const char *fullNames[] = {"adsoyad",   "adisoyadi",   "adsoyadi",
                                      "advesoyad", "isimsoyisim", "kisi",
                                      "name",      "fullname",    "displayname"};
 
+// A company's name: spreadsheets, Outlook, Thunderbird, Google, and the
+// account holder's name ("Cari Ünvanı") of Turkish accounting programs.
+constexpr const char *organisationNames[] = {
+    "company",      "companyname",      "organization",
+    "organisation", "organizationname", "organization1name",
+    "sirket",       "sirketadi",        "sirketunvani",
+    "firma",        "firmaadi",         "firmaunvani",
+    "kurum",        "kurumadi",         "unvan",
+    "unvani",       "unvan1",           "ticariunvan",
+    "ticariunvani", "cariunvan",        "cariunvani",
+    "cariadi",      "carihesapadi",     "carihesapunvani",
+    "hesapadi",     "hesapunvani"};
+
 struct PhoneName {
     const char *key;
     PhoneRank rank;
@@ -266,6 +279,9 @@ std::optional<ColumnMeaning> meaningOfHeader(const QString &header)
     for (const char *name : fullNames)
         if (key == QLatin1String(name))
             return ColumnMeaning{ColumnKind::FullName};
+    for (const char *name : organisationNames)
+        if (key == QLatin1String(name))
+            return ColumnMeaning{ColumnKind::Organisation};
     for (const PhoneName &name : phoneNames)
         if (key == QLatin1String(name.key)) {
             ColumnMeaning meaning{ColumnKind::Phone};
@@ -275,6 +291,26 @@ std::optional<ColumnMeaning> meaningOfHeader(const QString &header)
     if (auto meaning = googleMeaning(key))
         return meaning;
     return groupedAddressMeaning(key);
+}
+
+bool namesPhonesOrPlaces(const ColumnMeaning &meaning)
+{
+    switch (meaning.kind) {
+    case ColumnKind::Field:
+        return meaning.field != ContactField::Memo1 && meaning.field != ContactField::Ulke &&
+               meaning.field != ContactField::Postakodu;
+    case ColumnKind::AddressPart:
+        return meaning.part != AddressPart::Country && meaning.part != AddressPart::PostalCode;
+    case ColumnKind::Phone:
+        return meaning.rank != PhoneRank::NoteOnly;
+    case ColumnKind::FullName:
+    case ColumnKind::Organisation:
+        return true;
+    case ColumnKind::AddressLabel:
+    case ColumnKind::PhoneLabel:
+        break;
+    }
+    return false;
 }
 
 PhoneRank phoneRankOfLabel(const QString &label)

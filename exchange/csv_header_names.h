@@ -18,7 +18,10 @@
 // - addresses: the plain address columns (Adres, Semt/İlçe, Şehir/İl, Ülke,
 //   Posta Kodu), else the home address, Google's "Address 1", the work
 //   address, any other, Google's "Address 2", ...: the first that has a value
-//   fills the address fields, every other goes to the note as one line.
+//   fills the address fields, every other goes to the note as one line;
+// - a company's name ("Company", "Firma", "Şirket", "Kurum", and the
+//   "Ünvan" of Turkish accounting programs) goes to the note and names a
+//   row that has no name of a person.
 
 #include "exchange/contact_values.h"
 
@@ -33,6 +36,7 @@ enum class ColumnKind {
     AddressLabel, // Google's "Address N - Label": the label of the address `group`
     Phone,        // a whole number, of `rank`; `item` for Google's "Phone N - Value"
     PhoneLabel,   // Google's "Phone N - Label" of `item`
+    Organisation, // a company's name: a note line, and the name of a row without one
 };
 
 enum class AddressPart {
@@ -62,6 +66,10 @@ struct ColumnMeaning {
 
 // The meaning of a header, or nullopt for a column that goes to the note.
 std::optional<ColumnMeaning> meaningOfHeader(const QString &header);
+
+// Whether a column of this meaning holds what makes a row a contact: a
+// name (a person's or a company's), a telephone number or an address.
+bool namesPhonesOrPlaces(const ColumnMeaning &meaning);
 
 // The rank of a number by the label Google gives it ("Mobile", "* Home",
 // "Work Fax", a label of the user's own).

@@ -55,6 +55,8 @@ QString describe(const std::optional<ColumnMeaning> &meaning, const QList<FieldD
     case ColumnKind::AddressLabel:
         return QStringLiteral("adres alanları (%1; ilk dolu adres, diğerleri nota)")
             .arg(groupLabel(meaning->group, {}));
+    case ColumnKind::Organisation:
+        return QStringLiteral("not satırı (memo1); adı olmayan satırda ad");
     case ColumnKind::Phone:
     case ColumnKind::PhoneLabel:
         return meaning->rank == PhoneRank::Mobile
@@ -130,7 +132,7 @@ private:
 
     void readHeader(const CsvRow &row)
     {
-        bool knowsOne = false;
+        bool contactColumn = false;
         for (const QByteArrayView cell : row.cells) {
             header_ << QString::fromUtf8(cell).trimmed();
             const auto meaning = meaningOf(header_.back());
@@ -139,7 +141,7 @@ private:
             direct_.push_back(meaning && meaning->kind == ColumnKind::Field
                                   ? std::optional<ContactField>(meaning->field)
                                   : std::nullopt);
-            knowsOne = knowsOne || meaning.has_value();
+            contactColumn = contactColumn || (meaning && namesPhonesOrPlaces(*meaning));
             summary_.columns.push_back(
                 QStringLiteral("\"%1\" → %2").arg(header_.back(), describe(meaning, fields_)));
         }
@@ -151,14 +153,16 @@ private:
                     row.line,
                     QStringLiteral("--columns: \"%1\" sütunu başlık satırında yok").arg(column)};
         }
-        if (!knowsOne) {
+        if (!contactColumn) {
+            // A bank statement, a price list: no column says who or where.
             QStringList quoted;
             for (const QString &header : std::as_const(header_))
                 quoted << u'"' + header + u'"';
             throw ExchangeError{
                 row.line,
-                QStringLiteral("başlık satırında bilinen bir sütun yok; sütunlar: %1. Sütunları "
-                               "elle eşlemek için: --columns \"Sütun=alan,...\" (alanlar: %2)")
+                QStringLiteral("kişi listesi gibi görünmüyor: başlık satırında ad, telefon ya da "
+                               "adres sütunu yok; sütunlar: %1. Sütunları elle eşlemek için: "
+                               "--columns \"Sütun=alan,...\" (alanlar: %2)")
                     .arg(quoted.join(QStringLiteral(", ")), fieldNameList())};
         }
     }
@@ -207,19 +211,16 @@ private:
         QString fullNameHeader;
         QString given;
         QString family;
+        QString organisation;
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const QString cell = QString::fromUtf8(row.cells[i]);
             if (i >= meanings_.size()) {
-                if (!cell.trimmed().isEmpty()) {
-                    builder_.take(row.line); // nothing of a row refused goes to the next one
-                    throw ExchangeError{row.line,
-                                        QStringLiteral("başlıkta %1 sütun var, bu satırda daha "
-                                                       "fazla dolu hücre var")
-                                            .arg(meanings_.size())};
-                }
+                // A cell beyond the header, as an unquoted separator in a
+                // value leaves it ("Atatürk Cad. No:5, Kat 2"): kept.
+                builder_.addExtra(QStringLiteral("Fazla hücre"), cell);
                 continue;
             }
-            const QString text = cell.trimmed();
+            const QString text = trimmedText(cell);
             if (text.isEmpty())
                 continue;
             const QString &header = header_[qsizetype(i)];
@@ -277,9 +278,16 @@ private:
             case ColumnKind::PhoneLabel:
                 googlePhones[meaning->item].ownLabel = text;
                 break;
+            case ColumnKind::Organisation:
+                if (organisation.isEmpty())
+                    organisation = text;
+                builder_.addExtra(header, text);
+                break;
             }
         }
         takeName(fullName, fullNameHeader, given, family);
+        if (given.isEmpty() && family.isEmpty() && fullName.isEmpty())
+            builder_.setText(ContactField::Ad, organisation); // a company's row: the list shows ad
         takePhones(pairs, phones, googlePhones);
         takeAddresses(addresses, plainAddress);
         if (builder_.isEmpty()) {
@@ -397,7 +405,8 @@ private:
     ContactBuilder builder_;
     QStringList header_;
     std::vector<std::optional<ColumnMeaning>> meanings_;
-    std::vector<std::optional<QLatin1String>> emptyDefaults_; // of each column, see emptyDefaultOf()
+    std::vector<std::optional<QLatin1String>>
+        emptyDefaults_;                               // of each column, see emptyDefaultOf()
     std::vector<std::optional<ContactField>> direct_; // the columns that go straight into a field
 };
 

@@ -25,9 +25,10 @@ bool isKnownColumnName(const QString &name);
 QString fieldNameList();
 
 // Reads the CSV bytes (see readCsv()) into contacts. Throws ExchangeError for
-// broken bytes, a header that names no field (the message lists its columns),
-// a hand-mapped column the header does not have, or a row with more filled
-// cells than the header has columns. fields: the field list of the table
+// broken bytes, a header that is no contact list's (no column of a name, a
+// phone or an address; the message lists its columns), or a hand-mapped
+// column the header does not have. A cell beyond the header's columns goes
+// to the note as "Fazla hücre". fields: the field list of the table
 // the contacts go to (see ContactBuilder). summary.columns tells where each
 // column went.
 //

@@ -1,7 +1,7 @@
 #pragma once
 
-// Most lines of a contact file hold no quotes. For such a line, libcsv (in
-// the strict mode the CSV reader uses, with only ' ' as a blank) gives cells
+// Most lines of a contact file hold no quotes. For such a line, libcsv (set
+// up as the CSV reader sets it up, with only ' ' as a blank) gives cells
 // split at the separator with the blanks around each cell dropped, and no row
 // at all for a line of blanks. splitPlainLine() does exactly that without
 // libcsv's cost per byte; any line with a quote, or with a carriage return

@@ -142,10 +142,21 @@ TextEncoding detectEncoding(const std::optional<TextEncoding> &given, bool bom, 
     return TextEncoding::Windows1254;
 }
 
+// Whether libcsv is inside a quoted cell that goes on at the next line: its
+// state FIELD_BEGUN (2 in libcsv.c) in a quoted cell.
+bool insideQuotedCell(const csv_parser &parser)
+{
+    constexpr int fieldBegun = 2;
+    return parser.quoted != 0 && parser.pstate == fieldBegun;
+}
+
 std::unique_ptr<csv_parser, ParserDeleter> newParser(char separator)
 {
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
-    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) {
+    // Not CSV_STRICT: a quote inside a cell that does not start with one is
+    // a character (12" ekran), as spreadsheets read it. CSV_STRICT_FINI
+    // still tells a quote that never closes.
+    if (csv_init(parser.get(), CSV_STRICT_FINI) != 0) {
         delete parser.release();
         fail(0, QStringLiteral("bellek yetmedi"));
     }
@@ -153,6 +164,40 @@ std::unique_ptr<csv_parser, ParserDeleter> newParser(char separator)
     csv_set_space_func(parser.get(), onlyBlank);
     csv_set_realloc_func(parser.get(), reallocForOneValue);
     return parser;
+}
+
+// Excel's first line "sep=;" names the separator; it is no row.
+struct ExcelSeparatorLine {
+    std::optional<char> separator;
+    qsizetype size = 0; // with its line end; 0 without such a line
+};
+
+ExcelSeparatorLine excelSeparatorLine(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArrayView line = end < 0 ? bytes : bytes.first(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+        line = line.sliced(1, line.size() - 2);
+    if (line.size() != 5 || line.first(4).compare("sep=", Qt::CaseInsensitive) != 0)
+        return {};
+    return {line[4], end < 0 ? bytes.size() : end + 1};
+}
+
+// Where the row that starts at `from` ends, after the line end outside
+// quotes (quotes taken in pairs, as a quoted cell holds them): the end of a
+// row whose value is too long to be gathered.
+qsizetype endOfQuotedRow(QByteArrayView bytes, qsizetype from)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '"')
+            quoted = !quoted;
+        else if (bytes[i] == '\n' && !quoted)
+            return i + 1;
+    }
+    return bytes.size();
 }
 
 } // namespace
@@ -198,7 +243,9 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
     CsvFormat format;
     const bool validUtf8 = isValidUtf8(bytes);
     format.encoding = detectEncoding(given, bom, validUtf8);
-    format.separator = options.separator.value_or(guessSeparator(bytes));
+    const ExcelSeparatorLine excel = excelSeparatorLine(bytes);
+    format.separator = options.separator.value_or(
+        excel.separator ? *excel.separator : guessSeparator(bytes.sliced(excel.size)));
 
     auto parser = newParser(format.separator);
     RowCollector collector(format.encoding, validUtf8, onRow, options.onSkippedRow);
@@ -215,12 +262,13 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
         return resumeAt;
     };
     // Fed a line at a time, so that every row knows the line it starts on.
-    // Quotes come in pairs in a file libcsv takes: an even count so far
-    // means that a line starts outside any cell, where a plain line can be
-    // split without libcsv.
+    // A line that starts outside any quoted cell can be split without
+    // libcsv when it is plain.
     bool inQuotes = false;
-    qsizetype start = 0;
-    qsizetype rowStart = 0; // where the row being read starts
+    qsizetype start = excel.size;
+    qsizetype rowStart = start; // where the row being read starts
+    if (excel.size > 0)
+        collector.line = collector.rowStartLine = 2;
     while (true) {
         if (start >= bytes.size()) {
             if (!inQuotes)
@@ -238,21 +286,47 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             rowStart = start;
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (!inQuotes && startsWithUtf8Bom(line))
+            line = line.sliced(3); // the mark of a file appended to another: no text
         const auto cell = [&collector](const char *data, qsizetype size) {
             RowCollector::cell(const_cast<char *>(data), std::size_t(size), &collector);
         };
         const auto rowEnd = [&collector] { RowCollector::rowEnd(0, &collector); };
-        if (!inQuotes && splitPlainLine(line, format.separator, cell, rowEnd)) {
+        bool plain = false;
+        try {
+            plain = !inQuotes && splitPlainLine(line, format.separator, cell, rowEnd);
+        } catch (const ValueTooLongError &error) { // its row is skipped
+            start = skipRow(error.line, error.message(), end, collector.line + 1);
+            continue;
+        }
+        if (plain) {
             ++collector.line;
             start = end;
             continue;
         }
-        inQuotes = inQuotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
-        if (csv_parse(parser.get(), line.data(), std::size_t(line.size()), RowCollector::cell,
-                      RowCollector::rowEnd, &collector) != std::size_t(line.size())) {
-            if (csv_error(parser.get()) == CSV_ENOMEM)
-                refuseLongValue(collector.rowStartLine);
+        // A value beyond the limit (libcsv's buffer refused to grow, or the
+        // cell came whole): its row is skipped up to its end.
+        const auto skipLongRow = [&] {
+            const qsizetype after = endOfQuotedRow(bytes, rowStart);
+            const int lines = int(bytes.sliced(rowStart, after - rowStart).count('\n'));
+            inQuotes = false;
+            return skipRow(collector.rowStartLine, longValueMessage(), after,
+                           collector.rowStartLine + lines);
+        };
+        std::size_t parsed = 0;
+        try {
+            parsed = csv_parse(parser.get(), line.data(), std::size_t(line.size()),
+                               RowCollector::cell, RowCollector::rowEnd, &collector);
+        } catch (const ValueTooLongError &) {
+            start = skipLongRow();
+            continue;
+        }
+        if (parsed != std::size_t(line.size())) {
+            if (csv_error(parser.get()) == CSV_ENOMEM) {
+                start = skipLongRow();
+                continue;
+            }
             start = skipRow(collector.rowStartLine,
                             QStringLiteral("tırnak işaretleri hatalı (bir hücrenin içindeki "
                                            "tırnak iki kez yazılmalı)"),
@@ -260,6 +334,7 @@ CsvFormat readCsv(QByteArrayView file, const CsvOptions &options, const CsvRowHa
             inQuotes = false;
             continue;
         }
+        inQuotes = insideQuotedCell(*parser);
         ++collector.line;
         start = end;
     }

@@ -19,10 +19,15 @@ QString ImportSummary::text() const
                       .arg(skippedOther);
     if (duplicates > 0)
         result += QStringLiteral("Zaten kayıtlı kişi: %1 (eklenmedi)\n").arg(duplicates);
-    if (!skipped.empty()) {
-        result += QStringLiteral("Okunamayan kişi: %1 (atlandı)\n").arg(skipped.size());
-        for (const SkippedContact &contact : skipped)
-            result += QStringLiteral("  satır %1: %2\n").arg(contact.line).arg(contact.reason);
-    }
+    const auto list = [&result](const std::vector<SkippedContact> &lines, const QString &title) {
+        if (lines.empty())
+            return;
+        result += title.arg(lines.size());
+        for (const SkippedContact &line : lines)
+            result += QStringLiteral("  satır %1: %2\n").arg(line.line).arg(line.reason);
+    };
+    list(skipped, QStringLiteral("Okunamayan kişi: %1 (atlandı)\n"));
+    list(skippedLines,
+         QStringLiteral("Okunamayan satır: %1 (atlandı, kişinin geri kalanı alındı)\n"));
     return result;
 }

@@ -23,7 +23,8 @@ struct ImportSummary {
     int skippedOther =
         0; // technical properties (PRODID, UID, REV, ...) and formatted repeats (FN, LABEL)
     int duplicates = 0; // contacts already in the table or earlier in the file, not added
-    std::vector<SkippedContact> skipped; // cards or rows that could not be read
+    std::vector<SkippedContact> skipped;      // cards or rows that could not be read
+    std::vector<SkippedContact> skippedLines; // lines of cards read that are no property
     QStringList columns; // CSV: each column and where its values went ("\"GSM\" → telefon ...")
 
     QString text() const; // the Turkish summary, several lines

@@ -365,12 +365,26 @@ std::optional<PhoneParts> splitPhoneNumber(const QString &written, int codeSize,
                                            PhoneReading reading)
 {
     const QStringView text = numberText(written);
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > longestPhoneText)
         return std::nullopt;
     KnownNumber known;
     if (readKnownNumber(text, reading, known) || readWithWrittenExtension(text, reading, known))
         return partsOf(known, codeSize, numberSize);
     return partsAsWritten(text, numberSize);
+}
+
+QStringList phoneNumbersIn(const QString &text)
+{
+    if (!text.contains(u';'))
+        return {text};
+    QStringList numbers = text.split(u';', Qt::SkipEmptyParts);
+    for (QString &number : numbers)
+        number = number.trimmed();
+    numbers.removeAll(QString());
+    const bool each = numbers.size() > 1 && std::ranges::all_of(numbers, [](const QString &n) {
+                          return isWrittenNumber(numberText(n)) && n.size() <= longestPhoneText;
+                      });
+    return each ? numbers : QStringList{text};
 }
 
 void loadPhoneNumberRules()

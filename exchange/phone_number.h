@@ -13,11 +13,16 @@
 //   or without its blanks, dashes and brackets when only so it fits.
 // A number that fits none of these, or is not a number at all (letters, too
 // long, too short), is not split: it goes whole into the note. A stored
-// number is never cut.
+// number is never cut. A text longer than longestPhoneText is no number
+// and never reaches the library, whose regular expressions take time that
+// grows with the square of the text's length.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+inline constexpr qsizetype longestPhoneText = 64;
 
 struct PhoneParts {
     QString areaCode;
@@ -39,6 +44,11 @@ enum class PhoneReading {
 // of `numberSize` characters; nullopt when it does not fit or is no number.
 std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
                                            PhoneReading reading = PhoneReading::Quick);
+
+// The numbers of a text that lists several separated by ';' ("0532 111 22
+// 33;0212 444 55 66"), each a number as people write it; else the text
+// alone ("tel:+90-212-555-1234;ext=105" is one number).
+QStringList phoneNumbersIn(const QString &text);
 
 // Loads the library's numbering plans (its first use compiles hundreds of
 // regular expressions). An import calls it before reading, while memory is

@@ -10,9 +10,21 @@
 
 inline constexpr qsizetype maxValueBytes = qsizetype(64) << 20;
 
+inline QString longValueMessage()
+{
+    return QStringLiteral("değer çok uzun: bir değer en çok 64 MiB olabilir");
+}
+
+// Such a value, told from other errors, so that a reader can skip only its
+// card or row.
+class ValueTooLongError : public ExchangeError {
+public:
+    explicit ValueTooLongError(int line) : ExchangeError(line, longValueMessage()) {}
+};
+
 [[noreturn]] inline void refuseLongValue(int line)
 {
-    throw ExchangeError{line, QStringLiteral("değer çok uzun: bir değer en çok 64 MiB olabilir")};
+    throw ValueTooLongError(line);
 }
 
 // Throws ExchangeError at `line`, where the value starts, beyond the limit.

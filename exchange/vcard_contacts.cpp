@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,7 @@ void readPart(QByteArrayView bytes, const VCardReadOptions &options, const QList
                 if (auto contact = contactFromVCard(*card, summary, fields))
                     rows.append(*contact);
         summary.skipped = reader.skipped();
+        summary.skippedLines = reader.skippedLines();
         part.lines = reader.nextLine() - 1;
     } catch (...) {
         part.error = std::current_exception();
@@ -61,10 +63,12 @@ void join(Part &first, Part &second)
     summary.skippedEmpty += more.skippedEmpty;
     summary.skippedBinary += more.skippedBinary;
     summary.skippedOther += more.skippedOther;
-    for (SkippedContact contact : more.skipped) {
-        contact.line += first.lines;
-        summary.skipped.push_back(contact);
-    }
+    for (const auto &[from, to] : {std::pair{&more.skipped, &summary.skipped},
+                                   std::pair{&more.skippedLines, &summary.skippedLines}})
+        for (SkippedContact contact : *from) {
+            contact.line += first.lines;
+            to->push_back(contact);
+        }
     first.read.rows.append(second.read.rows, first.lines);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace {
 
 QString inBrackets(const QString &label)
@@ -88,9 +90,32 @@ QString messengerOf(QByteArrayView name)
         {"X-GROUPWISE", QStringLiteral("GroupWise")},
         {"X-SIP", QStringLiteral("SIP")},
         {"X-MS-IMADDRESS", QString()},
+        {"X-KADDRESSBOOK-X-IMADDRESS", QString()},
     };
     const auto found = names.constFind(name.toByteArray());
     return found == names.constEnd() ? QStringLiteral("-") : *found;
+}
+
+// KDE's messenger addresses, X-messaging/xmpp-All and the like, by the
+// messenger's name: as KContacts reads them, an IMPP of that service.
+std::optional<QString> kdeMessengerOf(QByteArrayView name)
+{
+    const QByteArrayView prefix = "X-MESSAGING/";
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    QByteArrayView service = name.sliced(prefix.size());
+    if (service.endsWith("-ALL"))
+        service.chop(4);
+    static const QHash<QByteArray, QString> names = {
+        {"AIM", QStringLiteral("AIM")},         {"ICQ", QStringLiteral("ICQ")},
+        {"XMPP", QStringLiteral("Jabber")},     {"MSN", QStringLiteral("MSN")},
+        {"YAHOO", QStringLiteral("Yahoo")},     {"SKYPE", QStringLiteral("Skype")},
+        {"GADU", QStringLiteral("Gadu-Gadu")},  {"GROUPWISE", QStringLiteral("GroupWise")},
+        {"TWITTER", QStringLiteral("Twitter")}, {"IRC", QStringLiteral("IRC")},
+        {"SMS", QStringLiteral("SMS")},         {"MEANWHILE", QStringLiteral("Meanwhile")},
+    };
+    const QByteArray key = service.toByteArray();
+    return names.value(key, QString::fromUtf8(key).toLower());
 }
 
 // Relations other programs keep in X- properties of their own.
@@ -236,6 +261,35 @@ QString labelText(const QString &label)
     return names.value(word.toLower(), word);
 }
 
+PhoneType phoneTypeOf(const VCardProperty &property)
+{
+    PhoneType type;
+    // On the bytes: most numbers have a plain type or none, and are read
+    // without a text made for them.
+    for (const VCardParameter &parameter : property.parameters) {
+        if (parameter.name.size() != 4 || std::memcmp(parameter.name.data(), "TYPE", 4) != 0)
+            continue;
+        QByteArrayView rest = parameter.value;
+        while (!rest.isEmpty()) {
+            const qsizetype comma = rest.indexOf(',');
+            QByteArrayView kind = (comma < 0 ? rest : rest.first(comma)).trimmed();
+            rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+            if (kind.startsWith('"'))
+                kind = kind.sliced(1);
+            if (kind.endsWith('"'))
+                kind.chop(1);
+            if (kind.size() == 3 && kind.compare("FAX", Qt::CaseInsensitive) == 0)
+                type.noteLabel = QStringLiteral("Telefon (faks)");
+            else if (kind.size() == 5 && kind.compare("PAGER", Qt::CaseInsensitive) == 0)
+                type.noteLabel = QStringLiteral("Telefon (çağrı cihazı)");
+            else if (kind.size() > 2 && (kind[0] == 'X' || kind[0] == 'x') && kind[1] == '-' &&
+                     type.ownLabel.isEmpty())
+                type.ownLabel = QString::fromUtf8(kind.sliced(2));
+        }
+    }
+    return type;
+}
+
 bool isTechnical(QByteArrayView name)
 {
     static const QByteArrayView names[] = {"PRODID",
@@ -251,13 +305,7 @@ bool isTechnical(QByteArrayView name)
                                            "XML",
                                            "CLIENTPIDMAP",
                                            "TZ",
-                                           "GEO",
                                            "LANG",
-                                           "FBURL",
-                                           "CALURI",
-                                           "CALADRURI",
-                                           "AGENT",
-                                           "LABEL",
                                            "X-ABUID",
                                            "X-ABADR",
                                            "X-ABSHOWAS",
@@ -266,7 +314,6 @@ bool isTechnical(QByteArrayView name)
                                            "X-GNO",
                                            "X-REDUCTION",
                                            "X-IRMC-LUID",
-                                           "X-WAB-GENDER",
                                            "X-MS-CARDPICTURE",
                                            "X-EVOLUTION-FILE-AS",
                                            "X-EVOLUTION-LIST",
@@ -280,7 +327,7 @@ bool isTechnical(QByteArrayView name)
         if (name == known)
             return true;
     for (const QByteArrayView prefix :
-         {"X-COUCHDB-", "X-MS-OL-", "X-MOZILLA-", "X-NOKIA-", "X-KADDRESSBOOK-X-IM", "X-ABSHOW"})
+         {"X-COUCHDB-", "X-MS-OL-", "X-MOZILLA-", "X-NOKIA-", "X-ABSHOW"})
         if (name.startsWith(prefix))
             return true;
     return false;
@@ -316,6 +363,11 @@ constexpr KeptProperty keptProperties[] = {
     {"CATEGORIES", u"Kategoriler", ValueForm::List, false},
     {"GENDER", u"Cinsiyet", ValueForm::Parts, false},
     {"MEMBER", u"Üye", ValueForm::Text, false},
+    {"AGENT", u"Temsilcisi", ValueForm::Text, false},
+    {"GEO", u"Konum", ValueForm::Text, false},
+    {"CALURI", u"Takvim", ValueForm::Text, false},
+    {"CALADRURI", u"Takvim daveti", ValueForm::Text, false},
+    {"FBURL", u"Boş zaman takvimi", ValueForm::Text, false},
     {"X-PHONETIC-FIRST-NAME", u"Ad okunuşu", ValueForm::Text, false},
     {"X-PHONETIC-MIDDLE-NAME", u"İkinci ad okunuşu", ValueForm::Text, false},
     {"X-PHONETIC-LAST-NAME", u"Soyad okunuşu", ValueForm::Text, false},
@@ -375,6 +427,10 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
         return KeptValue{QStringLiteral("Anlık ileti") +
                              inBrackets(label.isEmpty() ? messenger : label),
                          text()};
+    if (const auto messenger = kdeMessengerOf(name))
+        return KeptValue{QStringLiteral("Anlık ileti") +
+                             inBrackets(label.isEmpty() ? *messenger : label),
+                         text()};
     if (name == QByteArrayView("X-SOCIALPROFILE") || name == QByteArrayView("X-TWITTER"))
         return KeptValue{QStringLiteral("Sosyal ağ") +
                              inBrackets(name == QByteArrayView("X-TWITTER")
@@ -389,5 +445,11 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
         return KeptValue{QStringLiteral("Yakını") + inBrackets(relation), text()};
     if (name == QByteArrayView("X-ANDROID-CUSTOM"))
         return androidCustom(property.value, version21);
+    if (name == QByteArrayView("X-WAB-GENDER")) { // Outlook Express: 1 a woman, 2 a man
+        const QString gender = text().trimmed();
+        return KeptValue{QStringLiteral("Cinsiyet"), gender == u"1"   ? QStringLiteral("kadın")
+                                                     : gender == u"2" ? QStringLiteral("erkek")
+                                                                      : gender};
+    }
     return std::nullopt;
 }

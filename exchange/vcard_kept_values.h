@@ -28,6 +28,16 @@ std::optional<KeptValue> keptValue(const VCardProperty &property, bool version21
 // EMAIL), without a group's label; empty for any other property.
 QString keptLabel(QByteArrayView name);
 
+// What a TEL's types say beyond its kind: a fax or a pager, whose number
+// goes to the note under `noteLabel` ("Telefon (faks)"), and a label of the
+// user's own (TYPE=X-Yazlık, 2.1's bare X-Dükkan: "Yazlık").
+struct PhoneType {
+    QString noteLabel;
+    QString ownLabel;
+    bool isPlain() const { return noteLabel.isEmpty() && ownLabel.isEmpty(); }
+};
+PhoneType phoneTypeOf(const VCardProperty &property);
+
 // Properties that describe the file or the program, or repeat another field
 // in another form: left out, and counted.
 bool isTechnical(QByteArrayView name);

@@ -1,18 +1,13 @@
 #include "exchange/vcard_mapping.h"
 
 #include "exchange/contact_builder.h"
+#include "exchange/text_encoding.h"
 #include "exchange/vcard_kept_values.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-bool isBinaryKind(QByteArrayView name)
-{
-    return name == QByteArrayView("PHOTO") || name == QByteArrayView("LOGO") ||
-           name == QByteArrayView("SOUND") || name == QByteArrayView("KEY");
-}
 
 // The street and the extended address, each on a line when both are given.
 QString linesOf(const QString &first, const QString &second)
@@ -32,6 +27,8 @@ public:
     std::optional<ContactValues> map()
     {
         readGroupLabels();
+        for (const VCardProperty &property : card_.properties)
+            hasAdr_ = hasAdr_ || property.name == QByteArrayView("ADR");
         for (const VCardProperty &property : card_.properties)
             take(property);
         if (hasName_)
@@ -80,7 +77,7 @@ private:
     {
         const QByteArrayView name = property.name;
         const bool v21 = card_.version21;
-        if (property.binary || isBinaryKind(name)) {
+        if (property.binary || isBinaryProperty(name)) {
             ++summary_.skippedBinary;
             return;
         }
@@ -95,11 +92,13 @@ private:
             takeAddress(property.value);
             addLabel(u"Adres", property);
         } else if (name == QByteArrayView("TEL")) {
-            const QString label = labelOf(property);
-            const int pair =
-                builder_.addPhone(unescapeValue(property.value, v21), phoneLabel(label));
-            if (pair > 0)
-                addLabel(phonePairLabel(pair), property);
+            takePhone(property);
+        } else if (name == QByteArrayView("LABEL")) {
+            // The address again, formatted: kept only when there is no ADR.
+            if (hasAdr_)
+                ++summary_.skippedOther;
+            else
+                builder_.addExtra(QStringLiteral("Adres"), unescapeValue(property.value, v21));
         } else if (name == QByteArrayView("NOTE")) {
             builder_.addNote(unescapeValue(property.value, v21));
         } else if (name == QByteArrayView("FN")) {
@@ -111,8 +110,25 @@ private:
         } else if (isTechnical(name)) {
             ++summary_.skippedOther;
         } else { // unknown: kept, by its own name
-            builder_.addExtra(QString::fromUtf8(name), unescapeValue(property.value, v21));
+            builder_.addExtra(decodeGuessing(name), unescapeValue(property.value, v21));
         }
+    }
+
+    // A fax or a pager to the note; any other number into a pair when it
+    // fits, with its label (its group's, or a type of the user's own).
+    void takePhone(const VCardProperty &property)
+    {
+        const PhoneType type = phoneTypeOf(property);
+        const QString group = labelOf(property);
+        const QString label = group.isEmpty() ? type.ownLabel : group;
+        const QString number = unescapeValue(property.value, card_.version21);
+        if (!type.noteLabel.isEmpty()) {
+            builder_.addExtra(label.isEmpty() ? type.noteLabel : phoneLabel(label), number);
+            return;
+        }
+        const int pair = builder_.addPhone(number, phoneLabel(label));
+        if (pair > 0 && !label.isEmpty())
+            builder_.addExtra(phonePairLabel(pair).toString() + QStringLiteral(" etiketi"), label);
     }
 
     // The label of a telephone number or an address, after where it went.
@@ -144,12 +160,12 @@ private:
     }
 
     // FN beside N: nothing is lost when it only repeats the name; a form of
-    // its own (with titles, in another order) is counted as left out.
+    // its own (with titles, in another order) is kept in the note.
     void countRepeatedName()
     {
         const QString formatted = formatted_.simplified();
         if (!formatted.isEmpty() && formatted.compare(nameFromN_, Qt::CaseInsensitive) != 0)
-            ++summary_.skippedOther;
+            builder_.addExtra(QStringLiteral("Görünen ad"), formatted);
     }
 
     // A card without N: its formatted name, the last word as the surname.
@@ -205,6 +221,7 @@ private:
     QString organisation_;
     bool hasName_ = false;
     bool hasAddress_ = false;
+    bool hasAdr_ = false; // the card has an ADR, which a LABEL only repeats
 };
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "exchange/vcard_plain_card.h"
 
 #include "exchange/phone_number.h"
+#include "exchange/postal_code.h"
 #include "exchange/vcard_kept_values.h"
 #include "platform/data/utf8_text.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -98,7 +100,7 @@ bool PlainCardMapper::take(const VCardProperty &property, bool version21)
         return true;
     }
     if (name == QByteArrayView("TEL"))
-        return takePhone(property.value);
+        return phoneTypeOf(property).isPlain() && takePhone(property.value);
     if (name == QByteArrayView("ADR"))
         return takeAddress(property.value);
     if (name == QByteArrayView("EMAIL"))
@@ -152,18 +154,25 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
         if (!store(ContactField::Adres, extended))
             return false;
     }
+    // A code with a leading zero abroad goes to the note: ContactBuilder's way.
+    const QByteArrayView postalCode = parts[5];
+    if (postalCode.size() > 1 && postalCode[0] == '0' && !parts[6].isEmpty() &&
+        !namesTurkey(parts[6]))
+        return false;
     const QByteArrayView locality = parts[3];
     const QByteArrayView region = parts[4];
     const bool bothPlaces = !locality.isEmpty() && !region.isEmpty();
     return store(ContactField::Ilce, bothPlaces ? locality : QByteArrayView()) &&
            store(ContactField::Sehir, bothPlaces || locality.isEmpty() ? region : locality) &&
-           store(ContactField::Postakodu, parts[5]) && store(ContactField::Ulke, parts[6]);
+           store(ContactField::Postakodu, postalCode) && store(ContactField::Ulke, parts[6]);
 }
 
 // Into the first pair whose code and number are both empty, as
 // ContactBuilder::addPhone() places it; into the note when it does not fit.
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
+    if (!value.isEmpty() && std::memchr(value.data(), ';', std::size_t(value.size())))
+        return false;          // maybe several numbers, see phoneNumbersIn()
     assignUtf8(value, phone_); // one text for every number, not an allocation each
     if (QStringView(phone_).trimmed().isEmpty())
         return true;
@@ -175,7 +184,7 @@ bool PlainCardMapper::takePhone(QByteArrayView value)
         const auto parts =
             splitPhoneNumber(phone_, rules_.fieldSize(code), rules_.fieldSize(digits));
         if (!parts)
-            return note_.addExtra(phoneLabel_, value);
+            continue; // the other pair's fields may be longer
         if (!parts->extension.isEmpty())
             return false;
         return store(code, parts->areaCode) && store(digits, parts->number);

@@ -180,6 +180,15 @@ bool isCardLine(QByteArrayView line, QByteArrayView what)
            namesCard(line, what);
 }
 
+// BEGIN:VCARD or END:VCARD (`what`) in a group, as some programs write a
+// whole card (home.begin:vcard ... home.end:vcard).
+bool isGroupedCardLine(QByteArrayView line, QByteArrayView what)
+{
+    const qsizetype colon = indexOf(line, ':');
+    const qsizetype dot = colon > 0 ? lastIndexOf(line.first(colon), '.') : -1;
+    return dot > 0 && namesCard(line.sliced(dot + 1), what);
+}
+
 // A Ctrl+Z (the old end-of-file mark of DOS) and blanks only.
 bool isEndOfFileMark(QByteArrayView line)
 {
@@ -257,45 +266,23 @@ char *decodeQuotedPrintable(QByteArrayView text, char *out)
     return out;
 }
 
-// What a byte may be in a property's name: a letter, a digit, '-' or '_';
-// and whether it is a small letter, to be put in capitals.
-enum NameByte : unsigned char { nameByte = 1, smallLetter = 2 };
-
-constexpr std::array<unsigned char, 256> nameBytes = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (int c = 'A'; c <= 'Z'; ++c)
-        bytes[std::size_t(c)] = nameByte;
-    for (int c = 'a'; c <= 'z'; ++c)
-        bytes[std::size_t(c)] = nameByte | smallLetter;
-    for (int c = '0'; c <= '9'; ++c)
-        bytes[std::size_t(c)] = nameByte;
-    bytes['-'] = bytes['_'] = nameByte;
-    return bytes;
-}();
-
 // A property's name as written ("item1.tel"): the group before the last
-// dot, the name after it, and what its bytes are.
+// dot, the name after it, and whether it has small letters.
 struct NameParts {
     QByteArrayView group;
     QByteArrayView name;
-    bool valid = true; // letters, digits, '-' and '_' only
     bool smallLetters = false;
 };
 
 NameParts nameParts(QByteArrayView fullName)
 {
-    // One pass from the end to the dot, if any: what all bytes are, what any is.
-    unsigned char all = nameByte;
-    unsigned char any = 0;
+    // One pass from the end to the dot, if any.
+    bool smallLetters = false;
     qsizetype i = fullName.size() - 1;
-    for (; i >= 0 && fullName[i] != '.'; --i) {
-        const unsigned char kind = nameBytes[static_cast<unsigned char>(fullName[i])];
-        all &= kind;
-        any |= kind;
-    }
+    for (; i >= 0 && fullName[i] != '.'; --i)
+        smallLetters = smallLetters || (fullName[i] >= 'a' && fullName[i] <= 'z');
     NameParts parts;
-    parts.valid = all & nameByte;
-    parts.smallLetters = any & smallLetter;
+    parts.smallLetters = smallLetters;
     parts.group = i >= 0 ? fullName.first(i) : QByteArrayView();
     parts.name = fullName.sliced(i + 1);
     return parts;
@@ -362,6 +349,11 @@ const char *lineEnd(const char *start, const char *limit)
 }
 
 } // namespace
+
+bool isBinaryProperty(QByteArrayView name)
+{
+    return is(name, "PHOTO") || is(name, "LOGO") || is(name, "SOUND") || is(name, "KEY");
+}
 
 // ---- VCardProperty -------------------------------------------------------------
 
@@ -452,6 +444,19 @@ void VCardReader::skip(int line, const QString &reason)
     skipped_.push_back({line, reason});
 }
 
+bool VCardReader::isGroupedEnd(const VCardProperty &property)
+{
+    return !property.group.isEmpty() && is(property.name, "END") &&
+           equalsIgnoringCase(trimmed(property.value), "VCARD");
+}
+
+void VCardReader::skipLine(int line, const QString &reason)
+{
+    if (options_.strict)
+        fail(line, reason);
+    skippedLines_.push_back({line, reason});
+}
+
 void VCardReader::startCard(int line)
 {
     card_ = VCard{line, true, {}};
@@ -471,9 +476,12 @@ const VCard *VCardReader::next()
         const Line line = peekLine();
         if (!inCard_) {
             take(line);
-            if (line.bytes.isEmpty() || line.bytes.startsWith('#') || isEndOfFileMark(line.bytes))
+            // The byte-order mark of a file appended to another, and blanks, are no text.
+            const QByteArrayView bytes =
+                trimmed(line.bytes.startsWith(utf8Bom) ? line.bytes.sliced(3) : line.bytes);
+            if (bytes.isEmpty() || bytes.startsWith('#') || isEndOfFileMark(bytes))
                 continue;
-            if (isCardLine(line.bytes, "BEGIN")) {
+            if (isCardLine(bytes, "BEGIN") || isGroupedCardLine(bytes, "BEGIN")) {
                 anyCard_ = true;
                 strayRun_ = false;
                 startCard(line.number);
@@ -515,13 +523,28 @@ const VCard *VCardReader::next()
             startCard(line.number);
             continue;
         }
-        const PropertyText text = logicalLine(line);
+        PropertyText text;
+        try {
+            text = logicalLine(line);
+        } catch (const ValueTooLongError &error) { // its card is skipped
+            if (!broken_)
+                broken_ = error;
+            continue;
+        }
         if (broken_)
             continue;
         try {
             readProperty(text, line.number);
         } catch (const ExchangeError &error) {
             broken_ = error;
+        }
+        if (!properties_.empty() && !properties_.back().group.isEmpty() &&
+            isGroupedEnd(properties_.back())) {
+            properties_.pop_back(); // home.END:VCARD, as a grouped card ends
+            parameters_.resize(firstParameters_.back());
+            firstParameters_.pop_back();
+            if (const VCard *card = finishCard())
+                return card;
         }
     }
     if (inCard_) {
@@ -566,7 +589,8 @@ VCardReader::PropertyText VCardReader::logicalLine(const Line &first)
     const QByteArrayView head =
         ends.mayNameEncoding ? headOf(first.bytes, ends.colon) : QByteArrayView();
     const bool quotedPrintable = isQuotedPrintable(head);
-    const bool binary = isBase64(head);
+    // Inline data is left out unread; a text in base64 (a NOTE) is read.
+    const bool binary = isBase64(head) && isBinaryProperty(upper(nameOnLine(first.bytes)));
     bool continues21 = false;
     if (card_.version21) {
         const QByteArrayView name = nameOnLine(first.bytes);
@@ -638,18 +662,24 @@ void VCardReader::readProperty(const PropertyText &propertyText, int line)
 {
     const QByteArrayView text = propertyText.text;
     const qsizetype colon = propertyText.colon;
-    if (colon <= 0)
-        fail(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
+    // A line that is no property is left out, as other readers leave it
+    // (old Evolution wrote a bare FN); the card is read without it.
+    if (colon < 0) {
+        skipLine(line, QStringLiteral("\"ad:değer\" biçiminde bir satır bekleniyordu"));
+        return;
+    }
     const QByteArrayView head = text.first(colon);
     VCardProperty property;
     property.line = line;
     qsizetype end = propertyText.nameEnd;
     const NameParts name = nameParts(trimmed(head.first(end)));
     property.group = name.group;
-    if (name.name.isEmpty())
-        fail(line, QStringLiteral("özellik adı eksik"));
-    if (!name.valid)
-        fail(line, QStringLiteral("geçersiz özellik adı \"%1\"").arg(QString::fromUtf8(name.name)));
+    if (name.name.isEmpty()) {
+        skipLine(line, QStringLiteral("özellik adı eksik"));
+        return;
+    }
+    // A name of any other bytes (KDE's X-messaging/xmpp-All) is taken as
+    // written, as KContacts takes it.
     property.name = name.smallLetters ? upperCopy(name.name) : name.name;
 
     firstParameters_.push_back(parameters_.size());
@@ -684,12 +714,19 @@ inline void VCardReader::readValue(VCardProperty &property, QByteArrayView raw)
     QByteArrayView encoding;
     QByteArrayView charset;
     findEncodingAndCharset(property.parameters, encoding, charset);
-    if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
-        property.binary = true;
-        return;
-    }
     QByteArrayView bytes = raw;
-    if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
+    if (equalsIgnoringCase(encoding, "BASE64") || equalsIgnoringCase(encoding, "B")) {
+        const QByteArray text = isBinaryProperty(property.name)
+                                    ? QByteArray()
+                                    : QByteArray::fromBase64(raw.toByteArray());
+        if (text.isEmpty() || text.contains('\0')) {
+            property.binary = true; // a picture, a sound, a key: not for the note
+            return;
+        }
+        char *out = arena_.allocate(std::size_t(text.size()));
+        std::memcpy(out, text.constData(), std::size_t(text.size()));
+        bytes = QByteArrayView(out, text.size());
+    } else if (equalsIgnoringCase(encoding, "QUOTED-PRINTABLE")) {
         char *out = arena_.allocate(std::size_t(raw.size()));
         char *end = decodeQuotedPrintable(raw, out);
         arena_.shrinkLast(end);
@@ -722,9 +759,11 @@ QByteArrayView VCardReader::converted(QByteArrayView bytes, QByteArrayView chars
     if (!from) {
         if (isValidUtf8(bytes))
             return bytes;
-        from = &decoder(charset.isEmpty() && !options_.encoding ? QByteArrayView("WINDOWS-1254")
-                                                                : QByteArrayView("UTF-8"),
-                        line);
+        // Labelled UTF-8, or not labelled, yet not UTF-8: Windows-1254, as a
+        // Turkish program wrote it, unless --encoding said UTF-8.
+        const bool forcedUtf8 = charset.isEmpty() && options_.encoding;
+        from =
+            &decoder(forcedUtf8 ? QByteArrayView("UTF-8") : QByteArrayView("WINDOWS-1254"), line);
     }
     char *out = arena_.allocate(std::size_t(CharsetDecoder::bound(bytes.size())));
     char *end = from->decode(bytes, out);

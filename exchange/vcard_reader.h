@@ -12,7 +12,8 @@
 //
 // Cards are read one at a time, straight from the file's bytes: a value is
 // copied only when it was folded or has to be decoded. A card that cannot be
-// read is skipped and named (its line and why); the others are read.
+// read is skipped and named (its line and why); the others are read. A line
+// of a card that is no property is skipped and named; the card is read.
 
 #include "exchange/byte_arena.h"
 #include "exchange/exchange_error.h"
@@ -36,6 +37,10 @@ struct VCardParameter {
     QByteArrayView value; // without enclosing quotes; a list as written: "work,voice"
 };
 
+// PHOTO, LOGO, SOUND and KEY (`name` in capitals): their inline data is
+// left out. Any other property's base64 value is read as text.
+bool isBinaryProperty(QByteArrayView name);
+
 struct VCardProperty {
     QByteArrayView group; // "item1" for item1.TEL, else empty
     QByteArrayView name;  // in capitals: "TEL"
@@ -43,7 +48,7 @@ struct VCardProperty {
     // Valid UTF-8, with quoted-printable and the character set undone; the
     // vCard escapes (\n, \, \; \\) are still in it: see unescapeValue().
     QByteArrayView value;
-    bool binary = false; // inline base64 data: value is left empty
+    bool binary = false; // inline base64 data that is no text: value is left empty
     int line = 0;
 
     bool hasType(QByteArrayView type) const; // TYPE=HOME, type=home, TYPE="work,home", bare HOME
@@ -80,6 +85,9 @@ public:
     const VCard *next();
     // The cards, and runs of lines between cards, that could not be read.
     const std::vector<SkippedContact> &skipped() const { return skipped_; }
+    // The lines of cards read that are no property (no colon, no name):
+    // left out, the rest of the card read.
+    const std::vector<SkippedContact> &skippedLines() const { return skippedLines_; }
     // The number of the line to be read next (after the last: the line count + 1).
     int nextLine() const { return lineNumber_; }
     // Whether the file is decoded whole before its lines can be found (UTF-16
@@ -114,6 +122,8 @@ private:
     QByteArrayView upperCopy(QByteArrayView text); // in the arena
     const VCard *finishCard();
     void skip(int line, const QString &reason);
+    void skipLine(int line, const QString &reason);
+    static bool isGroupedEnd(const VCardProperty &property);
 
     VCardReadOptions options_;
     std::string converted_; // the file in UTF-8 when it came in UTF-16 or the like
@@ -140,6 +150,7 @@ private:
     std::vector<std::unique_ptr<CharsetDecoder>> decoders_;
     CharsetDecoder *defaultDecoder_ = nullptr;
     std::vector<SkippedContact> skipped_;
+    std::vector<SkippedContact> skippedLines_;
 };
 
 // The text of a value with the vCard escapes taken out: \n and \N to a line

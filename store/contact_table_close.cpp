@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 #include "platform/guard.h"
 #include "store/contact_rescue.h"
+#include "store/versioned_save.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool closeContactTable(TClientDataSet &table)
     // not among them; closing drops it.
     if (table.changedSinceOpen() && !path.isEmpty()) {
         try {
-            table.saveToFile(path);
+            saveKeepingVersion(table, path);
         } catch (...) {
             writeError = std::current_exception();
             const RescueCopy copy =

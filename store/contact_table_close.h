@@ -7,7 +7,8 @@
 #include "platform/data/dataset.h"
 
 // Drops a contact still being added or edited and, when the stored data
-// changed, writes the whole table to its file. When that write fails, the
+// changed, writes the whole table to its file, the table it replaces kept in
+// the file's history (store/versioned_save.h). When that write fails, the
 // table goes to a rescue copy (store/contact_rescue.h) first, then it is
 // closed without writing again, and both outcomes go to the guard's handler
 // in this order: the write's own error ("Cannot create file ..."), then where

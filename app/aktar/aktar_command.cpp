@@ -2,9 +2,11 @@
 
 #include "app/aktar/aktar_steps.h"
 #include "app/aktar/command_line.h"
+#include "app/aktar/history_steps.h"
 #include "app/aktar/terminal_progress.h"
 #include "build_config.h"
 #include "exchange/contact_export.h"
+#include "history/contact_restore.h"
 #include "platform/exceptions.h"
 
 #include <cstdio>
@@ -73,6 +75,47 @@ int runImport(const CommandLine &line)
     return Success;
 }
 
+int runHistory(const CommandLine &line)
+{
+    const QString tablePath = tablePathOf(line);
+    print(stdout, historyListing(tablePath, readTableHistory(tablePath)));
+    return Success;
+}
+
+// Only the contacts that --contact names, added as an import adds them.
+int restoreContacts(const CommandLine &line, const QString &tablePath, const TableVersion &version)
+{
+    const ContactRows named = namedContacts(line, version);
+    int repeats = 0;
+    AppendResult result;
+    {
+        TerminalProgress progress(QStringLiteral("Geri ekleniyor")); // gone before the summary
+        result =
+            appendToTableFile(tablePath, named, progress.callback(), Duplicates::Skip, &repeats);
+    }
+    if (result == AppendResult::HeldElsewhere)
+        return fail(heldElsewhere(tablePath));
+    print(stdout, contactsRestoredSummary(tablePath, version, named.size(), repeats));
+    return Success;
+}
+
+int runRestore(const CommandLine &line)
+{
+    const QString tablePath = tablePathOf(line);
+    const TableVersion version = versionNamed(tablePath, line.file);
+    if (line.dryRun) {
+        print(stdout, restorePreview(line, tablePath, version));
+        return Success;
+    }
+    if (!line.contact.isEmpty())
+        return restoreContacts(line, tablePath, version);
+    QString keptAt;
+    if (restoreWholeVersion(tablePath, version.path, &keptAt) == AppendResult::HeldElsewhere)
+        return fail(heldElsewhere(tablePath));
+    print(stdout, restoreSummary(tablePath, version, keptAt));
+    return Success;
+}
+
 } // namespace
 
 int reportUsageError(const UsageError &error)
@@ -96,6 +139,10 @@ int runAktar(const CommandLine &line)
             return runExport(line);
         case CommandLine::Command::Import:
             return runImport(line);
+        case CommandLine::Command::History:
+            return runHistory(line);
+        case CommandLine::Command::Restore:
+            return runRestore(line);
         }
     } catch (const std::exception &error) {
         return fail(failureMessage(error));

@@ -4,8 +4,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
 #include <QCoreApplication>
 #include <QTranslator>
+#include <algorithm>
 
 #include <optional>
 
@@ -138,11 +140,17 @@ struct Options {
     QCommandLineOption strict = flag(QStringLiteral("strict"));
     QCommandLineOption window = flag(QStringLiteral("pencere"));
     QCommandLineOption keepDuplicates = flag(QStringLiteral("keep-duplicates"));
+    QCommandLineOption contact = valued(QStringLiteral("contact"));
 
     QList<QCommandLineOption> all() const
     {
-        return {help,     version, file,   format, vcardVersion, separator,
-                encoding, columns, dryRun, strict, window,       keepDuplicates};
+        return {help,    version, file,   format, vcardVersion,   separator, encoding,
+                columns, dryRun,  strict, window, keepDuplicates, contact};
+    }
+    // What only an import or an export takes.
+    QList<QCommandLineOption> exchangeOnly() const
+    {
+        return {format, vcardVersion, separator, encoding, columns, strict, keepDuplicates};
     }
 };
 
@@ -159,16 +167,26 @@ std::optional<CommandLine::Command> helpOrVersion(const QCommandLineParser &pars
     return std::nullopt;
 }
 
-// The first unknown option as it is written (one letter after "-", a word
-// after "--"); else the parser's message about a value.
-QString parserError(const QCommandLineParser &parser)
+// The first unknown option as the user wrote it ("-x.vcf" stays "-x.vcf",
+// with a hint for a file whose name starts with a dash); else the parser's
+// message about a value.
+QString parserError(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.isEmpty())
         return parser.errorText();
     const QString &name = unknown.first();
-    return QStringLiteral("bilinmeyen seçenek \"%1%2\"")
-        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    const auto written = std::find_if(arguments.begin(), arguments.end(), [&](const QString &word) {
+        const QString bare = word.startsWith(u"--") ? word.mid(2) : word.mid(1);
+        return word.startsWith(u'-') && (bare == name || bare.startsWith(name + u'='));
+    });
+    const QString option = written != arguments.end() ? written->section(u'=', 0, 0)
+                           : name.size() == 1         ? u'-' + name
+                                                      : QStringLiteral("--") + name;
+    QString message = QStringLiteral("bilinmeyen seçenek \"%1\"").arg(option);
+    if (option.contains(u'.'))
+        message += QStringLiteral("; adı - ile başlayan bir dosya için ./%1 yazın").arg(option);
+    return message;
 }
 
 void readOptions(const QCommandLineParser &parser, const Options &options, CommandLine &line)
@@ -190,23 +208,58 @@ void readOptions(const QCommandLineParser &parser, const Options &options, Comma
     line.strict = parser.isSet(options.strict);
     line.window = parser.isSet(options.window);
     line.keepDuplicates = parser.isSet(options.keepDuplicates);
+    line.contact = parser.value(options.contact);
+    if (parser.isSet(options.contact) && line.contact.trimmed().isEmpty())
+        usage(QStringLiteral("--contact bir ad bekliyor"));
+}
+
+// history and restore take only --file, and restore --contact and --dry-run.
+void checkHistoryOptions(const QCommandLineParser &parser, const Options &options,
+                         const CommandLine &line)
+{
+    const bool history = line.command == CommandLine::Command::History;
+    const bool restore = line.command == CommandLine::Command::Restore;
+    if (!line.contact.isEmpty() && !restore)
+        usage(QStringLiteral("--contact yalnızca restore ile kullanılır"));
+    if (!history && !restore)
+        return;
+    for (const QCommandLineOption &option : options.exchangeOnly())
+        if (parser.isSet(option))
+            usage(QStringLiteral("--%1 yalnızca import ya da export ile kullanılır")
+                      .arg(option.names().constFirst()));
+    if (history && line.dryRun)
+        usage(QStringLiteral("--dry-run history ile kullanılmaz; history hiçbir şeyi "
+                             "değiştirmez"));
+    if (restore && line.window)
+        usage(QStringLiteral("--pencere restore ile kullanılmaz; pencerede geri yüklemek "
+                             "için: velunor-aktar --pencere history"));
 }
 
 void readCommandAndFile(QStringList positional, CommandLine &line)
 {
     if (positional.isEmpty())
-        usage(QStringLiteral("komut eksik (export ya da import)"));
+        usage(QStringLiteral("komut eksik (export, import, history ya da restore)"));
     const QString command = positional.takeFirst();
     if (command == u"export")
         line.command = CommandLine::Command::Export;
     else if (command == u"import")
         line.command = CommandLine::Command::Import;
+    else if (command == u"history")
+        line.command = CommandLine::Command::History;
+    else if (command == u"restore")
+        line.command = CommandLine::Command::Restore;
     else
-        usage(QStringLiteral("bilinmeyen komut \"%1\" (export ya da import)").arg(command));
+        usage(QStringLiteral("bilinmeyen komut \"%1\" (export, import, history ya da restore)")
+                  .arg(command));
     // The window imports several files at once (a selection in the file manager).
     const bool several = line.window && line.command == CommandLine::Command::Import;
-    if (positional.size() > 1 && !several)
-        usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(1)));
+    const qsizetype most = line.command == CommandLine::Command::History ? 0 : 1;
+    if (positional.size() > most && !several)
+        usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(most)));
+    if (line.command == CommandLine::Command::History)
+        return;
+    if (line.command == CommandLine::Command::Restore && positional.isEmpty())
+        usage(QStringLiteral("sürüm adı eksik (sürümleri velunor-aktar history gösterir)"));
     if (positional.isEmpty() && !line.window)
         usage(QStringLiteral("dosya adı eksik"));
     line.file = positional.value(0);
@@ -218,7 +271,7 @@ void checkCombinations(const CommandLine &line)
 {
     const bool exporting = line.command == CommandLine::Command::Export;
     if (line.dryRun && exporting)
-        usage(QStringLiteral("--dry-run yalnızca import ile kullanılır"));
+        usage(QStringLiteral("--dry-run yalnızca import ya da restore ile kullanılır"));
     if (line.strict && exporting)
         usage(QStringLiteral("--strict yalnızca import ile kullanılır"));
     if (line.window && line.dryRun)
@@ -235,6 +288,9 @@ void checkCombinations(const CommandLine &line)
 // The format: --format, else the file's extension (vCard on standard output).
 void settleFormat(CommandLine &line)
 {
+    if (line.command == CommandLine::Command::History ||
+        line.command == CommandLine::Command::Restore)
+        return; // no vCard or CSV file
     if (line.window && line.file.isEmpty())
         return; // the file, and by it the format, is chosen in the window
     if (!line.format)
@@ -272,9 +328,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return line;
     }
     if (!parsed)
-        usage(parserError(parser));
+        usage(parserError(parser, arguments));
     readOptions(parser, options, line);
     readCommandAndFile(parser.positionalArguments(), line);
+    checkHistoryOptions(parser, options, line);
     checkCombinations(line);
     settleFormat(line);
     return line;
@@ -286,6 +343,9 @@ QString helpText()
         "Kullanım: velunor-aktar [SEÇENEKLER] export DOSYA\n"
         "          velunor-aktar [SEÇENEKLER] import DOSYA\n"
         "          velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]\n"
+        "          velunor-aktar [--file YOL] history\n"
+        "          velunor-aktar [--file YOL] [--contact AD] [--dry-run] restore SÜRÜM\n"
+        "          velunor-aktar --pencere [--file YOL] history\n"
         "\n"
         "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
         "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"
@@ -296,6 +356,14 @@ QString helpText()
         "  export DOSYA   Tablodaki bütün kişileri DOSYA'ya yazar.\n"
         "  import DOSYA   DOSYA'daki kişileri tablonun sonuna ekler; tablo yoksa\n"
         "                 Velunor'un ilk açılışta yaptığı gibi boş olarak oluşturur.\n"
+        "  history        Tablonun geçmişini gösterir: yerine yenisi yazılan her tablo\n"
+        "                 tablonun yanındaki gecmis klasöründe bir sürüm olarak saklanır.\n"
+        "                 Sürümler en yenisi önce, tarih ve saatleriyle, kişi sayılarıyla\n"
+        "                 ve her birinden sonra eklenen, silinen, değişen kişilerin\n"
+        "                 adlarıyla sayılır.\n"
+        "  restore SÜRÜM  SÜRÜM'ü (history'nin gösterdiği ad, örneğin\n"
+        "                 2027-01-03-151330) bütünüyle geri yükler; şimdiki tablo önce\n"
+        "                 bir sürüm olarak saklanır, böylece geri yükleme de geri alınır.\n"
         "\n"
         "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
         "için CSV. export'ta DOSYA yerine - verilirse kişiler standart çıkışa yazılır\n"
@@ -314,8 +382,8 @@ QString helpText()
         "                               shift_jis, utf-16, ... (iconv'un bildiği her\n"
         "                               kodlama; varsayılan: geçerli UTF-8 değilse\n"
         "                               Windows-1254).\n"
-        "  --dry-run                    İçe aktarılacak kişileri gösterir, hiçbir şeyi\n"
-        "                               değiştirmez.\n"
+        "  --dry-run                    İçe aktarılacak ya da geri yüklenecek kişileri\n"
+        "                               gösterir, hiçbir şeyi değiştirmez.\n"
         "  --strict                     Okunamayan ilk kişide (kart ya da satır) hiçbir\n"
         "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
         "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
@@ -335,16 +403,22 @@ QString helpText()
         "                               --dry-run hangi sütunun nereye gittiğini gösterir.\n"
         "  --keep-duplicates            Tabloda ya da dosyada daha önce geçen bir kişinin\n"
         "                               aynısını da ekler (varsayılan: eklemez, sayar).\n"
+        "  --contact AD                 restore ile: sürümün yalnızca adı, soyadı ya da\n"
+        "                               ikisi birlikte (\"ali veli\") AD olan kişilerini,\n"
+        "                               içe aktarma gibi tablonun sonuna geri ekler; büyük\n"
+        "                               küçük harf ve i, ı, İ, I süzgeçteki gibi ayrılmaz.\n"
+        "                               Tabloda aynısı olan kişi eklenmez.\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
-        "Velunor açıkken tablosuna içe aktarma yapılmaz: önce Velunor'u kapatın. Süren\n"
-        "başka bir içe aktarma birkaç saniye beklenir. Açık bir pencerede kaydedilen\n"
-        "kişiler dosyaya o pencere kapanınca yazılır; Velunor açıkken yapılan dışa\n"
-        "aktarmada bu kişiler yoktur.\n"
+        "Velunor açıkken tablosuna içe aktarma ve geri yükleme yapılmaz: önce Velunor'u\n"
+        "kapatın. Süren başka bir içe aktarma birkaç saniye beklenir. Açık bir\n"
+        "pencerede kaydedilen kişiler dosyaya o pencere kapanınca yazılır; Velunor\n"
+        "açıkken yapılan dışa aktarmada bu kişiler yoktur.\n"
         "\n"
         "Çıkış durumu: 0 başarılı (okunamayıp atlanan kişiler özette sayılır), 1 hata\n"
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
         "değişmez), 2 kullanım hatası. --pencere ile: pencere kapanınca 0 (ters gideni\n"
-        "pencere söyler), pencereyi gösterecek ekran yoksa 1.\n");
+        "pencere söyler), pencereyi gösterecek ekran yoksa 1. restore için 1: sürüm ya da\n"
+        "--contact'ın adındaki kişi yok, ya da tablo açık bir Velunor'da.\n");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The command line of velunor-aktar: a command (export or import), a file and
-// options. Parsing never touches a file.
+// The command line of velunor-aktar: a command (export, import, history or
+// restore), a file (a version for restore) and options. Parsing never
+// touches a file.
 
 #include "exchange/contact_format.h"
 #include "exchange/csv_mapping.h"
@@ -15,9 +16,9 @@
 #include <optional>
 
 struct CommandLine {
-    enum class Command { Help, Version, Export, Import };
+    enum class Command { Help, Version, Export, Import, History, Restore };
     Command command = Command::Help;
-    QString file;          // the vCard or CSV file
+    QString file;          // the vCard or CSV file; restore: the version
     QStringList moreFiles; // --pencere import: the files after the first, imported together
     QString tableFile;     // --file; empty: the data folder's
     std::optional<ContactFormat> format;          // --format; else by the file's extension
@@ -28,8 +29,9 @@ struct CommandLine {
     bool strict = false;                          // --strict
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
-    bool window =
-        false; // --pencere (an import or export): in a window; the file may be chosen there
+    QString contact;                              // --contact (restore): the contacts' name
+    bool window = false; // --pencere (an import, export or history): in a window; the file may be
+                         // chosen there
 };
 
 class UsageError : public Exception {

@@ -11,8 +11,32 @@
 
 #include <cstdio>
 
+namespace {
+
+// A file name that is not UTF-8 cannot pass through Qt's texts unchanged: it
+// would name another file (the bytes that are no UTF-8 become U+FFFD), so
+// the command refuses it rather than reading or writing the wrong one.
+const char *argumentThatIsNoUtf8(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (QString::fromUtf8(word).toUtf8() != word)
+            return argv[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (const char *word = argumentThatIsNoUtf8(argc, argv)) {
+        std::fprintf(stderr,
+                     "velunor-aktar: \"%s\" UTF-8 değil; böyle bir dosya adıyla çalışılamaz, "
+                     "dosyayı UTF-8 bir adla yeniden adlandırın\n",
+                     QString::fromUtf8(word).toUtf8().constData());
+        return 2;
+    }
     CommandLine line;
     {
         // The terminal's application object; the command line is read with it
@@ -30,9 +54,7 @@ int main(int argc, char **argv)
     // The window needs a QApplication, made once the terminal's one is gone;
     // only it needs a display.
     if (!displayAvailable()) {
-        std::fputs("velunor-aktar: pencereyi gösterecek ekran yok (ne DISPLAY ne "
-                   "WAYLAND_DISPLAY tanımlı); --pencere olmadan kullanın\n",
-                   stderr);
+        std::fprintf(stderr, "velunor-aktar: %s; --pencere olmadan kullanın\n", noDisplayText);
         return 1;
     }
     QApplication app(argc, argv);

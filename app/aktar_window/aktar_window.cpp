@@ -1,6 +1,7 @@
 #include "app/aktar_window/aktar_window.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/history_window.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -22,7 +23,8 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
       buttons_(new QDialogButtonBox), actionButton_(new QPushButton(actionText)), task_(task),
       progress_(new QProgressBar), status_(new QLabel),
       chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
-      closeButton_(new QPushButton(QStringLiteral("Kapat")))
+      closeButton_(new QPushButton(QStringLiteral("Kapat"))),
+      historyButton_(new QPushButton(QStringLiteral("Geçmiş…")))
 {
     // A window of its own, as the address book's: minimised, maximised and
     // listed in the task bar like any.
@@ -49,6 +51,7 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
     actionButton_->setDefault(true);
 
     buttons_->addButton(actionButton_, QDialogButtonBox::AcceptRole);
+    buttons_->addButton(historyButton_, QDialogButtonBox::HelpRole);
     buttons_->addButton(closeButton_, QDialogButtonBox::RejectRole);
 
     auto *layout = new QVBoxLayout(this);
@@ -62,6 +65,10 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
     connect(chooseButton_, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(actionButton_, &QPushButton::clicked, this, [this] { act(); });
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(historyButton_, &QPushButton::clicked, this, [this] {
+        HistoryWindow history(line_);
+        history.exec();
+    });
     connect(&step_, &BackgroundStep::progressed, this, &AktarWindow::showProgress);
     connect(&step_, &BackgroundStep::finished, this, [this](const QString &failure) {
         progress_->setVisible(false);
@@ -144,6 +151,7 @@ void AktarWindow::setChoosingEnabled(bool on)
     chooseButton_->setEnabled(on);
     fileEdit_->setEnabled(on);
     closeButton_->setEnabled(on);
+    historyButton_->setEnabled(on);
 }
 
 void AktarWindow::showProgress(long long done, long long total)

@@ -3,8 +3,9 @@
 // What the import and the export window share: a row for the vCard or CSV
 // file with its chooser, the window's page (its own controls, below), a
 // status line and a progress bar for the step that runs, and the buttons to
-// start the step (the default button, Enter) and to close the window (Esc),
-// laid out as the desktop lays out a dialog's buttons. It is a window of
+// start the step (the default button, Enter), to open the table's history
+// and to close the window (Esc), laid out as the desktop lays out a
+// dialog's buttons. It is a window of
 // its own in the task bar (minimised and raised as any), its title naming
 // the file; Tab goes through its controls in the order they stand. The step
 // runs on a thread of its own; the window cannot be closed while it runs,
@@ -85,5 +86,6 @@ private:
     QLabel *status_;
     QPushButton *chooseButton_;
     QPushButton *closeButton_;
+    QPushButton *historyButton_; // opens the table's history
     std::function<void(const QString &)> done_;
 };

@@ -1,6 +1,7 @@
 #include "app/aktar_window/aktar_window_run.h"
 
 #include "app/aktar_window/export_window.h"
+#include "app/aktar_window/history_window.h"
 #include "app/aktar_window/import_window.h"
 #include "build_config.h"
 
@@ -17,9 +18,11 @@ int runAktarWindow(const CommandLine &line)
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("velunor"), QIcon(QStringLiteral(":/icons/velunor.svg"))));
     QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID ".Aktar"));
-    std::unique_ptr<AktarWindow> window;
+    std::unique_ptr<QDialog> window;
     if (line.command == CommandLine::Command::Import)
         window = std::make_unique<ImportWindow>(line);
+    else if (line.command == CommandLine::Command::History)
+        window = std::make_unique<HistoryWindow>(line);
     else
         window = std::make_unique<ExportWindow>(line);
     window->exec();

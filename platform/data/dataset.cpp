@@ -503,9 +503,9 @@ void TClientDataSet::closeWithoutWriting()
     d->finishOperation(DataSetState::Inactive);
 }
 
-void TClientDataSet::saveToFile(const QString &path) const
+void TClientDataSet::saveToFile(const QString &path, FormerFileKeeping *keeping) const
 {
-    writeTableFile(path, d->tableName, d->table);
+    writeTableFile(path, d->tableName, d->table, keeping);
     // The file read is gone from its name now: a later write writes whole.
     if (d->table.source && d->table.source->path == path)
         d->table.source.reset();

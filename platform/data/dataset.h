@@ -29,6 +29,7 @@
 #include "platform/data/added_objects.h"
 #include "platform/data/data_link.h"
 #include "platform/data/field_def.h"
+#include "platform/files/former_file_keeping.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -85,8 +86,9 @@ public:
     // a table already written, or whose changes must not reach its file. The
     // destructor closes this way; a table's writing is always an explicit step.
     void closeWithoutWriting();
-    // Writes the whole table to path, atomically. Throws EFCreateError.
-    void saveToFile(const QString &path) const;
+    // Writes the whole table to path, atomically, keeping the former file
+    // where `keeping` asks it to (see writeTableFile). Throws EFCreateError.
+    void saveToFile(const QString &path, FormerFileKeeping *keeping = nullptr) const;
     // Writes the table to a new file at path only where no file has that
     // name (false otherwise), `lock` taken on it before the name appears (see
     // createTableFile), with or without the indexes, triggers and views a

@@ -710,7 +710,8 @@ void applyChanges(int descriptor, const QString &tableName, const QString &rowid
 // Writes the table as a copy of the file it was read from with the run's
 // changes made in it, when that is what path still holds and the changes are
 // few; false, with nothing written, when the whole table is to be written.
-bool writeChanges(const QString &path, const QString &tableName, const TableData &data)
+bool writeChanges(const QString &path, const QString &tableName, const TableData &data,
+                  FormerFileKeeping *keeping)
 {
     const std::optional<TableSource> &source = data.source;
     if (!source || !source->file || source->tableName != tableName ||
@@ -735,7 +736,7 @@ bool writeChanges(const QString &path, const QString &tableName, const TableData
     try {
         // Only a new file: where the folder takes none, this throws and the
         // whole write (which may write in place) runs instead.
-        CheckedFileWriter file(path, CheckedFileWriter::Placement::Replace);
+        CheckedFileWriter file(path, CheckedFileWriter::Placement::Replace, 0, keeping);
         file.copyFrom(original.handle(), now->size);
         original.close();
         applyChanges(file.descriptor(), tableName, rowidName(data.fields), data, *changes);
@@ -963,7 +964,8 @@ void settleTableFile(const QString &path)
     }
 }
 
-void writeTableFile(const QString &path, const QString &tableName, const TableData &data)
+void writeTableFile(const QString &path, const QString &tableName, const TableData &data,
+                    FormerFileKeeping *keeping)
 {
     writingTo(path, [&] {
         checkStillTheFileRead(path, data);
@@ -972,11 +974,11 @@ void writeTableFile(const QString &path, const QString &tableName, const TableDa
         } catch (const TableFileError &error) {
             throw SqliteError{error.message()};
         }
-        if (writeChanges(path, tableName, data))
+        if (writeChanges(path, tableName, data, keeping))
             return;
         const TableImage image(tableName, data);
         CheckedFileWriter file(path, CheckedFileWriter::Placement::ReplaceOrInPlace,
-                               image.bytes().size());
+                               image.bytes().size(), keeping);
         file.write(image.bytes());
         file.commit();
     });

@@ -22,6 +22,7 @@
 #include "platform/data/record_store.h"
 #include "platform/data/table_changes.h"
 #include "platform/exceptions.h"
+#include "platform/files/former_file_keeping.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -108,8 +109,10 @@ QList<FieldDef> readTableFields(const QString &path);
 // Any failure throws EFCreateError "Cannot create file "<path>". <reason>",
 // the reason in the system's words, and leaves the former file whole. Only a
 // writable file in a folder that refuses new files is written over in place
-// instead, its room reserved first.
-void writeTableFile(const QString &path, const QString &tableName, const TableData &data);
+// instead, its room reserved first. `keeping`, when given, keeps the former
+// file (see FormerFileKeeping) and tells how that went.
+void writeTableFile(const QString &path, const QString &tableName, const TableData &data,
+                    FormerFileKeeping *keeping = nullptr);
 
 // Writes the table to a new file at path only where no file has that name;
 // false, with nothing written, where one has. `lock`, when given, holds the

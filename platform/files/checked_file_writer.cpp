@@ -214,9 +214,12 @@ void syncFolderOf(const QByteArray &target)
 
 } // namespace
 
-CheckedFileWriter::CheckedFileWriter(const QString &path, Placement placement, qint64 size)
-    : placement_(placement)
+CheckedFileWriter::CheckedFileWriter(const QString &path, Placement placement, qint64 size,
+                                     FormerFileKeeping *keeping)
+    : placement_(placement), keeping_(keeping)
 {
+    if (keeping_)
+        *keeping_ = FormerFileKeeping{keeping_->path, {}, {}, 0};
     try {
         target_ = finalTarget(path, placement == Placement::CreateOnly);
         const bool former = formerFile();
@@ -288,6 +291,7 @@ bool CheckedFileWriter::formerFile()
         fail(errno);
     mode_ = former.st_mode & 0777;
     links_ = former.st_nlink;
+    former_ = true;
     if (former.st_uid != ::geteuid() || former.st_gid != ::getegid())
         owner_ = std::pair{former.st_uid, former.st_gid};
     attributes_ = ExtendedAttributes::of(target_);
@@ -316,14 +320,23 @@ void CheckedFileWriter::openInPlace(qint64 size)
         fail(errno);
     if (!S_ISREG(before.st_mode))
         refuse(before.st_mode);
-    if (size <= before.st_size)
-        return;
-    const int reserved = ::posix_fallocate(fd_, 0, off_t(size));
-    if (reserved == 0)
-        return;
-    // A failed reservation may leave the file longer; it is cut back.
-    [[maybe_unused]] const int cutBack = ::ftruncate(fd_, before.st_size);
-    fail(reserved);
+    if (size > before.st_size) {
+        const int reserved = ::posix_fallocate(fd_, 0, off_t(size));
+        if (reserved != 0) {
+            // A failed reservation may leave the file longer; it is cut back.
+            [[maybe_unused]] const int cutBack = ::ftruncate(fd_, before.st_size);
+            fail(reserved);
+        }
+    }
+    // Its other names see the new content, so a second name would too: the
+    // former content is copied, before a byte of it is written over.
+    keepFormerFile(false);
+}
+
+void CheckedFileWriter::keepFormerFile(bool byLink)
+{
+    if (keeping_ && former_)
+        FormerFile::keep(target_, byLink, *keeping_);
 }
 
 void CheckedFileWriter::write(QByteArrayView bytes)
@@ -374,8 +387,16 @@ bool CheckedFileWriter::commitNewFile()
     }
     closeFile();
     if (placement_ != Placement::CreateOnly) {
-        if (::rename(temporaryName_.constData(), target_.constData()) != 0)
-            fail(errno);
+        // The last moment the former file has its name: it gets its second one now.
+        keepFormerFile(true);
+        if (::rename(temporaryName_.constData(), target_.constData()) != 0) {
+            const int error = errno;
+            if (keeping_)
+                FormerFile::undo(*keeping_);
+            fail(error);
+        }
+        if (keeping_)
+            FormerFile::settle(*keeping_);
     } else if (const int error = placeNew(temporaryName_, target_)) {
         if (error != EEXIST)
             fail(error);

@@ -24,6 +24,7 @@
 
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_write_error.h"
+#include "platform/files/former_file_keeping.h"
 #include "platform/files/termination_signal_deferral.h"
 
 #include <QByteArray>
@@ -51,9 +52,12 @@ public:
         CreateOnly,
     };
 
-    // Each member throws FileWriteError.
+    // Each member throws FileWriteError. `keeping`, when given, keeps the
+    // file that the write replaces (see FormerFileKeeping) and tells how that
+    // went once commit() is done: a link taken just before the new file is
+    // put in place, or a copy taken before a byte is written in place.
     explicit CheckedFileWriter(const QString &path, Placement placement = Placement::Replace,
-                               qint64 size = 0);
+                               qint64 size = 0, FormerFileKeeping *keeping = nullptr);
     // Standard output (a pipe, say): written as it comes, every write checked.
     static CheckedFileWriter toStandardOutput();
     ~CheckedFileWriter(); // a new file that was not committed is removed
@@ -82,6 +86,7 @@ private:
     explicit CheckedFileWriter(StandardOutputTag);
 
     bool formerFile();
+    void keepFormerFile(bool byLink);
     void openNewFile();
     void openInPlace(qint64 size);
     bool commitNewFile();
@@ -97,6 +102,8 @@ private:
     QByteArray temporaryName_; // the new file's own name while it has one
     mode_t mode_ = 0600;
     nlink_t links_ = 0;
+    bool former_ = false;
+    FormerFileKeeping *keeping_ = nullptr;
     ExtendedAttributes attributes_;                // the former file's
     std::optional<std::pair<uid_t, gid_t>> owner_; // the former file's, where it is not ours
     qint64 written_ = 0;

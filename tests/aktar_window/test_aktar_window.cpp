@@ -8,9 +8,11 @@
 #include "app/aktar/aktar_steps.h"
 #include "app/aktar_window/column_mapping_page.h"
 #include "app/aktar_window/export_window.h"
+#include "app/aktar_window/history_window.h"
 #include "app/aktar_window/import_window.h"
 #include "build_config.h"
 #include "platform/data/table_file_lock.h"
+#include "store/versioned_save.h"
 #include "tests/data/sqlite_query.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/modal_box.h"
@@ -24,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -138,7 +141,7 @@ bool settled(const AktarWindow &window)
     return QTest::qWaitFor([&] { return !window.working(); }, 60000);
 }
 
-void click(const AktarWindow &window, const QString &text)
+void click(const QWidget &window, const QString &text)
 {
     QTest::mouseClick(button(window, text), Qt::LeftButton);
 }
@@ -185,6 +188,36 @@ QStringList tabStops(QWidget &window, QWidget *start)
     }
     return stops;
 }
+
+// The table at path replaced by one holding `contacts`, as the end of a run
+// replaces it: the former one kept in the history, as of `at`.
+void replaceTable(const QString &path, const QList<ContactValues> &contacts, const QDateTime &at)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    table.createDataSet();
+    for (const ContactValues &contact : contacts) {
+        const ContactUtf8Copy utf8(contact);
+        table.appendRecord(utf8.view().fields);
+    }
+    saveKeepingVersion(table, path, at);
+}
+
+QStringList itemsOf(const QListWidget &list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.item(i)->text();
+    return items;
+}
+
+bool settled(const HistoryWindow &window)
+{
+    return QTest::qWaitFor([&] { return !window.working(); }, 60000);
+}
+
+const ContactValues ali = contactOf({{Ad, "ALİ"}, {Soyad, "VELİ"}, {Telefon1, "5551234"}});
+const QDateTime morning(QDate(2027, 1, 3), QTime(9, 0));
 
 } // namespace
 
@@ -640,6 +673,98 @@ private slots:
 
     // The menu's actions and the file manager's entry start the windows
     // that the command line names.
+    // Each version with its time and number of contacts; the one chosen
+    // with what came after it and its contacts.
+    void theHistoryShowsEachVersionAndWhatChanged()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        replaceTable(table, {existing, ali}, morning);
+        replaceTable(table, {existing}, morning.addSecs(3600)); // ALİ deleted
+        HistoryWindow window(windowLine({"history"}));
+        window.show();
+        QVERIFY(settled(window));
+        auto &versions = *part<QListWidget>(window, "versions");
+        QCOMPARE(itemsOf(versions),
+                 (QStringList{"2027-01-03 10:00:00  ·  2 kişi", "2027-01-03 09:00:00  ·  1 kişi"}));
+        QCOMPARE(part<QPlainTextEdit>(window, "changes")->toPlainText(), "Silinen (1): ALİ VELİ");
+        QCOMPARE(itemsOf(*part<QListWidget>(window, "contacts")),
+                 (QStringList{"ESKİ KİŞİ", "ALİ VELİ"}));
+        versions.setCurrentRow(1);
+        QCOMPARE(part<QPlainTextEdit>(window, "changes")->toPlainText(), "Eklenen (1): ALİ VELİ");
+        QVERIFY(!button(window, "Kişiyi geri ekle")->isEnabled()); // no contact chosen
+    }
+
+    // One contact back, as an import adds it; then the whole version.
+    void aContactOrTheWholeVersionComesBack()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing, ali});
+        replaceTable(table, {contactOf({{Ad, "YENİ"}})}, morning);
+        HistoryWindow window(windowLine({"history"}));
+        window.show();
+        QVERIFY(settled(window));
+        part<QListWidget>(window, "contacts")->setCurrentRow(1);
+        click(window, "Kişiyi geri ekle");
+        QVERIFY(settled(window));
+        QCOMPARE(namesIn(table), (QStringList{"YENİ", "ALİ"}));
+        QCOMPARE(sqliteRows(table, "SELECT telefon1 FROM contacts WHERE ad = 'ALİ'"),
+                 QStringList{"5551234"});
+        QCOMPARE(status(window), "ALİ VELİ tablonun sonuna geri eklendi.");
+        QCOMPARE(part<QListWidget>(window, "versions")->count(), 2);
+
+        part<QListWidget>(window, "versions")->setCurrentRow(1); // ESKİ and ALİ
+        click(window, "Sürümü geri yükle");
+        QVERIFY(settled(window));
+        QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ALİ"}));
+        QVERIFY2(status(window).contains("sürümü geri yüklendi. Önceki tablo"),
+                 qPrintable(status(window)));
+        QCOMPARE(part<QListWidget>(window, "versions")->count(), 3);
+    }
+
+    // While a window holds the table: the command's message, nothing changed.
+    void aRestoreWhileTheTableIsHeldIsRefused()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        replaceTable(table, {ali}, morning);
+        TableFileLock run;
+        QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
+        HistoryWindow window(windowLine({"history"}));
+        window.show();
+        QVERIFY(settled(window));
+        click(window, "Sürümü geri yükle");
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), heldElsewhere(table));
+        QCOMPARE(namesIn(table), QStringList{"ALİ"});
+        QVERIFY(button(window, "Sürümü geri yükle")->isEnabled()); // to try again
+    }
+
+    // The import and the export window open the history.
+    void theExchangeWindowsOpenTheHistory()
+    {
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        ExportWindow window(windowLine({"export"}));
+        window.show();
+        QVERIFY(settled(window)); // the contacts counted
+        QString title;
+        QTimer poll; // the history window runs its own loop: found from there
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *history = qobject_cast<HistoryWindow *>(QApplication::activeModalWidget());
+            if (!history || history->working())
+                return;
+            title = history->windowTitle();
+            history->close();
+        });
+        poll.start(10);
+        click(window, "Geçmiş…");
+        QCOMPARE(title, "Kişi geçmişi");
+    }
+
     void desktopEntriesOpenTheWindows_data()
     {
         QTest::addColumn<QString>("entry");
@@ -653,6 +778,8 @@ private slots:
         QTest::newRow("export action")
             << main << "Desktop Action export"
             << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
+        QTest::newRow("history action") << main << "Desktop Action history"
+                                        << "Kişi geçmişi…" << int(CommandLine::Command::History);
         QTest::newRow("file manager")
             << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop") << "Desktop Entry"
             << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);

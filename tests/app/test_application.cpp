@@ -207,10 +207,10 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
-        const QString error = QString::fromUtf8(program.readAllStandardError());
-        QCOMPARE(error.count(QLatin1Char('\n')), 1);
-        QVERIFY2(error.contains(QStringLiteral("ekran yok")) && error.contains("DISPLAY"),
-                 qPrintable(error)); // in Turkish, as every other message
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(error, QStringLiteral("velunor: pencereyi gösterecek ekran yok (ne DISPLAY ne "
+                                       "WAYLAND_DISPLAY tanımlı); ekransız çalıştırmak için: "
+                                       "QT_QPA_PLATFORM=offscreen velunor\n"));
         QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 };

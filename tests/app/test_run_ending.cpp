@@ -12,6 +12,7 @@
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/unprivileged_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,16 +60,20 @@ public:
     {
         if (settings.prepare)
             settings.prepare(process_);
-        process_.setProcessEnvironment(settings.environment);
+        QProcessEnvironment environment = settings.environment;
+        // A rescue copy that the data folder refuses stays in the test's
+        // folders, never in the home folder of the user the tests run as.
+        if (!environment.contains(QStringLiteral("XDG_STATE_HOME")))
+            environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                               settings.folder.isEmpty() ? QDir::currentPath() : settings.folder);
+        process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         if (!settings.folder.isEmpty())
             process_.setWorkingDirectory(settings.folder);
         if (settings.unprivileged)
-            process_.setChildProcessModifier([] {
-                if (!dropToUnprivileged())
-                    ::_exit(120);
-            });
-        process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
+            startAsUnprivileged(process_, QStringLiteral(VELUNOR_TEST_RUN), steps);
+        else
+            process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
     }
     ~ChildRun()
     {
@@ -217,6 +222,11 @@ public:
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
         environment.remove(QStringLiteral("DISPLAY")); // no way round the compositor
+        // Windows drawn into shared memory, as there is no GPU here: Mesa's
+        // software driver, unloaded at exit, would leave a block behind that
+        // LeakSanitizer can name no library for.
+        environment.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"),
+                           QStringLiteral("none"));
     }
     // As when it crashes.
     void vanish()
@@ -458,8 +468,9 @@ mode_t modeOf(const QString &path)
 // The folders of a run whose end may need a rescue copy, inside the test's
 // own folder: the data folder, the state folder ($XDG_STATE_HOME/velunor),
 // the runtime folder ($XDG_RUNTIME_DIR) and the temporary folder. A folder
-// that "refuses" belongs to root and is closed to the unprivileged user the
-// run is; one that is "unset" is not given.
+// that "refuses" takes no new file from anyone but root, and the run is the
+// unprivileged user when the tests run as root; one that is "unset" is not
+// given.
 struct RescuePlaces {
     QString data;
     QString state;
@@ -501,7 +512,7 @@ private:
         if (state == QLatin1String("unset"))
             return;
         QVERIFY(QDir().mkdir(path));
-        setMode(path, state == QLatin1String("open") ? 0777 : 0755);
+        setMode(path, state == QLatin1String("open") ? 0777 : 0555);
     }
 };
 
@@ -745,13 +756,16 @@ private slots:
         {
             ChildSettings settings;
             // The rescue copy goes beside the disk, not into the machine's folders.
+            settings.environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.path());
             settings.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
             settings.environment.insert(QStringLiteral("TMPDIR"), dir.path());
             settings.prepare = [&](QProcess &process) { disk.prepare(process); };
             ChildRun run({"store=yeni"}, settings);
             QVERIFY2(run.waitForReady(), qPrintable(run.errors()));
             run.signal(SIGTERM);
-            QCOMPARE(run.exitCode(), 0);
+            // A file size limit in place of a small disk (no root to mount
+            // one) refuses the rescue copy too: then the run ends with 1.
+            QCOMPARE(run.exitCode(), disk.mounted() ? 0 : 1);
             const QString errors = run.errors();
             QVERIFY2(errors.contains(QStringLiteral("velunor: Cannot create file \"%1\". %2")
                                          .arg(path, disk.fullText())),

@@ -101,6 +101,31 @@ bool runs(const QString &program, const QStringList &arguments)
            process.exitCode() == 0;
 }
 
+struct FailedSave {
+    bool failed = false;  // the write threw
+    bool reached = false; // the n-th call came
+    QString at;           // which call, for a test's message
+};
+
+// Saves the table to path, the n-th counted call failing; then closes it.
+FailedSave saveFailingAt(int n, TClientDataSet &table, const QString &path,
+                         FormerFileKeeping *keeping = nullptr)
+{
+    FailedSave save;
+    FailingCalls::arm(n);
+    try {
+        table.saveToFile(path, keeping);
+    } catch (const EFCreateError &) {
+        save.failed = true;
+    }
+    save.reached = FailingCalls::disarm();
+    table.closeWithoutWriting();
+    save.at = QStringLiteral("call %1 (%2)")
+                  .arg(n)
+                  .arg(save.reached ? FailingCalls::lastFailed() : "none");
+    return save;
+}
+
 QByteArray accessList(const QString &path)
 {
     QProcess getfacl;
@@ -142,23 +167,89 @@ private slots:
             table.saveToFile(expected); // the steps' new values differ each time
             const QStringList newRows = tableRows(expected);
             QFile::remove(expected);
-            FailingCalls::arm(n);
-            bool failed = false;
-            try {
-                table.saveToFile(path);
-            } catch (const EFCreateError &) {
-                failed = true;
-            }
-            reached = FailingCalls::disarm();
-            table.closeWithoutWriting();
-            const QString at = QStringLiteral("call %1 (%2)")
-                                   .arg(n)
-                                   .arg(reached ? FailingCalls::lastFailed() : "none");
+            const FailedSave save = saveFailingAt(n, table, path);
+            const bool failed = save.failed;
+            reached = save.reached;
+            const QString &at = save.at;
             const QStringList rows = tableRows(path);
             QVERIFY2(rows == (failed ? oldRows : newRows),
                      qPrintable(at + (failed ? " failed" : " wrote") +
                                 (rows == oldRows ? ", old rows" : ", other rows")));
             QVERIFY2(filesIn(dir.path()) == QStringList{"t.cds"}, qPrintable(at));
+        }
+    }
+
+    // The same while the former file is kept (see FormerFileKeeping): a
+    // failing step of keeping it only says so, and the new table lands; a
+    // failing write keeps nothing. Also written in place, where the table
+    // has another name and the former one is copied first.
+    void aCallFailingWhileTheFormerFileIsKept_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("otherName");
+        QTest::newRow("a few changes") << "e3 d7 i20" << false;
+        QTest::newRow("every record changed")
+            << QString("e0 ").repeated(recordCount).trimmed() << false;
+        QTest::newRow("in place") << "e3 d7 i20" << true;
+    }
+
+    void aCallFailingWhileTheFormerFileIsKept()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, otherName);
+        TempWorkDir dir;
+        const QString path = dir.filePath("t.cds");
+        const QString keptFolder = dir.filePath("kept");
+        QVERIFY(QDir().mkdir(keptFolder));
+        writeFixture(path);
+        const QStringList oldRows = tableRows(path);
+        QStringList expectedFiles{"kept", "t.cds"};
+        if (otherName)
+            expectedFiles << "u.cds";
+        bool reached = true;
+        for (int n = 1; reached; ++n) {
+            writeFixture(path);
+            QFile::remove(dir.filePath("u.cds"));
+            if (otherName)
+                QVERIFY(::link(QFile::encodeName(path), QFile::encodeName(dir.filePath("u.cds"))) ==
+                        0);
+            for (const QString &name : filesIn(keptFolder))
+                QFile::remove(keptFolder + u'/' + name);
+            TClientDataSet table("ClientDataSet1");
+            configure(table, path);
+            table.open();
+            runSteps(table, steps);
+            const QString expected = dir.filePath("expected.cds");
+            table.saveToFile(expected);
+            const QStringList newRows = tableRows(expected);
+            QFile::remove(expected);
+            FormerFileKeeping keeping{keptFolder + "/former.cds", {}, {}, 0};
+            const FailedSave save = saveFailingAt(n, table, path, &keeping);
+            const bool failed = save.failed;
+            reached = save.reached;
+            const QString &at = save.at;
+            const QStringList rows = tableRows(path);
+            // In place, a failing last step may leave the new table, and says so.
+            QVERIFY2(rows == (failed ? oldRows : newRows) || (otherName && rows == newRows),
+                     qPrintable(at));
+            const QStringList kept = filesIn(keptFolder);
+            using Outcome = FormerFileKeeping::Outcome;
+            const bool keptOne =
+                keeping.outcome == Outcome::Linked || keeping.outcome == Outcome::Copied;
+            if (!failed) {
+                QVERIFY2(keptOne || keeping.outcome == Outcome::Failed, qPrintable(at));
+                QVERIFY2(kept == (keptOne ? QStringList{"former.cds"} : QStringList()),
+                         qPrintable(at));
+                if (keptOne)
+                    QVERIFY2(tableRows(keeping.keptAt) == oldRows, qPrintable(at));
+            } else if (!otherName) {
+                QVERIFY2(kept.isEmpty(), qPrintable(at)); // nothing was replaced
+            }
+            QVERIFY2(QDir(dir.path())
+                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                            QDir::System,
+                                        QDir::Name) == expectedFiles,
+                     qPrintable(at));
         }
     }
 

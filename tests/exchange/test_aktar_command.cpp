@@ -209,6 +209,9 @@ private slots:
             << QStringList{"import", "--hizli", "a.vcf"} << "bilinmeyen seçenek \"--hizli\"";
         QTest::newRow("unknown letter")
             << QStringList{"-q", "import", "a.vcf"} << "bilinmeyen seçenek \"-q\"";
+        QTest::newRow("a file named like an option")
+            << QStringList{"import", "-x.vcf"}
+            << "bilinmeyen seçenek \"-x.vcf\"; adı - ile başlayan bir dosya için ./-x.vcf yazın";
         QTest::newRow("value of a flag")
             << QStringList{"import", "--dry-run=x", "a.vcf"} << "--dry-run bir değer almaz";
         QTest::newRow("option after the file") << QStringList{"export", "a.vcf", "--strict"}
@@ -219,6 +222,27 @@ private slots:
                "--format csv verin";
         QTest::newRow("- is a file")
             << QStringList{"export", "-", "fazla"} << "fazla bağımsız değişken \"fazla\"";
+        QTest::newRow("restore without a version")
+            << QStringList{"restore"}
+            << "sürüm adı eksik (sürümleri velunor-aktar history gösterir)";
+        QTest::newRow("history takes no file")
+            << QStringList{"history", "a.vcf"} << "fazla bağımsız değişken \"a.vcf\"";
+        QTest::newRow("a name to restore on an import")
+            << QStringList{"import", "--contact", "ali", "a.vcf"}
+            << "--contact yalnızca restore ile kullanılır";
+        QTest::newRow("an empty name to restore")
+            << QStringList{"restore", "--contact", " ", "2027-01-03-151330"}
+            << "--contact bir ad bekliyor";
+        QTest::newRow("an import's option on a restore")
+            << QStringList{"restore", "--keep-duplicates", "2027-01-03-151330"}
+            << "--keep-duplicates yalnızca import ya da export ile kullanılır";
+        QTest::newRow("dry run of the history")
+            << QStringList{"history", "--dry-run"}
+            << "--dry-run history ile kullanılmaz; history hiçbir şeyi değiştirmez";
+        QTest::newRow("a restore in a window")
+            << QStringList{"--pencere", "restore", "2027-01-03-151330"}
+            << "--pencere restore ile kullanılmaz; pencerede geri yüklemek için: velunor-aktar "
+               "--pencere history";
     }
     void usageMessages()
     {
@@ -229,6 +253,29 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.err,
                  "velunor-aktar: " + message + "\nAyrıntılar için: velunor-aktar --help\n");
+    }
+
+    // A file name that is not UTF-8 would reach Qt's texts as another name
+    // (U+FFFD for its odd bytes): refused, and nothing read or written.
+    void aFileNameThatIsNoUtf8IsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("import") << "import";
+        QTest::newRow("export") << "export";
+    }
+    void aFileNameThatIsNoUtf8IsRefused()
+    {
+        QFETCH(QString, command);
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QProcess shell;
+        // QProcess passes its arguments as UTF-8; the shell makes the bytes.
+        shell.start("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$(printf 'r\\374h.vcf')\"",
+                                VELUNOR_AKTAR, command});
+        const AktarRun run = finishedAktar(shell);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("UTF-8 değil"), qPrintable(run.err));
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"rehber.vcf"});
     }
 
     // The window needs a display: without one, a message instead of Qt's abort.
@@ -317,6 +364,35 @@ private slots:
                  qPrintable(run.out));
         QVERIFY(run.err.contains("bozuk.csv: hiçbir kişi okunamadı"));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // A file with nothing to store, or that is no contact list, ends with
+    // status 1 and creates no table; repeats that add nothing are no error.
+    void nothingToStoreEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("CSV of its header alone") << "a.csv" << QByteArray("ad;soyad\r\n") << 1;
+        QTest::newRow("a card with nothing to store")
+            << "a.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("bank statement")
+            << "a.csv" << QByteArray("Tarih;Açıklama;Tutar\r\n01.01.2027;Maaş;1000\r\n") << 1;
+        QTest::newRow("repeats only, the second time")
+            << "a.csv" << QByteArray("ad\r\nALİ\r\n") << 0;
+    }
+    void nothingToStoreEndsWithStatusOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        InDataFolder dir;
+        writeFile(dir.filePath(name), bytes);
+        if (status == 0)
+            QCOMPARE(aktar({"import", name}).status, 0);
+        const AktarRun run = aktar({"import", name});
+        QCOMPARE(run.status, status);
+        QCOMPARE(QFile::exists(dir.filePath("data1.cds")), status == 0);
     }
 
     // Six good cards and one that cannot be read: the six are imported and

@@ -10,6 +10,7 @@
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_workdir.h"
+#include "tests/support/unprivileged_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -470,12 +471,8 @@ private slots:
             writeFile(dir.filePath("rehber.vcf"), cardOf("Yeni" + QByteArray(round, 'i')));
             const QDateTime before = QFileInfo(table).lastModified();
             QProcess child;
-            if (root)
-                child.setChildProcessModifier([] {
-                    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                        ::_exit(120);
-                });
-            startAktarHere(child, {"import", "rehber.vcf"});
+            startAsUnprivileged(child, QStringLiteral(VELUNOR_AKTAR),
+                                onTheTableHere({"import", "rehber.vcf"}));
             QVERIFY(child.waitForStarted());
             // The first byte written changes the file's time: the signal comes then.
             while (child.state() == QProcess::Running && QFileInfo(table).lastModified() == before)

@@ -27,6 +27,12 @@ ContactValues onlyContact(const ImportedContacts &imported)
     return imported.contacts.size() == 1 ? imported.contacts.front() : ContactValues{};
 }
 
+// 100 KB of a number written again and again.
+QByteArray longDigits()
+{
+    return QByteArray("0532 111 22 33 ").repeated(7000).trimmed();
+}
+
 QStringList noteLines(const ContactValues &contact)
 {
     return contact[Memo1].split(u'\n');
@@ -91,6 +97,11 @@ private slots:
         row("words", "arayınız", "note");
         row("too long", "0212 555 12 34 55 66 77", "note");
         row("short number as written", "112", "|112|");
+        // Longer than 64 characters: no number, whatever it holds.
+        row("64 characters, a number", ("0532" + QByteArray(53, ' ') + "1112233").constData(),
+            "0532|1112233|");
+        row("65 characters: no number", ("0532" + QByteArray(54, ' ') + "1112233").constData(),
+            "note");
     }
     void telephoneNumbers()
     {
@@ -107,17 +118,74 @@ private slots:
         }
     }
 
-    // A number goes whole to the note when it fits no pair, and the next
-    // one takes the pair; nothing stored is ever a cut number.
-    void numbersThatDoNotFitGoWholeToTheNote()
+    // A number takes the first free pair it fits (the second pair's fields
+    // are longer); one that fits none goes whole to the note, and the next
+    // one takes the pair; nothing stored is ever a cut number. Faxes and
+    // pagers go to the note; several numbers in one value are each a number.
+    void numbersIntoPairsOrTheNote_data()
     {
-        const ContactValues c = onlyContact(
-            importVCard("N:Smith;John\r\nTEL:+1 (212) 204-34456\r\nTEL:+44 7700 900123\r\n"
-                        "TEL:+49 151 23456789\r\nTEL:0212 555 12 34 - 105\r\n"));
-        QCOMPARE(c[Telefonkod1] + u'|' + c[Telefon1], QStringLiteral("+44 7700|900123"));
-        QCOMPARE(c[Telefonkod2] + u'|' + c[Telefon2], QStringLiteral("+49 1512|3456789"));
-        QCOMPARE(noteLines(c),
-                 (QStringList{"Telefon: +1 (212) 204-34456", "Telefon: 0212 555 12 34 - 105"}));
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QStringList>("pairsAndNote"); // "code|number" twice, then note lines
+        QTest::newRow("fits no pair")
+            << QByteArray("TEL:+1 (212) 204-3445678901\r\nTEL:+44 7700 900123\r\n"
+                          "TEL:+49 151 23456789\r\nTEL:0212 555 12 34 - 105\r\n")
+            << QStringList{"+44 7700|900123", "+49 1512|3456789",
+                           "Telefon: +1 (212) 204-3445678901", "Telefon: 0212 555 12 34 - 105"};
+        QTest::newRow("fits only the second pair")
+            << QByteArray("TEL:+905507241781\r\nTEL:0532 111 22 33\r\n")
+            << QStringList{"0532|1112233", "|+905507241781"};
+        QTest::newRow("fax and pager")
+            << QByteArray("TEL;TYPE=FAX,WORK:0212 444 55 66\r\nTEL;PAGER:0532 111 22 33\r\n"
+                          "TEL;TYPE=CELL:0533 222 33 44\r\n")
+            << QStringList{"0533|2223344", "|", "Telefon (faks): 0212 444 55 66",
+                           "Telefon (çağrı cihazı): 0532 111 22 33"};
+        QTest::newRow("labels of the user's own")
+            << QByteArray(
+                   "TEL;TYPE=X-Yazlık:0252 316 11 22\r\nTEL;X-Dükkan;VOICE:0532 111 22 33\r\n")
+            << QStringList{"0252|3161122", "0532|1112233", "Telefon(1) etiketi: Yazlık",
+                           "Telefon(2) etiketi: Dükkan"};
+        QTest::newRow("two numbers in one value")
+            << QByteArray("TEL:0532 111 22 33;0212 444 55 66\r\n")
+            << QStringList{"0532|1112233", "0212|4445566"};
+        QTest::newRow("an extension after a semicolon is no second number")
+            << QByteArray("TEL;VALUE=uri:tel:+90-212-555-1234;ext=105\r\n")
+            << QStringList{"0212|5551234", "|", "Telefon(1) dahili: 105"};
+    }
+    void numbersIntoPairsOrTheNote()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QStringList, pairsAndNote);
+        const ContactValues c = onlyContact(importVCard("N:Smith;John\r\n" + lines));
+        QStringList got{c[Telefonkod1] + u'|' + c[Telefon1], c[Telefonkod2] + u'|' + c[Telefon2]};
+        if (!c[Memo1].isEmpty())
+            got += noteLines(c);
+        QCOMPARE(got, pairsAndNote);
+    }
+
+    // A value far too long for a number goes whole to the note at once (the
+    // library would take minutes over it), from a card and from a CSV cell.
+    void longPhoneValueGoesWholeToTheNote_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("label");
+        const QByteArray digits = longDigits();
+        QTest::newRow("vCard") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Uzun;\r\nTEL:" + digits +
+                                      "\r\nEND:VCARD\r\n"
+                               << int(ContactFormat::VCard) << "Telefon";
+        QTest::newRow("CSV") << "ad;telefon1\r\nUzun;" + digits + "\r\n"
+                             << int(ContactFormat::Csv) << "Telefon(1)";
+        QTest::newRow("CSV, a mobile column") << "ad;Cep\r\nUzun;" + digits + "\r\n"
+                                              << int(ContactFormat::Csv) << "Cep";
+    }
+    void longPhoneValueGoesWholeToTheNote()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, format);
+        QFETCH(QString, label);
+        const ContactValues c = onlyContact(readContacts(file, {ContactFormat(format), {}}));
+        QCOMPARE(c[Telefon1], QString());
+        QCOMPARE(c[Memo1], label + QStringLiteral(": ") + QString::fromLatin1(longDigits()));
     }
 
     void cardFieldsWhereTheyBelong()
@@ -145,6 +213,23 @@ private slots:
         QCOMPARE(imported.summary.imported, 1);
     }
 
+    // A line that is no property (old Evolution's bare FN) is named in the
+    // summary with its line; the card keeps its name and numbers.
+    void cardWithALineThatIsNoPropertyIsKept()
+    {
+        const ImportedContacts imported = importVCard("N:Kaya;Ece\r\nFN\r\nTEL:0532 111 22 33\r\n"
+                                                      "X-messaging/xmpp-All:ece@jabber.org\r\n");
+        const ContactValues c = onlyContact(imported);
+        QCOMPARE(lineOf(c), QStringLiteral("ECE|KAYA||||||0532|1112233|||"
+                                           "Anlık ileti (Jabber): ece@jabber.org"));
+        QVERIFY2(imported.summary.text().contains(
+                     QStringLiteral("Okunamayan satır: 1 (atlandı, kişinin geri kalanı alındı)\n"
+                                    "  satır 4: \"ad:değer\" biçiminde")),
+                 qPrintable(imported.summary.text()));
+        QCOMPARE(imported.summary.read, 1);
+        QVERIFY(imported.summary.skipped.empty());
+    }
+
     void localityAloneIsTheCity()
     {
         const ContactValues c =
@@ -153,36 +238,45 @@ private slots:
         QCOMPARE(c[Sehir], QStringLiteral("BURSA"));
     }
 
-    void postalCodeThatIsNoWholeNumberGoesToTheNote_data()
+    // The field holds a number: a code it cannot give back as written goes
+    // whole to the note, but for Türkiye's leading zero (the editor's rule).
+    void postalCodeTheFieldCannotGiveBackGoesToTheNote_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("note");
-        QTest::newRow("leading zero is lost, as in the editor") << "06100"
-                                                                << "6100"
-                                                                << "";
-        QTest::newRow("blank around it") << " 94043"
-                                         << "94043"
-                                         << "";
-        QTest::newRow("ZIP+4") << "27613-3502"
-                               << ""
-                               << "Posta Kodu: 27613-3502";
-        QTest::newRow("letters") << "G1V 2M2"
-                                 << ""
-                                 << "Posta Kodu: G1V 2M2";
-        QTest::newRow("beyond 32 bits") << "99999999999"
-                                        << ""
-                                        << "Posta Kodu: 99999999999";
+        const auto row = [](const char *tag, const char *code, const char *country,
+                            const char *stored, const char *note) {
+            QTest::newRow(tag) << QString::fromUtf8(code) << QString::fromUtf8(country)
+                               << QString::fromUtf8(stored) << QString::fromUtf8(note);
+        };
+        row("Türkiye's leading zero is lost, as in the editor", "06100", "", "6100", "");
+        row("Türkiye named", "06100", "Türkiye", "6100", "");
+        row("Türkiye as TR", "06100", "tr", "6100", "");
+        row("blank around it", " 94043", "USA", "94043", "");
+        row("Dresden", "01327", "Deutschland", "", "Posta Kodu: 01327");
+        row("Rome", "00100", "Italia", "", "Posta Kodu: 00100");
+        row("abroad without a leading zero", "10115", "Deutschland", "10115", "");
+        row("ZIP+4", "27613-3502", "", "", "Posta Kodu: 27613-3502");
+        row("letters", "G1V 2M2", "", "", "Posta Kodu: G1V 2M2");
+        row("beyond 32 bits", "99999999999", "", "", "Posta Kodu: 99999999999");
     }
-    void postalCodeThatIsNoWholeNumberGoesToTheNote()
+    void postalCodeTheFieldCannotGiveBackGoesToTheNote()
     {
         QFETCH(QString, code);
+        QFETCH(QString, country);
         QFETCH(QString, stored);
         QFETCH(QString, note);
-        const ContactValues c =
-            onlyContact(importVCard("N:A;B\r\nADR:;;;;;" + code.toUtf8() + ";\r\n"));
-        QCOMPARE(c[Postakodu], stored);
-        QCOMPARE(c[Memo1], note);
+        const ContactValues card = onlyContact(
+            importVCard("N:A;B\r\nADR:;;;;;" + code.toUtf8() + ";" + country.toUtf8() + "\r\n"));
+        QCOMPARE(card[Postakodu], stored);
+        QCOMPARE(card[Memo1], note);
+        // In a CSV the country's column may come after the code's.
+        const ContactValues row = onlyContact(importCsv(
+            "ad;Posta Kodu;Ülke\r\nA;\"" + code.toUtf8() + "\";" + country.toUtf8() + "\r\n"));
+        QCOMPARE(row[Postakodu], stored);
+        QCOMPARE(row[Memo1], note);
     }
 
     void longValuesAreCutAndTheRestKept()
@@ -286,6 +380,22 @@ private slots:
         row("phonetic names", "X-PHONETIC-FIRST-NAME:Jon\r\nX-PHONETIC-LAST-NAME:Dow",
             "Ad okunuşu: Jon\nSoyad okunuşu: Dow");
         row("unknown property, by its own name", "X-HOBI:Satranç", "X-HOBI: Satranç");
+        row("a formatted name of its own", "FN:Dr. Ece Kaya", "Görünen ad: Dr. Ece Kaya");
+        row("an address only as LABEL", "LABEL;TYPE=HOME:Cad. 1\\nİstanbul",
+            "Adres: Cad. 1, İstanbul");
+        row("a note in base64", "NOTE;ENCODING=b:RXNraSBtw7zFn3Rlcmk=", "Eski müşteri");
+        row("AGENT as text", "AGENT;VALUE=text:Ayşe Kaya", "Temsilcisi: Ayşe Kaya");
+        row("GEO", "GEO:41.01;28.97", "Konum: 41.01;28.97");
+        row("CALURI", "CALURI:http\\://cal.example.org/ece", "Takvim: http://cal.example.org/ece");
+        row("FBURL", "FBURL:http://fb.example.org/ece.ifb",
+            "Boş zaman takvimi: http://fb.example.org/ece.ifb");
+        row("Outlook Express's gender", "X-WAB-GENDER:2", "Cinsiyet: erkek");
+        row("KDE's messenger line", "X-messaging/xmpp-All:ali@jabber.org",
+            "Anlık ileti (Jabber): ali@jabber.org");
+        row("KDE's line of another messenger", "X-messaging/skype-All:ali.kaya",
+            "Anlık ileti (Skype): ali.kaya");
+        row("KAddressBook's IM address", "X-KADDRESSBOOK-X-IMAddress:ali@example.org",
+            "Anlık ileti: ali@example.org");
     }
     void keptValuesAsNoteLines()
     {
@@ -300,11 +410,11 @@ private slots:
     void technicalDataIsLeftOut_data()
     {
         QTest::addColumn<QByteArray>("line");
-        for (const char *line :
-             {"PRODID:-//Apple Inc.//iOS 5.0.1//EN", "UID:477343c8", "REV:20120305T131933Z",
-              "SORT-STRING:android", "X-ABUID:5AD380FD", "X-ABShowAs:COMPANY",
-              "X-EVOLUTION-FILE-AS:Doe\\, John", "LABEL;TYPE=HOME:Cad. 1\\nİstanbul",
-              "FN:Dr. Ece Kaya", "X-COUCHDB-APPLICATION-ANNOTATIONS:{}"})
+        for (const char *line : {"PRODID:-//Apple Inc.//iOS 5.0.1//EN", "UID:477343c8",
+                                 "REV:20120305T131933Z", "SORT-STRING:android", "X-ABUID:5AD380FD",
+                                 "X-ABShowAs:COMPANY", "X-EVOLUTION-FILE-AS:Doe\\, John",
+                                 "ADR:;;Cad. 1;;;;\r\nLABEL;TYPE=HOME:Cad. 1\\nİstanbul",
+                                 "X-COUCHDB-APPLICATION-ANNOTATIONS:{}"})
             QTest::newRow(line) << QByteArray(line);
     }
     void technicalDataIsLeftOut()
@@ -351,24 +461,81 @@ private slots:
         QCOMPARE(turkishUpper(text), capitals);
     }
 
-    // A row that cannot be read is skipped and named; the reading goes on
-    // after it (after an unclosed quote: at the line after the row's first).
-    void brokenCsvRowsAreSkipped()
+    // CSV read as lenient readers read it: a quote inside a cell that does
+    // not start with one is a character, a cell beyond the header goes to
+    // the note, a line of only a byte-order mark (a file appended to
+    // another) is no row. Only a quote that never closes makes a row
+    // unreadable; it is named, and the reading goes on at its next line.
+    void csvReadLeniently_data()
     {
-        const ImportedContacts imported =
-            importCsv("ad;soyad\r\nA;B\r\nC;D\"E\r\nF;G;H\r\nI;\"J\r\nK;L\r\n");
-        QStringList names;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("contacts"); // lineOf() each
+        QTest::addColumn<QList<int>>("skippedLines");
+        QTest::newRow("quote inside a cell")
+            << QByteArray("ad;soyad;adres\r\nA;B;12\" ekran\r\nC;D;\r\n")
+            << QStringList{"A|B|12\" ekran|||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("quote inside a cell, then a quoted one")
+            << QByteArray("ad;soyad;adres\r\nA;B\"C;\"x;y\"\r\nD;E;\r\n")
+            << QStringList{"A|B\"C|x;y|||||||||", "D|E||||||||||"} << QList<int>{};
+        QTest::newRow("one cell too many")
+            << QByteArray("ad,soyad,adres\r\nA,B,Atatürk Cad. No:5, Kat 2\r\nC,D,E\r\n")
+            << QStringList{"A|B|Atatürk Cad. No:5|||||||||Fazla hücre: Kat 2", "C|D|E|||||||||"}
+            << QList<int>{};
+        QTest::newRow("quote that never closes")
+            << QByteArray("ad;soyad\r\nA;B\r\nI;\"J\r\nK;L\r\nM;N\r\n")
+            << QStringList{"A|B||||||||||", "K|L||||||||||", "M|N||||||||||"} << QList<int>{3};
+        QTest::newRow("line of only a byte-order mark")
+            << QByteArray("ad;soyad\r\nA;B\r\n\xEF\xBB\xBF\r\nC;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("cells of marks and blanks only")
+            << QByteArray("ad;soyad\r\nA;B\r\n \xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF \r\nC;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+        QTest::newRow("byte-order mark before a row")
+            << QByteArray("\xEF\xBB\xBF"
+                          "ad;soyad\r\nA;B\r\n\xEF\xBB\xBF"
+                          "C;D\r\n")
+            << QStringList{"A|B||||||||||", "C|D||||||||||"} << QList<int>{};
+    }
+    void csvReadLeniently()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, contacts);
+        QFETCH(QList<int>, skippedLines);
+        const ImportedContacts imported = importCsv(bytes);
+        QStringList lines;
         for (const ContactValues &contact : imported.contacts)
-            names << contact[Ad] + u' ' + contact[Soyad];
-        QCOMPARE(names, (QStringList{"A B", "K L"}));
-        QCOMPARE(imported.summary.skipped.size(), std::size_t(3));
-        QCOMPARE(imported.summary.skipped[0].line, 3);
-        QVERIFY(imported.summary.skipped[0].reason.contains(QStringLiteral("tırnak")));
-        QCOMPARE(imported.summary.skipped[1].line, 4);
-        QVERIFY(imported.summary.skipped[1].reason.contains(QStringLiteral("dolu hücre")));
-        QCOMPARE(imported.summary.skipped[2].line, 5);
-        QCOMPARE(imported.summary.read, 5);
-        QCOMPARE(imported.summary.imported, 2);
+            lines << lineOf(contact);
+        QCOMPARE(lines, contacts);
+        QList<int> skipped;
+        for (const SkippedContact &row : imported.summary.skipped)
+            skipped << row.line;
+        QCOMPARE(skipped, skippedLines);
+        QCOMPARE(imported.summary.read - imported.summary.skippedEmpty,
+                 contacts.size() + skippedLines.size());
+    }
+
+    // A row of a company alone, or of an accounting program's account, is
+    // named by the company, as a vCard of a company is.
+    void csvRowOfACompanyIsNamedByIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("contact");
+        QTest::newRow("Outlook's Company")
+            << QByteArray(
+                   "First Name;Last Name;Company;Business Phone\r\n;;Acme Ltd;0212 444 55 66\r\n")
+            << "ACME LTD|||||||0212|4445566|||Company: Acme Ltd";
+        QTest::newRow("accounting program's Ünvan")
+            << QByteArray("Ünvan;Vergi No;Telefon\r\nDemir Ticaret;1234567890;0232 418 18 18\r\n")
+            << "DEMİR TİCARET|||||||0232|4181818|||Ünvan: Demir Ticaret\nVergi No: 1234567890";
+        QTest::newRow("a person's name wins")
+            << QByteArray("Ad;Soyad;Firma\r\nAli;Kaya;Acme Ltd\r\n")
+            << "ALİ|KAYA||||||||||Firma: Acme Ltd";
+    }
+    void csvRowOfACompanyIsNamedByIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, contact);
+        QCOMPARE(lineOf(onlyContact(importCsv(bytes))), contact);
     }
 
     void csvColumnsByNameOrLabel()
@@ -405,6 +572,12 @@ private slots:
         QTest::newRow("UTF-16 with its byte-order mark")
             << "\xFF\xFE" + QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
             << "a;b \"c\"\nd";
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << QByteArray(utf16.encode(QString::fromUtf8(with(';')))) << CsvOptions{}
+            << "a;b \"c\"\nd";
+        QTest::newRow("Excel's separator line")
+            << "sep=,\r\n" + with(',').replace("adres", "adres,x;y;z;w") << CsvOptions{}
+            << "a,b \"c\"\nd";
         // The first line has as many ';' as ',': the option decides.
         QTest::newRow("separator given") << with(',').replace("adres", "adres,x;y;z;w")
                                          << CsvOptions{',', std::nullopt, {}} << "a,b \"c\"\nd";
@@ -434,12 +607,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line");
-        QTest::newRow("quote inside an unquoted cell")
-            << QByteArray("ad;soyad\r\nA;B\r\nC;D\"E\r\n") << 3;
         QTest::newRow("quote never closed") << QByteArray("ad;soyad\r\nA;B\r\nC;\"D\r\nE\r\n") << 3;
         QTest::newRow("no known column") << QByteArray("kod;hesap no\r\nA;1\r\n") << 1;
-        QTest::newRow("more filled cells than columns")
-            << QByteArray("ad;soyad\r\nA;B\r\nC;D;E\r\n") << 3;
         QTest::newRow("binary") << QByteArray("ad;soyad\r\nA;\0B\r\n", 16) << 2;
         QTest::newRow("UTF-8 forced on Windows-1254") << QByteArray("ad\r\n\xFE\r\n") << 0;
     }
@@ -456,6 +625,34 @@ private slots:
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
+        }
+    }
+
+    // A file with nothing to store is an error, not an import of nothing.
+    void nothingToStoreIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV of its header alone")
+            << QByteArray("ad;soyad\r\n") << int(ContactFormat::Csv) << "dosyada kişi yok";
+        QTest::newRow("CSV of empty rows")
+            << QByteArray("ad;soyad\r\n;\r\n") << int(ContactFormat::Csv)
+            << "dosyadaki kişilerin saklanacak bilgisi yok";
+        QTest::newRow("a card with nothing to store")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nEND:VCARD\r\n")
+            << int(ContactFormat::VCard) << "dosyadaki kişilerin saklanacak bilgisi yok";
+    }
+    void nothingToStoreIsAnError()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(QString, message);
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, readContacts(bytes, {ContactFormat(format), {}}));
+        try {
+            readContacts(bytes, {ContactFormat(format), {}});
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.message(), message);
         }
     }
 

@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
+#include <utility>
+
+Q_DECLARE_METATYPE(ContactValues)
 
 namespace {
 
@@ -61,8 +65,7 @@ QByteArray writtenBy(const ContactWriter &writer)
 
 // Runs `step` in a child process; true when it ended by abort() with a
 // line on standard error that contains `message`.
-template <class Step>
-bool abortsSaying(Step step, const QByteArray &message)
+template <class Step> bool abortsSaying(Step step, const QByteArray &message)
 {
     int errors[2];
     if (::pipe(errors) != 0)
@@ -145,15 +148,18 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("vCard 3.0") << "contacts-3.0.vcf" << writtenBy(VCardWriter(VCardVersion::V3));
-        QTest::newRow("vCard 4.0") << "contacts-4.0.vcf" << writtenBy(VCardWriter(VCardVersion::V4));
+        QTest::newRow("vCard 3.0")
+            << "contacts-3.0.vcf" << writtenBy(VCardWriter(VCardVersion::V3));
+        QTest::newRow("vCard 4.0")
+            << "contacts-4.0.vcf" << writtenBy(VCardWriter(VCardVersion::V4));
         QTest::newRow("CSV") << "contacts.csv" << writtenBy(CsvWriter());
     }
     void writersMatchTheirGoldenFiles()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, written);
-        QFile golden(qEnvironmentVariable("VELUNOR_SOURCE_DIR") + "/tests/exchange/golden/" + fileName);
+        QFile golden(qEnvironmentVariable("VELUNOR_SOURCE_DIR") + "/tests/exchange/golden/" +
+                     fileName);
         if (qEnvironmentVariableIsSet("VELUNOR_UPDATE_GOLDEN")) {
             QVERIFY(golden.open(QIODevice::WriteOnly));
             golden.write(written);
@@ -214,6 +220,73 @@ private slots:
             expected[1].replace(QStringLiteral("||+12025550123|"),
                                 QStringLiteral("|+1 202|5550123|"));
         QCOMPARE(tableLines(dir.filePath("hedef.cds")), expected);
+    }
+
+    // A table exported and imported into itself adds nothing, in every
+    // format, whatever the editors let its values be: the repeats are found
+    // in the form the export gives back.
+    void exportThenImportAddsNothing_data()
+    {
+        QTest::addColumn<ContactValues>("contact");
+        const auto row = [](const char *tag, const ContactValues &contact) {
+            QTest::newRow(tag) << contact;
+        };
+        row("number with blanks",
+            contactOf({{Ad, "ALİ"}, {Telefonkod1, "0312"}, {Telefon1, "418 18 18"}}));
+        row("area code in brackets",
+            contactOf({{Ad, "ECE"}, {Telefonkod1, "(0232)"}, {Telefon1, "4181818"}}));
+        row("extension after the number",
+            contactOf({{Ad, "CAN"}, {Telefonkod1, "0212"}, {Telefon1, "5551234-105"}}));
+        row("second pair alone",
+            contactOf({{Ad, "NUR"}, {Telefonkod2, "0532"}, {Telefon2, "111 22 33"}}));
+        row("words for a number", contactOf({{Ad, "SU"}, {Telefon1, "ARAYINIZ"}}));
+        row("foreign number whole", contactOf({{Ad, "JOHN"}, {Telefon1, "+12025550123"}}));
+        row("district without a city", contactOf({{Ad, "ELA"}, {Ilce, "KADIKÖY"}}));
+        row("blanks at the ends",
+            contactOf({{Ad, " ALİ "}, {Soyad, "KAYA "}, {Adres, " Cad. 1 "}}));
+        row("CR LF in the note", contactOf({{Ad, "ECE"}, {Memo1, "bir\r\niki\r\n"}}));
+        row("postal code without a country", contactOf({{Ad, "OYA"}, {Postakodu, "6690"}}));
+        row("postal code in Türkiye",
+            contactOf({{Ad, "OYA"}, {Ulke, "TÜRKİYE"}, {Postakodu, "6690"}}));
+    }
+    void exportThenImportAddsNothing()
+    {
+        QFETCH(ContactValues, contact);
+        const ContactValues other = contactOf({{Ad, "BAŞKA"}, {Telefon1, "444 55 66"}});
+        for (const auto &[fileName, writer] :
+             {std::pair<QString, std::shared_ptr<ContactWriter>>{
+                  "k.vcf", std::make_shared<VCardWriter>(VCardVersion::V3)},
+              {"k.vcf", std::make_shared<VCardWriter>(VCardVersion::V4)},
+              {"k.csv", std::make_shared<CsvWriter>(';')}}) {
+            TempWorkDir dir;
+            const QString table = dir.filePath("data1.cds");
+            writeTable(table, {other, contact});
+            exportTableFile(table, dir.filePath(fileName), *writer);
+            const QStringList before = tableLines(table);
+            const ImportedContacts imported = readContacts(
+                fileBytes(dir.filePath(fileName)),
+                {fileName.endsWith(u".csv") ? ContactFormat::Csv : ContactFormat::VCard, {}});
+            int repeats = 0;
+            QCOMPARE(appendToTableFile(table, imported.contacts, {}, Duplicates::Skip, &repeats),
+                     AppendResult::Appended);
+            QCOMPARE(repeats, 2);
+            QCOMPARE(tableLines(table), before);
+        }
+    }
+
+    // A contact that only looks like one of the table is added.
+    void aContactOfTheSameNameButOtherwiseIsAdded()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table,
+                   {contactOf({{Ad, "ALİ"}, {Telefonkod1, "0312"}, {Telefon1, "418 18 18"}})});
+        int repeats = 0;
+        appendToTableFile(
+            table, {contactOf({{Ad, "ALİ"}, {Telefonkod1, "0312"}, {Telefon1, "418 18 19"}})}, {},
+            Duplicates::Skip, &repeats);
+        QCOMPARE(repeats, 0);
+        QCOMPARE(tableLines(table).size(), 2);
     }
 
     void importAddsAtTheEnd()

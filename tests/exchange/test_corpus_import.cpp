@@ -186,7 +186,7 @@ private slots:
         QTest::newRow("RFC 2426, FN only, folded ADR")
             << "vcard/rfc2426-example.vcf" << 1
             << "TİM|HOWES|501 E. Middlefield Rd.|MOUNTAİN "
-               "VİEW|CA|U.S.A.|94043|+1 415|9373419|+1 415|5284164"
+               "VİEW|CA|U.S.A.|94043|+1 415|9373419||"
             << "Kurum: Netscape Communications Corp.";
         QTest::newRow("RFC 6350, vCard 4.0")
             << "vcard/rfc6350-example.vcf" << 0

@@ -45,6 +45,8 @@ QString meaningText(const QString &header)
                                  : QStringLiteral("telefon %1").arg(int(meaning->rank));
     case ColumnKind::PhoneLabel:
         return QStringLiteral("telefon etiketi #%1").arg(meaning->item);
+    case ColumnKind::Organisation:
+        return QStringLiteral("kurum");
     }
     return {};
 }
@@ -114,6 +116,12 @@ private slots:
         row("Address 2 - City", qPrintable(QStringLiteral("adres 22 %1").arg(locality)));
         row("Address 1 - Label", "adres etiketi 21");
         row("Labels", "not");
+        // A company's name, and the account holder of accounting programs.
+        row("Company", "kurum");
+        row("Organization 1 - Name", "kurum");
+        row("Firma Adı", "kurum");
+        row("Ünvan", "kurum");
+        row("Cari Ünvanı", "kurum");
     }
     void headerNames()
     {
@@ -205,17 +213,52 @@ private slots:
         QCOMPARE(c[Memo1], QStringLiteral("İş Telefonu: 0212 555 12 34 - 105"));
     }
 
-    void aHeaderWithoutAKnownColumnIsRefusedWithItsColumns()
+    // A CSV is imported only when a column gives a name, a phone or an
+    // address; any other (a bank statement, a list of e-mail addresses) is
+    // refused with its columns and the hint to map them by hand.
+    void aFileThatIsNoContactListIsRefused_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("no known column") << QByteArray("Müşteri;Mobil No\r\nAli;0532 111 22 33\r\n")
+                                         << "\"Müşteri\", \"Mobil No\"";
+        QTest::newRow("bank statement: a note column alone")
+            << QByteArray("Tarih;Açıklama;Tutar;Bakiye\r\n01.01.2027;Maaş;1000;5000\r\n")
+            << "\"Tarih\", \"Açıklama\", \"Tutar\", \"Bakiye\"";
+        QTest::newRow("a country and a postal code alone")
+            << QByteArray("Ülke;Posta Kodu;E-posta\r\nTürkiye;06690;a@b.org\r\n")
+            << "\"Ülke\", \"Posta Kodu\", \"E-posta\"";
+        QTest::newRow("faxes alone")
+            << QByteArray("Fax;Not\r\n0212 444 55 66;x\r\n") << "\"Fax\", \"Not\"";
+    }
+    void aFileThatIsNoContactListIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, columns);
         try {
-            importCsv("Müşteri;Mobil No\r\nAli;0532 111 22 33\r\n");
+            importCsv(bytes);
             QFAIL("accepted");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, 1);
-            QVERIFY2(error.message().contains(QStringLiteral("\"Müşteri\", \"Mobil No\"")) &&
+            QVERIFY2(error.message().startsWith(QStringLiteral("kişi listesi gibi görünmüyor")) &&
+                         error.message().contains(QStringLiteral("sütunlar: ") + columns + u'.') &&
                          error.message().contains(QStringLiteral("--columns")),
                      qPrintable(error.message()));
         }
+    }
+
+    void aColumnOfANameAPhoneOrAPlaceIsEnough_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a phone") << QByteArray("GSM;Tutar\r\n0532 111 22 33;5\r\n");
+        QTest::newRow("a company") << QByteArray("Firma;Tutar\r\nAcme;5\r\n");
+        QTest::newRow("a city") << QByteArray("Şehir;Tutar\r\nBursa;5\r\n");
+        QTest::newRow("a full name") << QByteArray("Ad Soyad;Tutar\r\nAli Kaya;5\r\n");
+    }
+    void aColumnOfANameAPhoneOrAPlaceIsEnough()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(importCsv(bytes).contacts.size(), std::size_t(1));
     }
 
     void columnsMappedByHand()
@@ -261,6 +304,8 @@ private slots:
         QCOMPARE(tableLines(table).size(), 5);
     }
 
+    // Türkiye's five digits for an address that names Türkiye; a code
+    // without a country as the field holds it.
     void turkishPostalCodesAreExportedWithFiveDigits()
     {
         TempWorkDir dir;
@@ -272,7 +317,7 @@ private slots:
                     contactOf({{Ad, "E"}, {Ulke, "DEUTSCHLAND"}, {Postakodu, "1010"}})});
         exportTableFile(dir.filePath("data1.cds"), dir.filePath("k.csv"), CsvWriter(';'));
         const QList<QByteArray> lines = fileBytes(dir.filePath("k.csv")).split('\n');
-        QCOMPARE(lines[1].split(';')[6], QByteArray("06690"));
+        QCOMPARE(lines[1].split(';')[6], QByteArray("6690"));
         QCOMPARE(lines[2].split(';')[6], QByteArray("06690"));
         QCOMPARE(lines[3].split(';')[6], QByteArray("06690"));
         QCOMPARE(lines[4].split(';')[6], QByteArray("01010"));

@@ -44,7 +44,7 @@ struct Collected {
 Cells splitByLibcsv(const QByteArray &line, char separator)
 {
     csv_parser parser;
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    csv_init(&parser, CSV_STRICT_FINI);
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
     csv_set_space_func(&parser, onlyBlank);
     Collected collected;

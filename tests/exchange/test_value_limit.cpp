@@ -1,7 +1,8 @@
 // The longest value a contact file may hold: a value just over it is refused
 // while it is read, at the line where it starts, wherever the readers gather
 // it (a vCard line, its folds, its quoted-printable soft breaks; a CSV cell,
-// plain or quoted over many lines); a CSV value of the limit itself goes in.
+// plain or quoted over many lines); without --strict only its card or row
+// is skipped; a CSV value of the limit itself goes in.
 
 #include "exchange/contact_import.h"
 #include "exchange/value_limit.h"
@@ -78,12 +79,42 @@ private slots:
         const bool csv = layout == Layout::CsvCell || layout == Layout::CsvQuotedLines;
         try {
             readContactRows(fileWithValueOf(layout, maxValueBytes + over),
-                            {csv ? ContactFormat::Csv : ContactFormat::VCard, {}});
+                            {csv ? ContactFormat::Csv : ContactFormat::VCard, {}, true});
             QFAIL("read");
         } catch (const ExchangeError &error) {
             QCOMPARE(error.line, line);
             QCOMPARE(error.message(), "değer çok uzun: bir değer en çok 64 MiB olabilir");
         }
+    }
+
+    // Without --strict, a card or a row with such a value is skipped and
+    // named; the ones after it are read (our own export of a note the
+    // table holds, written by sqlite3, reads back but for that contact).
+    void aContactWithAValueOverTheLimitIsSkipped_data()
+    {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<int>("line");
+        QTest::newRow("vCard line") << Layout::VCardLine << 3;
+        QTest::newRow("vCard folds") << Layout::VCardFolds << 3;
+        QTest::newRow("vCard soft breaks") << Layout::VCardSoftBreaks << 3;
+        QTest::newRow("CSV cell") << Layout::CsvCell << 2;
+        QTest::newRow("CSV quoted lines") << Layout::CsvQuotedLines << 2;
+    }
+    void aContactWithAValueOverTheLimitIsSkipped()
+    {
+        QFETCH(Layout, layout);
+        QFETCH(int, line);
+        const bool csv = layout == Layout::CsvCell || layout == Layout::CsvQuotedLines;
+        const QByteArray next =
+            csv ? "VELİ;kısa\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nEND:VCARD\r\n";
+        const QByteArray longOne = fileWithValueOf(layout, maxValueBytes + 1);
+        const ImportedRows imported =
+            readContactRows(longOne + next, {csv ? ContactFormat::Csv : ContactFormat::VCard, {}});
+        QCOMPARE(imported.rows.size(), std::size_t(1));
+        QCOMPARE(imported.rows.values(0).sourceLine, int(longOne.count('\n')) + 1);
+        QCOMPARE(imported.summary.skipped.size(), std::size_t(1));
+        QCOMPARE(imported.summary.skipped.front().line, line);
+        QCOMPARE(imported.summary.skipped.front().reason, longValueMessage());
     }
 
     void aCsvValueOfTheLimitGoesIn_data()

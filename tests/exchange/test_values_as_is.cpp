@@ -27,6 +27,10 @@ private slots:
         QTest::newRow("character beyond the BMP") << Ad << "A\U0001D49C" << false;
         QTest::newRow("blank before") << Ad << " AHMET" << false;
         QTest::newRow("no-break space after") << Ulke << "TÜRKİYE\u00A0" << false;
+        // QString::fromUtf8() drops it: the builder's text is another.
+        QTest::newRow("byte-order mark before") << Ad << QStringLiteral("\uFEFFAHMET") << false;
+        QTest::newRow("byte-order mark alone") << Ad << QStringLiteral("\uFEFF") << false;
+        QTest::newRow("byte-order mark after") << Ad << QStringLiteral("AHMET\uFEFF") << false;
         QTest::newRow("number in its field") << Telefon1 << "5551234" << true;
         QTest::newRow("number too long") << Telefonkod1 << "(0312) 22" << false;
         QTest::newRow("postal code") << Postakodu << "35000" << true;
@@ -71,6 +75,7 @@ private slots:
         QTest::newRow("character beyond the BMP") << Ad << "a\U0001D49C" << false;
         QTest::newRow("blank after") << Ilce << "konak " << false;
         QTest::newRow("no-break space before") << Ulke << "\u00A0türkiye" << false;
+        QTest::newRow("byte-order mark before") << Ad << QStringLiteral("\uFEFFahmet") << false;
         QTest::newRow("empty") << Ad << "" << true;
         QTest::newRow("postal code") << Postakodu << "35000" << true;
         QTest::newRow("postal code, leading zero") << Postakodu << "06690" << true;

@@ -34,6 +34,8 @@ QStringList linesOf(const ImportedRows &read)
     }
     for (const SkippedContact &skipped : read.summary.skipped)
         lines << QStringLiteral("skipped %1: %2").arg(skipped.line).arg(skipped.reason);
+    for (const SkippedContact &skipped : read.summary.skippedLines)
+        lines << QStringLiteral("skipped line %1: %2").arg(skipped.line).arg(skipped.reason);
     lines << QStringLiteral("%1 %2").arg(read.summary.movedToNote).arg(read.summary.skippedOther);
     return lines;
 }
@@ -48,8 +50,8 @@ private slots:
         const QByteArray bytes = manyCards(400, 350);
         const ImportedRows whole = readVCardRows(bytes, {}, contactFields(), bytes.size());
         const ImportedRows parts = readVCardRows(bytes, {}, contactFields(), 0);
-        QCOMPARE(whole.rows.size(), std::size_t(399));
-        QCOMPARE(whole.summary.skipped.size(), std::size_t(1));
+        QCOMPARE(whole.rows.size(), std::size_t(400));
+        QCOMPARE(whole.summary.skippedLines.size(), std::size_t(1));
         QCOMPARE(linesOf(parts), linesOf(whole));
     }
 

@@ -162,7 +162,6 @@ private slots:
                                               << 4;
         QTest::newRow("line without a colon") << card("FN:a\r\nbozuk satır\r\n") << 4;
         QTest::newRow("unknown character set") << card("NOTE;CHARSET=X-NO-SUCH-SET:x\r\n") << 3;
-        QTest::newRow("bad property name") << card("F N:x\r\n") << 3;
         QTest::newRow("stray line between cards")
             << card("FN:a\r\n") + "FN:b\r\n" + card("FN:c\r\n") << 5;
     }
@@ -203,15 +202,26 @@ private slots:
             << QByteArray("\xFF\xFE") + utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n")
 
             << QString() << QStringList{"NOTE=Işık"};
+        QTest::newRow("a whole file in UTF-16 without a byte-order mark")
+            << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << QString()
+            << QStringList{"NOTE=Işık"};
         QTest::newRow("a whole file in UTF-16 by --encoding")
             << utf16le("BEGIN:VCARD\r\nNOTE:Işık\r\nEND:VCARD\r\n") << "UTF-16LE"
             << QStringList{"NOTE=Işık"};
         QTest::newRow("--encoding for values without CHARSET")
             << card("NOTE:caf\xE9\r\nTITLE;CHARSET=UTF-8:\xC3\xA7\r\n") << "windows-1252"
             << QStringList{"VERSION=3.0", "NOTE=café", "TITLE=ç"};
-        QTest::newRow("bytes not valid in the set become U+FFFD")
-            << card("NOTE;CHARSET=UTF-8:a\xFF\r\n") << QString()
-            << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+        QTest::newRow("labelled UTF-8 but written in Windows-1254")
+            << card("NOTE;CHARSET=UTF-8:\xE7ok\r\n") << QString()
+            << QStringList{"VERSION=3.0", "NOTE=çok"};
+        QTest::newRow("bytes not valid in UTF-8 given by --encoding become U+FFFD")
+            << card("NOTE:a\xFF\r\n") << "UTF-8" << QStringList{"VERSION=3.0", "NOTE=a\uFFFD"};
+        QTest::newRow("a text in base64 is read")
+            << card("NOTE;ENCODING=b:" + QByteArray("Eski müşteri").toBase64() + "\r\n")
+            << QString() << QStringList{"VERSION=3.0", "NOTE=Eski müşteri"};
+        QTest::newRow("a picture in base64 is left out")
+            << card("PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("Eski").toBase64() + "\r\n")
+            << QString() << QStringList{"VERSION=3.0", "PHOTO=<binary>"};
     }
     void characterSets()
     {
@@ -233,9 +243,6 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("unknown character set")
             << card("N;CHARSET=X-NO-SUCH-SET:A;B\r\n") << 7 << "desteklenmeyen karakter kümesi";
-        QTest::newRow("line without a colon")
-            << card("N:A;B\r\nbozuk satır\r\n") << 8 << "\"ad:değer\" biçiminde";
-        QTest::newRow("bad property name") << card("F N:x\r\n") << 7 << "geçersiz özellik adı";
         QTest::newRow("card without its end, another begins")
             << QByteArray("BEGIN:VCARD\r\nN:Yarım;Kart\r\n") << 5 << "END:VCARD olmadan";
         QTest::newRow("stray line between cards")
@@ -263,6 +270,73 @@ private slots:
             QCOMPARE(error.line, line);
             QCOMPARE(error.message(), reader.skipped().front().reason);
         }
+    }
+
+    // A line of a card that is no property is skipped and named at its
+    // line; the card is read without it. Strictly, it refuses the file.
+    void linesThatAreNoPropertyAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("properties");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("old Evolution's bare FN")
+            << card("N:Kaya;Ece\r\nFN\r\nTEL:0532 111 22 33\r\n")
+            << QStringList{"VERSION=3.0", "N=Kaya;Ece", "TEL=0532 111 22 33"} << 4
+            << "\"ad:değer\" biçiminde";
+        QTest::newRow("a value without a name")
+            << card(":x\r\nN:Kaya;Ece\r\n") << QStringList{"VERSION=3.0", "N=Kaya;Ece"} << 3
+            << "özellik adı eksik";
+    }
+    void linesThatAreNoPropertyAreSkipped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, properties);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        QCOMPARE(propertiesOf(bytes), properties);
+        VCardReader reader(bytes);
+        while (reader.next()) {
+        }
+        QVERIFY(reader.skipped().empty());
+        QCOMPARE(reader.skippedLines().size(), std::size_t(1));
+        QCOMPARE(reader.skippedLines().front().line, line);
+        QVERIFY(reader.skippedLines().front().reason.contains(reason));
+        try {
+            readStrictly(bytes);
+            QFAIL("accepted");
+        } catch (const ExchangeError &error) {
+            QCOMPARE(error.line, line);
+        }
+    }
+
+    // Property names of any shape are taken as written, as KContacts takes
+    // them; cards in a group, blank lines and byte-order marks between cards
+    // are read as other readers read them.
+    void namesAndCardsOfOtherShapes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("properties");
+        QTest::newRow("KDE's messenger address")
+            << card("X-messaging/xmpp-All:ali@jabber.org\r\n")
+            << QStringList{"VERSION=3.0", "X-MESSAGING/XMPP-ALL=ali@jabber.org"};
+        QTest::newRow("a blank in a name")
+            << card("F N:x\r\n") << QStringList{"VERSION=3.0", "F N=x"};
+        QTest::newRow("a card in a group")
+            << QByteArray("home.begin:vcard\r\nhome.version:3.0\r\nhome.fn:A\r\nhome.end:vcard\r\n")
+            << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("blank lines before a card")
+            << " \r\n\t\r\n" + card("FN:A\r\n") << QStringList{"VERSION=3.0", "FN=A"};
+        QTest::newRow("byte-order mark of an appended file")
+            << "\r\n\xEF\xBB\xBF" + card("FN:A\r\n") << QStringList{"VERSION=3.0", "FN=A"};
+    }
+    void namesAndCardsOfOtherShapes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, properties);
+        const QByteArray twice = bytes + "\r\n  \r\n" + bytes + " \r\n";
+        QCOMPARE(propertiesOf(twice), properties);
+        QCOMPARE(readStrictly(twice).size(), std::size_t(2)); // nothing skipped
     }
 
     // As Android's reader reads them: "#" lines are comments (but inside a

@@ -161,7 +161,8 @@ private slots:
         TempWorkDir dir;
         const QString path = dir.filePath("locked.bmp");
         writeFile(path, whiteCornerBitmap());
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // No rights at all: closed to its owner too, when the tests do not run as root.
+        QFile::setPermissions(path, QFileDevice::Permissions());
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                               QFileDevice::ExeOther);

@@ -487,7 +487,8 @@ private slots:
         QFETCH(int, sizeLimit);
         TempWorkDir dir;
         const QString path = fileWithOneContact(dir, QFileDevice::Permissions(0x6666));
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7555)));
+        // Closed to its owner too, when the tests do not run as root.
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x5555)));
         const QByteArray before = bytesOf(path);
         const auto inode = inodeOf(path);
         const int result = asUnprivileged([&] {
