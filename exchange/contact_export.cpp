@@ -111,6 +111,16 @@ int writeContacts(CheckedFileWriter &file, const QString &tablePath, const Conta
 
 } // namespace
 
+QString exportedPostalCode(const QString &digits, const QString &country)
+{
+    bool number = false;
+    const int code = digits.toInt(&number);
+    if (!number)
+        return digits;
+    char text[16];
+    return QString::fromLatin1(postalCodeText(code, country.toUtf8(), text).toByteArray());
+}
+
 long long exportTableFile(const QString &tablePath, const QString &targetPath,
                           const ContactWriter &writer, const ProgressCallback &progress)
 {

@@ -17,3 +17,7 @@ inline const QString standardOutputName = QStringLiteral("-");
 // read or the target cannot be written, or is the table file itself.
 long long exportTableFile(const QString &tablePath, const QString &targetPath,
                           const ContactWriter &writer, const ProgressCallback &progress = {});
+
+// A postal code field's digits as the export writes them beside `country`:
+// a Turkish code with its five digits (06690), any other as it is.
+QString exportedPostalCode(const QString &digits, const QString &country);

@@ -32,6 +32,17 @@ packages=(
   # Test-only: setfacl and getfacl, a rewritten table keeping its access list;
   # mkfs.btrfs and mkfs.xfs, a full disk where a copy shares its blocks.
   acl btrfs-progs xfsprogs
+  # --- CardDAV sync (sync/, app/aktar sync, tests/sync) ---
+  # qtkeychain-qt6-dev: the account's password in the desktop's keyring
+  # (libsecret, loaded by QtKeychain at run time).
+  qtkeychain-qt6-dev
+  # Test-only: radicale and xandikos, the two CardDAV servers every sync test
+  # runs against on 127.0.0.1; dbus (dbus-run-session), gnome-keyring and
+  # libsecret-tools (secret-tool), a keyring unlocked for the password test.
+  radicale xandikos dbus gnome-keyring libsecret-tools
+  # vdirsyncer: only bench_sync runs it, the yardstick for a first sync
+  vdirsyncer
+  # --- end of the sync block ---
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar/aktar_sync.h"
 #include "app/aktar/command_line.h"
 #include "app/aktar/history_steps.h"
 #include "app/aktar/terminal_progress.h"
@@ -143,6 +144,8 @@ int runAktar(const CommandLine &line)
             return runHistory(line);
         case CommandLine::Command::Restore:
             return runRestore(line);
+        case CommandLine::Command::Sync:
+            return runSyncCommand(line);
         }
     } catch (const std::exception &error) {
         return fail(failureMessage(error));

@@ -141,16 +141,28 @@ struct Options {
     QCommandLineOption window = flag(QStringLiteral("pencere"));
     QCommandLineOption keepDuplicates = flag(QStringLiteral("keep-duplicates"));
     QCommandLineOption contact = valued(QStringLiteral("contact"));
+    QCommandLineOption url = valued(QStringLiteral("url"));
+    QCommandLineOption user = valued(QStringLiteral("user"));
+    QCommandLineOption book = valued(QStringLiteral("book"));
+    QCommandLineOption passwordStdin = flag(QStringLiteral("password-stdin"));
+    QCommandLineOption prefer = valued(QStringLiteral("prefer"));
+    QCommandLineOption allowDeletions = flag(QStringLiteral("allow-deletions"));
 
     QList<QCommandLineOption> all() const
     {
-        return {help,    version, file,   format, vcardVersion,   separator, encoding,
-                columns, dryRun,  strict, window, keepDuplicates, contact};
+        return {help,    version, file,          format, vcardVersion,   separator, encoding,
+                columns, dryRun,  strict,        window, keepDuplicates, contact,   url,
+                user,    book,    passwordStdin, prefer, allowDeletions};
     }
     // What only an import or an export takes.
     QList<QCommandLineOption> exchangeOnly() const
     {
         return {format, vcardVersion, separator, encoding, columns, strict, keepDuplicates};
+    }
+
+    QList<QCommandLineOption> syncOnly() const
+    {
+        return {url, user, book, passwordStdin, prefer, allowDeletions};
     }
 };
 
@@ -211,6 +223,18 @@ void readOptions(const QCommandLineParser &parser, const Options &options, Comma
     line.contact = parser.value(options.contact);
     if (parser.isSet(options.contact) && line.contact.trimmed().isEmpty())
         usage(QStringLiteral("--contact bir ad bekliyor"));
+    line.url = parser.value(options.url);
+    line.user = parser.value(options.user);
+    line.book = parser.value(options.book);
+    line.passwordStdin = parser.isSet(options.passwordStdin);
+    line.allowDeletions = parser.isSet(options.allowDeletions);
+    if (parser.isSet(options.prefer)) {
+        const QString prefer = parser.value(options.prefer);
+        if (prefer != u"local" && prefer != u"server")
+            usage(QStringLiteral("bilinmeyen --prefer değeri \"%1\" (local ya da server)")
+                      .arg(prefer));
+        line.preferLocal = prefer == u"local";
+    }
 }
 
 // history and restore take only --file, and restore --contact and --dry-run.
@@ -235,11 +259,32 @@ void checkHistoryOptions(const QCommandLineParser &parser, const Options &option
                              "için: velunor-aktar --pencere history"));
 }
 
+// Options of the sync that another command was given.
+void checkSyncOptions(const QCommandLineParser &parser, const Options &options,
+                      const CommandLine &line)
+{
+    if (line.command == CommandLine::Command::Sync) {
+        if (line.window && (line.dryRun || line.passwordStdin))
+            usage(QStringLiteral("--pencere ile sync'te --dry-run ve --password-stdin "
+                                 "kullanılmaz; şifre pencerede yazılır"));
+        return;
+    }
+    for (const QCommandLineOption &option : options.syncOnly())
+        if (parser.isSet(option))
+            usage(QStringLiteral("--%1 yalnızca sync ile kullanılır").arg(option.names().first()));
+}
+
 void readCommandAndFile(QStringList positional, CommandLine &line)
 {
     if (positional.isEmpty())
-        usage(QStringLiteral("komut eksik (export, import, history ya da restore)"));
+        usage(QStringLiteral("komut eksik (export, import, history, restore ya da sync)"));
     const QString command = positional.takeFirst();
+    if (command == u"sync") {
+        line.command = CommandLine::Command::Sync;
+        if (!positional.isEmpty())
+            usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.first()));
+        return;
+    }
     if (command == u"export")
         line.command = CommandLine::Command::Export;
     else if (command == u"import")
@@ -249,7 +294,8 @@ void readCommandAndFile(QStringList positional, CommandLine &line)
     else if (command == u"restore")
         line.command = CommandLine::Command::Restore;
     else
-        usage(QStringLiteral("bilinmeyen komut \"%1\" (export, import, history ya da restore)")
+        usage(QStringLiteral("bilinmeyen komut \"%1\" (export, import, history, restore ya da "
+                             "sync)")
                   .arg(command));
     // The window imports several files at once (a selection in the file manager).
     const bool several = line.window && line.command == CommandLine::Command::Import;
@@ -332,6 +378,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     readOptions(parser, options, line);
     readCommandAndFile(parser.positionalArguments(), line);
     checkHistoryOptions(parser, options, line);
+    checkSyncOptions(parser, options, line);
+    if (line.command == CommandLine::Command::Sync)
+        return line;
     checkCombinations(line);
     settleFormat(line);
     return line;
@@ -346,6 +395,9 @@ QString helpText()
         "          velunor-aktar [--file YOL] history\n"
         "          velunor-aktar [--file YOL] [--contact AD] [--dry-run] restore SÜRÜM\n"
         "          velunor-aktar --pencere [--file YOL] history\n"
+        "          velunor-aktar sync --url ADRES --user AD [--password-stdin] [SEÇENEKLER]\n"
+        "          velunor-aktar sync [SEÇENEKLER]\n"
+        "          velunor-aktar --pencere sync [SEÇENEKLER]\n"
         "\n"
         "Velunor'un kişi tablosu ile vCard ve CSV dosyaları arasında kişi aktarır.\n"
         "Kişiler, velunor ile velunor-aktar'ın paylaştığı veri klasöründeki data1.cds\n"
@@ -364,6 +416,10 @@ QString helpText()
         "  restore SÜRÜM  SÜRÜM'ü (history'nin gösterdiği ad, örneğin\n"
         "                 2027-01-03-151330) bütünüyle geri yükler; şimdiki tablo önce\n"
         "                 bir sürüm olarak saklanır, böylece geri yükleme de geri alınır.\n"
+        "  sync           Tabloyu bir CardDAV adres defteriyle (Nextcloud, iCloud, Google,\n"
+        "                 Radicale, ...) iki yönlü eşitler. İlk kez --url ve --user ile;\n"
+        "                 hesap tablonun yanında (.esitleme dosyası) saklanır, şifre\n"
+        "                 saklanmaz.\n"
         "\n"
         "Biçim DOSYA'nın uzantısından anlaşılır: .vcf ya da .vcard için vCard, .csv\n"
         "için CSV. export'ta DOSYA yerine - verilirse kişiler standart çıkışa yazılır\n"
@@ -383,7 +439,8 @@ QString helpText()
         "                               kodlama; varsayılan: geçerli UTF-8 değilse\n"
         "                               Windows-1254).\n"
         "  --dry-run                    İçe aktarılacak ya da geri yüklenecek kişileri\n"
-        "                               gösterir, hiçbir şeyi değiştirmez.\n"
+        "                               (sync: gidip gelecek değişiklikleri) gösterir,\n"
+        "                               hiçbir şeyi değiştirmez.\n"
         "  --strict                     Okunamayan ilk kişide (kart ya da satır) hiçbir\n"
         "                               şeyi aktarmadan durur. Bu seçenek olmadan\n"
         "                               okunamayan kişiler atlanır ve özette satırlarıyla\n"
@@ -408,6 +465,18 @@ QString helpText()
         "                               içe aktarma gibi tablonun sonuna geri ekler; büyük\n"
         "                               küçük harf ve i, ı, İ, I süzgeçteki gibi ayrılmaz.\n"
         "                               Tabloda aynısı olan kişi eklenmez.\n"
+        "  --url ADRES                  sync: sunucunun ya da adres defterinin adresi\n"
+        "                               (https://; http:// yalnızca bu bilgisayardaki bir\n"
+        "                               sunucuya).\n"
+        "  --user AD                    sync: sunucudaki kullanıcı adı.\n"
+        "  --password-stdin             sync: şifreyi standart girişin ilk satırından\n"
+        "                               okur (şifre komut satırına yazılmaz).\n"
+        "  --book AD                    sync: hesapta birden çok adres defteri varsa\n"
+        "                               hangisi.\n"
+        "  --prefer local|server        sync: iki yanda da değişen bir alanda hangi değer\n"
+        "                               kalır (varsayılan server); öteki nota yazılır.\n"
+        "  --allow-deletions            sync: bir yanın beşte birinden çoğunu silen ya da\n"
+        "                               öteki yanı boş gelen eşitlemeyi de yapar.\n"
         "  --version                    Sürümü gösterir.\n"
         "  -h, --help                   Bu yardımı gösterir.\n"
         "\n"
@@ -420,5 +489,6 @@ QString helpText()
         "(hiçbir kişi aktarılamadı ya da --strict ile okunamayan bir kişi var; hiçbir şey\n"
         "değişmez), 2 kullanım hatası. --pencere ile: pencere kapanınca 0 (ters gideni\n"
         "pencere söyler), pencereyi gösterecek ekran yoksa 1. restore için 1: sürüm ya da\n"
-        "--contact'ın adındaki kişi yok, ya da tablo açık bir Velunor'da.\n");
+        "--contact'ın adındaki kişi yok, ya da tablo açık bir Velunor'da. sync: 0 iki yan\n"
+        "aynı, 1 iki yan aynı değil (durduruldu, yarım kaldı ya da bir hata; özet söyler).\n");
 }

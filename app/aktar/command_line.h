@@ -16,7 +16,7 @@
 #include <optional>
 
 struct CommandLine {
-    enum class Command { Help, Version, Export, Import, History, Restore };
+    enum class Command { Help, Version, Export, Import, History, Restore, Sync };
     Command command = Command::Help;
     QString file;          // the vCard or CSV file; restore: the version
     QStringList moreFiles; // --pencere import: the files after the first, imported together
@@ -30,8 +30,15 @@ struct CommandLine {
     bool keepDuplicates = false;                  // --keep-duplicates
     ColumnAssignments columns;                    // --columns "Adı=ad,GSM=telefon1"
     QString contact;                              // --contact (restore): the contacts' name
-    bool window = false; // --pencere (an import, export or history): in a window; the file may be
-                         // chosen there
+    bool window = false; // --pencere (an import, export, history or sync): in a window; the file
+                         // may be chosen there
+    // sync only
+    QString url;                 // --url: the server or the address book, the first time
+    QString user;                // --user
+    QString book;                // --book: one of the account's address books
+    bool passwordStdin = false;  // --password-stdin: the password is the first line read
+    bool preferLocal = false;    // --prefer local (else the server's value wins a conflict)
+    bool allowDeletions = false; // --allow-deletions: past the safety stop
 };
 
 class UsageError : public Exception {

@@ -165,6 +165,11 @@ void AktarWindow::showProgress(long long done, long long total)
     progress_->setValue(int(done * 1000 / total));
 }
 
+void AktarWindow::hideFileChooser()
+{
+    chooseButton_->hide();
+}
+
 void AktarWindow::showStatus(const QString &text)
 {
     status_->setStyleSheet(QString());

@@ -55,6 +55,8 @@ protected:
     void runStep(const QString &doing, BackgroundStep::Work work,
                  std::function<void(const QString &failure)> done);
     void showStatus(const QString &text);
+    // For a window whose first row is not a file (the sync's address).
+    void hideFileChooser();
     void showFailure(const QString &message);
     // The step is done: Enter now closes the window.
     void offerClose();

@@ -3,6 +3,7 @@
 #include "app/aktar_window/export_window.h"
 #include "app/aktar_window/history_window.h"
 #include "app/aktar_window/import_window.h"
+#include "app/aktar_window/sync_window.h"
 #include "build_config.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ int runAktarWindow(const CommandLine &line)
         window = std::make_unique<ImportWindow>(line);
     else if (line.command == CommandLine::Command::History)
         window = std::make_unique<HistoryWindow>(line);
+    else if (line.command == CommandLine::Command::Sync)
+        window = std::make_unique<SyncWindow>(line);
     else
         window = std::make_unique<ExportWindow>(line);
     window->exec();

@@ -780,6 +780,8 @@ private slots:
             << "Kişileri dışa aktar…" << int(CommandLine::Command::Export);
         QTest::newRow("history action") << main << "Desktop Action history"
                                         << "Kişi geçmişi…" << int(CommandLine::Command::History);
+        QTest::newRow("sync action") << main << "Desktop Action sync"
+                                     << "Kişileri eşitle…" << int(CommandLine::Command::Sync);
         QTest::newRow("file manager")
             << QStringLiteral(VELUNOR_APP_ID ".Aktar.desktop") << "Desktop Entry"
             << "Velunor Kişi Aktarma" << int(CommandLine::Command::Import);

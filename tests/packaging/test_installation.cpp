@@ -118,6 +118,8 @@ private slots:
         file(QStringLiteral("usr/share/man/tr/man1/velunor-aktar.1.gz"));
         file(QStringLiteral("usr/share/doc/velunor/copyright"));
         file(QStringLiteral("usr/share/doc/velunor/changelog.gz"));
+        file(QStringLiteral("usr/lib/systemd/user/velunor-sync.service"));
+        file(QStringLiteral("usr/lib/systemd/user/velunor-sync.timer"));
     }
     void everyFileIsInItsPlace()
     {
