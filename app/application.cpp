@@ -1,7 +1,10 @@
 #include "app/application.h"
 
+#include "app/desktop_notice.h"
 #include "app/error_box.h"
 #include "app/exit_write.h"
+#include "app/handed_over_contacts.h"
+#include "app/import_channel.h"
 #include "app/raise_channel.h"
 #include "app/termination_signals.h"
 #include "app/wayland_loss_exit.h"
@@ -33,8 +36,15 @@ namespace {
 // run that is ending), it says the file is open elsewhere and ends (1).
 int raiseOrRefuse(const QString &path)
 {
-    if (askToRaise(path, {qgetenv("XDG_ACTIVATION_TOKEN"), X11Activation::startupIdOfThisStart()}))
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (askToRaise(path, {token, X11Activation::startupIdOfThisStart()})) {
+        // A Wayland compositor lets a window come to the front only with a
+        // launch's token; without one it at most marks it, so say where it is.
+        if (raiseNeedsToken(QGuiApplication::platformName(), token))
+            showDesktopNotice(QStringLiteral("Velunor zaten açık. Masaüstü pencereyi öne "
+                                             "getirmedi; görev çubuğundaki Velunor'a tıklayın."));
         return 0;
+    }
     ErrorBox::show(std::make_exception_ptr(Exception(
         QStringLiteral("\"%1\" başka bir Velunor penceresinde açık. Kişilerin kaybolmaması "
                        "için bu dosya aynı anda yalnız bir pencerede açılabilir.")
@@ -65,9 +75,28 @@ void bringToFront(const RaiseRequest &request)
     X11Activation::activate(front, request.startupId);
 }
 
-std::unique_ptr<RaiseListener> listenForSecondStarts(const QString &path)
+// An import while the window is open hands its contacts to the window,
+// which adds them as stored contacts; none once the window is gone.
+std::optional<HandoverAnswer> takeHandedOver(const HandedOverContacts &contacts)
 {
-    return std::make_unique<RaiseListener>(path, bringToFront);
+    std::optional<HandoverAnswer> answer;
+    if (Form1)
+        guarded([&] { answer = addHandedOverContacts(*Form1->ClientDataSet1, contacts); });
+    return answer;
+}
+
+// What listens while the run holds the table file: second starts and imports.
+struct Channels {
+    explicit Channels(const QString &path) : raise(path, bringToFront), import(path, takeHandedOver)
+    {
+    }
+    RaiseListener raise;
+    ImportListener import;
+};
+
+std::unique_ptr<Channels> listenForSecondStarts(const QString &path)
+{
+    return std::make_unique<Channels>(path);
 }
 
 bool heldElsewhere(TableFileLock &lock, const QString &path)
@@ -90,13 +119,18 @@ bool firstLockHeldElsewhere(TableFileLock &lock, const QString &path)
 
 } // namespace
 
+bool raiseNeedsToken(const QString &platform, const QByteArray &activationToken)
+{
+    return platform.startsWith(QLatin1String("wayland")) && activationToken.isEmpty();
+}
+
 int execute(const std::function<void()> &started)
 {
     const QString path = contactFilePath();
     TableFileLock lock;
     if (firstLockHeldElsewhere(lock, path))
         return raiseOrRefuse(path);
-    std::unique_ptr<RaiseListener> listener;
+    std::unique_ptr<Channels> listener;
     if (lock.held())
         listener = listenForSecondStarts(path);
     bool endRequested = false;
@@ -124,7 +158,7 @@ int execute(const std::function<void()> &started)
             QTimer::singleShot(0, Form1, started);
         run();
     }
-    listener.reset(); // a second start from now on finds nobody to raise
+    listener.reset(); // a second start or an import from now on finds nobody
     ExitWrite::disarm();
     return destroyWindows() ? 0 : 1;
 }

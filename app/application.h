@@ -3,6 +3,9 @@
 // The program's life: start-up in its fixed order, the message loop, and the
 // ending that destroys the windows help, about, main.
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 
 namespace Application {
@@ -17,6 +20,11 @@ namespace Application {
 // the run's stored contacts could be kept nowhere (neither in the table
 // file nor in a rescue copy).
 int execute(const std::function<void()> &started = {});
+
+// Whether a second start on this platform (Qt's name) cannot bring the open
+// window to the front: a Wayland compositor does so only with the launch's
+// activation token.
+bool raiseNeedsToken(const QString &platform, const QByteArray &activationToken);
 
 // Creates Form1 (which opens the table), Form2 and Form3, in this order.
 // Expects a QApplication and the error box installed.

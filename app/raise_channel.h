@@ -16,14 +16,13 @@
 // second and a kilobyte, so a client that stalls or floods it leaves the
 // window answering; a second start gives up after a few seconds.
 
+#include "app/channel_listener.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-class QSocketNotifier;
 
 // The socket's file name.
 QByteArray raiseChannelName(const QString &tablePath);
@@ -46,16 +45,13 @@ public:
     RaiseListener &operator=(const RaiseListener &) = delete;
 
     // The socket's path; empty when it does not listen.
-    const QString &path() const { return path_; }
+    const QString &path() const { return channel_.path(); }
 
 private:
-    void acceptClients();
+    void readRequest(int client);
 
-    int fd_ = -1;
-    QString path_;
-    int clients_ = 0;
     std::function<void(const RaiseRequest &)> raise_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    ChannelListener channel_;
 };
 
 // Asks the run that listens for the table file to bring its window to the

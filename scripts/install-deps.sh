@@ -17,6 +17,9 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb
   dpkg-dev lintian desktop-file-utils appstream
+  # Test-only: xdg-utils (xdg-mime), which file types the installed desktop
+  # entries claim as their default opener.
+  xdg-utils
   # --- Run endings and second starts on real desktops (app/, tests/app) ---
   # libxcb1-dev: a second start's request to raise the open window on X11.
   # Also the about box's and the help window's title-bar hints (platform/controls).

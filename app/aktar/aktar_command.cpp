@@ -63,15 +63,16 @@ int runImport(const CommandLine &line)
         print(stdout, dryRunSummary(tablePath, imported.summary));
         return Success;
     }
-    AppendResult result;
+    ImportResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
         result =
             appendToTable(line, tablePath, imported.rows, progress.callback(), imported.summary);
     }
-    if (result == AppendResult::HeldElsewhere)
-        return fail(heldElsewhere(tablePath));
-    print(stdout, tableFileLine(tablePath) + imported.summary.text());
+    if (result != ImportResult::TableFile && result != ImportResult::OpenWindow)
+        return fail(notImported(result, tablePath));
+    print(stdout, tableFileLine(tablePath) + imported.summary.text() +
+                      (result == ImportResult::OpenWindow ? takenByWindowLine() : QString()));
     return Success;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/aktar/data_folder.h"
 #include "app/aktar/file_bytes.h"
+#include "app/import_channel.h"
 #include "exchange/csv_writer.h"
 #include "exchange/duplicate_contacts.h"
 #include "exchange/exchange_error.h"
@@ -47,7 +48,8 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
     QFile file(line.file);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFailure{
-            QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()), {}};
+            QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, file.errorString()),
+            std::nullopt};
     // The values are cut at the sizes the table's own file gives.
     ImportOptions options{*line.format, {line.separator, line.encoding, {}}};
     options.tableFields = contactFileFields(tablePath);
@@ -59,7 +61,8 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
         const FileBytes bytes(file);
         if (!bytes.failure().isEmpty())
             throw ImportFailure{
-                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()), {}};
+                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()),
+                std::nullopt};
         imported = readContactRows(bytes.view(), options, line.columns);
     } catch (const ExchangeError &error) {
         throw ImportFailure{error.line > 0
@@ -68,12 +71,12 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
                                       .arg(error.line)
                                       .arg(error.message())
                                 : QStringLiteral("%1: %2").arg(line.file, error.message()),
-                            {}};
+                            std::nullopt};
     }
     if (imported.rows.size() == 0 && !imported.summary.skipped.empty())
         throw ImportFailure{
             QStringLiteral("%1: hiçbir kişi okunamadı; hiçbir şey değiştirilmedi.").arg(line.file),
-            imported.summary.text()};
+            imported.summary};
     return imported;
 }
 
@@ -135,19 +138,59 @@ QString dryRunSummary(const QString &tablePath, const ImportSummary &summary)
            QStringLiteral("Deneme: hiçbir şey değiştirilmedi.\n");
 }
 
-AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
+namespace {
+
+// The window's answer, counted as the file's import counts.
+std::optional<ImportResult> handedOver(const CommandLine &line, const QString &tablePath,
+                                       const ContactRows &contacts, ImportSummary &summary)
+{
+    const Handover handover = handOverToWindow(tablePath, contacts, line.keepDuplicates);
+    if (handover.result == Handover::Result::NoWindow)
+        return std::nullopt;
+    if (handover.result == Handover::Result::Failed)
+        return ImportResult::WindowFailed;
+    countRepeats(summary, contacts.size(), handover.answer.duplicates);
+    return ImportResult::OpenWindow;
+}
+
+} // namespace
+
+ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
                            const ContactRows &contacts, const ProgressCallback &progress,
                            ImportSummary &summary)
 {
+    // A window holds the file: no waiting for it, it takes them in.
+    if (openInAWindow(tablePath))
+        if (const auto result = handedOver(line, tablePath, contacts, summary))
+            return *result;
     if (line.tableFile.isEmpty())
         DataFolder::make(); // the table is made there when missing
     int duplicates = 0;
     const AppendResult result =
         appendToTableFile(tablePath, contacts, progress,
                           line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip, &duplicates);
-    if (result == AppendResult::Appended)
+    if (result == AppendResult::Appended) {
         countRepeats(summary, contacts.size(), duplicates);
-    return result;
+        return ImportResult::TableFile;
+    }
+    // A window that took the file while we waited for it.
+    return handedOver(line, tablePath, contacts, summary).value_or(ImportResult::HeldElsewhere);
+}
+
+QString notImported(ImportResult result, const QString &tablePath)
+{
+    if (result == ImportResult::WindowFailed)
+        return QStringLiteral("\"%1\" açık bir Velunor penceresinde; o pencere kişileri almadı "
+                              "ya da zamanında yanıt vermedi. Velunor penceresinde kişilerin "
+                              "eklenip eklenmediğine bakın.")
+            .arg(tablePath);
+    return heldElsewhere(tablePath);
+}
+
+QString takenByWindowLine()
+{
+    return QStringLiteral("Kişiler açık Velunor penceresine eklendi; pencere kapanınca dosyaya "
+                          "yazılır.\n");
 }
 
 QString heldElsewhere(const QString &tablePath)
@@ -179,6 +222,12 @@ bool openInAWindow(const QString &tablePath)
     return lock.acquire(tablePath) == TableFileLock::Result::HeldElsewhere;
 }
 
+bool heldByAWindow(const QString &tablePath)
+{
+    const auto holder = TableFileLock::holderOf(tablePath);
+    return holder && holder->command == u"velunor";
+}
+
 QString openWindowWarning(const QString &tablePath)
 {
     return QStringLiteral("\"%1\" şu anda açık bir Velunor penceresinde. O pencere açıldığından "
@@ -192,6 +241,16 @@ std::unique_ptr<ContactWriter> writerFor(const CommandLine &line)
     if (*line.format == ContactFormat::Csv)
         return std::make_unique<CsvWriter>(line.separator.value_or(';'));
     return std::make_unique<VCardWriter>(line.vcardVersion);
+}
+
+long long storedContactCount(const QString &tablePath)
+{
+    if (!QFileInfo(tablePath).isFile())
+        return 0;
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, tablePath);
+    return table.recordCount();
 }
 
 QString exportSummary(const QString &tablePath, long long count, bool windowOpen)

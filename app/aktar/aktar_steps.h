@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The message of an error that ended an import or an export, for the
@@ -31,12 +32,15 @@ QString tableFileLine(const QString &tablePath);
 // and the summary of what was read, when something was.
 class ImportFailure : public Exception {
 public:
-    ImportFailure(QString message, QString summary)
-        : Exception(std::move(message)), summary(std::move(summary))
+    ImportFailure(QString message, std::optional<ImportSummary> counts)
+        : Exception(std::move(message)), summary(counts ? counts->text() : QString()),
+          counted(counts.has_value()), counts(counts.value_or(ImportSummary{}))
     {
     }
 
     QString summary;
+    bool counted; // whether anything was read: counts tells what
+    ImportSummary counts;
 };
 
 // The contacts of line.file, as the import adds them to the table at
@@ -60,13 +64,26 @@ QString describeContact(const ContactValues &contact, int number, bool repeated 
 // that nothing changed.
 QString dryRunSummary(const QString &tablePath, const ImportSummary &summary);
 
+// Where an import's contacts went.
+enum class ImportResult {
+    TableFile,     // added to the table file
+    OpenWindow,    // handed to the Velunor window that holds the file, which took them
+    HeldElsewhere, // another import or program held the file: nothing changed
+    WindowFailed,  // the window holding the file refused them or did not answer
+};
+
 // Adds the contacts at the end of the table (made when missing, the data
 // folder too), telling progress; repeats are left out unless
-// --keep-duplicates, and counted in the summary. Throws what
-// appendToTableFile() throws.
-AppendResult appendToTable(const CommandLine &line, const QString &tablePath,
+// --keep-duplicates, and counted in the summary. While a Velunor window
+// holds the table, the window takes them in (see app/import_channel.h).
+// Throws what appendToTableFile() throws.
+ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
                            const ContactRows &contacts, const ProgressCallback &progress,
                            ImportSummary &summary);
+// The message of a result that added nothing.
+QString notImported(ImportResult result, const QString &tablePath);
+// The summary's line of contacts a window took in.
+QString takenByWindowLine();
 
 // Who holds the table, as far as the system tells, and that nothing changed.
 QString heldElsewhere(const QString &tablePath);
@@ -74,10 +91,17 @@ QString heldElsewhere(const QString &tablePath);
 // Whether a Velunor window has the table open now: its contacts stored since
 // it started reach the file only when it closes, so an export now misses them.
 bool openInAWindow(const QString &tablePath);
+// Whether the one who holds the table is a Velunor window, which takes an
+// import's contacts in.
+bool heldByAWindow(const QString &tablePath);
 // The warning an export gives then, before it starts.
 QString openWindowWarning(const QString &tablePath);
 
 std::unique_ptr<ContactWriter> writerFor(const CommandLine &line);
+
+// How many contacts the table file holds (0 when there is none yet): what an
+// export will write.
+long long storedContactCount(const QString &tablePath);
 
 // The summary at the end of an export.
 QString exportSummary(const QString &tablePath, long long count, bool windowOpen);

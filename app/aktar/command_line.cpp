@@ -297,8 +297,10 @@ void readCommandAndFile(QStringList positional, CommandLine &line)
         usage(QStringLiteral("bilinmeyen komut \"%1\" (export, import, history, restore ya da "
                              "sync)")
                   .arg(command));
+    // The window imports several files at once (a selection in the file manager).
+    const bool several = line.window && line.command == CommandLine::Command::Import;
     const qsizetype most = line.command == CommandLine::Command::History ? 0 : 1;
-    if (positional.size() > most)
+    if (positional.size() > most && !several)
         usage(QStringLiteral("fazla bağımsız değişken \"%1\"").arg(positional.value(most)));
     if (line.command == CommandLine::Command::History)
         return;
@@ -307,6 +309,7 @@ void readCommandAndFile(QStringList positional, CommandLine &line)
     if (positional.isEmpty() && !line.window)
         usage(QStringLiteral("dosya adı eksik"));
     line.file = positional.value(0);
+    line.moreFiles = positional.mid(1);
 }
 
 // Options that go with an import only, or not with the window.

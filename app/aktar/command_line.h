@@ -18,8 +18,9 @@
 struct CommandLine {
     enum class Command { Help, Version, Export, Import, History, Restore, Sync };
     Command command = Command::Help;
-    QString file;                                 // the vCard or CSV file; restore: the version
-    QString tableFile;                            // --file; empty: the data folder's
+    QString file;          // the vCard or CSV file; restore: the version
+    QStringList moreFiles; // --pencere import: the files after the first, imported together
+    QString tableFile;     // --file; empty: the data folder's
     std::optional<ContactFormat> format;          // --format; else by the file's extension
     VCardVersion vcardVersion = VCardVersion::V3; // --vcard-version
     std::optional<char> separator;                // --separator

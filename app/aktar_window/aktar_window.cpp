@@ -5,55 +5,62 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AktarWindow::AktarWindow(const CommandLine &line, const QString &title, const QString &fileLabel,
+#include <algorithm>
+
+AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QString &fileLabel,
                          const QString &actionText)
-    : line_(line), tablePath_(tablePathOf(line)), rows_(new QFormLayout), fileEdit_(new QLineEdit),
-      report_(new QPlainTextEdit), actionButton_(new QPushButton(actionText)),
+    : QDialog(nullptr, Qt::Window), line_(line), tablePath_(tablePathOf(line)),
+      rows_(new QFormLayout), fileEdit_(new QLineEdit), page_(new QVBoxLayout),
+      buttons_(new QDialogButtonBox), actionButton_(new QPushButton(actionText)), task_(task),
       progress_(new QProgressBar), status_(new QLabel),
       chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
       closeButton_(new QPushButton(QStringLiteral("Kapat"))),
       historyButton_(new QPushButton(QStringLiteral("Geçmiş…")))
 {
-    setWindowTitle(title);
+    // A window of its own, as the address book's: minimised, maximised and
+    // listed in the task bar like any.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setTitleFile(QString());
     fileEdit_->setObjectName(QStringLiteral("file"));
-    report_->setObjectName(QStringLiteral("report"));
     progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setAccessibleName(QStringLiteral("İlerleme"));
     status_->setObjectName(QStringLiteral("status"));
 
+    auto *label = new QLabel(fileLabel);
+    label->setBuddy(fileEdit_); // names the field for a screen reader
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(fileEdit_, 1);
     fileRow->addWidget(chooseButton_);
-    rows_->addRow(fileLabel, fileRow);
+    rows_->addRow(label, fileRow);
 
-    report_->setReadOnly(true);
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setTextFormat(Qt::PlainText); // file names may look like markup
+    status_->setVisible(false);
     progress_->setVisible(false);
     actionButton_->setDefault(true);
 
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton(actionButton_, QDialogButtonBox::AcceptRole);
-    buttons->addButton(historyButton_, QDialogButtonBox::HelpRole);
-    buttons->addButton(closeButton_, QDialogButtonBox::RejectRole);
+    buttons_->addButton(actionButton_, QDialogButtonBox::AcceptRole);
+    buttons_->addButton(historyButton_, QDialogButtonBox::HelpRole);
+    buttons_->addButton(closeButton_, QDialogButtonBox::RejectRole);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(rows_);
-    layout->addWidget(report_, 1);
+    layout->addLayout(page_, 1);
     layout->addWidget(status_);
     layout->addWidget(progress_);
-    layout->addWidget(buttons);
-    resize(640, 480);
+    layout->addWidget(buttons_);
+    resize(720, 520);
 
     connect(chooseButton_, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(actionButton_, &QPushButton::clicked, this, [this] { act(); });
@@ -83,6 +90,46 @@ void AktarWindow::closeEvent(QCloseEvent *event)
         event->ignore(); // the step ends with a write, which is not cut short
     else
         QDialog::closeEvent(event);
+}
+
+QList<QWidget *> AktarWindow::pageFocusOrder() const
+{
+    QList<QWidget *> order;
+    for (int i = 0; i < page_->count(); ++i)
+        if (QWidget *top = page_->itemAt(i)->widget()) {
+            if (top->focusPolicy() & Qt::TabFocus)
+                order << top;
+            for (QWidget *inner : top->findChildren<QWidget *>())
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    order << inner;
+        }
+    return order;
+}
+
+QList<QWidget *> AktarWindow::focusChain() const
+{
+    QList<QWidget *> chain{fileEdit_, chooseButton_};
+    chain += pageFocusOrder();
+    // The buttons as the desktop placed them, left to right.
+    QList<QAbstractButton *> buttons = buttons_->buttons();
+    std::ranges::stable_sort(buttons, {}, [](const QAbstractButton *b) { return b->x(); });
+    for (QAbstractButton *button : buttons)
+        chain << button;
+    return chain;
+}
+
+bool AktarWindow::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> chain;
+    for (QWidget *widget : focusChain())
+        if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() & Qt::TabFocus)
+            chain << widget;
+    const qsizetype at = chain.indexOf(focusWidget());
+    if (chain.isEmpty() || at < 0)
+        return QDialog::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void AktarWindow::runStep(const QString &doing, BackgroundStep::Work work,
@@ -127,18 +174,27 @@ void AktarWindow::showStatus(const QString &text)
 {
     status_->setStyleSheet(QString());
     status_->setText(text);
+    status_->setVisible(!text.isEmpty()); // an empty line is nothing to read out
 }
 
 void AktarWindow::showFailure(const QString &message)
 {
     status_->setStyleSheet(QStringLiteral("color: #b00000"));
     status_->setText(message);
+    status_->setVisible(!message.isEmpty());
 }
 
 void AktarWindow::offerClose()
 {
     closeButton_->setDefault(true);
     closeButton_->setFocus();
+}
+
+void AktarWindow::setTitleFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("%1 — Velunor").arg(task_)
+                                  : QStringLiteral("%1 — %2 — Velunor").arg(name, task_));
 }
 
 QStringList AktarWindow::fileFilters()

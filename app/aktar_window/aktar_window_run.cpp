@@ -14,8 +14,10 @@
 int runAktarWindow(const CommandLine &line)
 {
     QApplication::setApplicationName(QStringLiteral("velunor-aktar"));
-    // The installed icon of the address book; on Wayland the desktop entry names it.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velunor")));
+    // The address book's own envelope, installed in the icon theme too; on
+    // Wayland the desktop entry names it.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("velunor"), QIcon(QStringLiteral(":/icons/velunor.svg"))));
     QApplication::setDesktopFileName(QStringLiteral(VELUNOR_APP_ID ".Aktar"));
     std::unique_ptr<QDialog> window;
     if (line.command == CommandLine::Command::Import)

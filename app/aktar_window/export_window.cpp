@@ -1,6 +1,7 @@
 #include "app/aktar_window/export_window.h"
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/import_words.h"
 #include "exchange/contact_export.h"
 
 #include <QComboBox>
@@ -32,15 +33,20 @@ QString withExtension(const QString &path, const QString &extension)
 } // namespace
 
 ExportWindow::ExportWindow(const CommandLine &line)
-    : AktarWindow(line, QStringLiteral("Kişileri dışa aktar — Velunor"),
-                  QStringLiteral("Hedef dosya:"), QStringLiteral("Dışa aktar")),
-      format_(new QComboBox)
+    : AktarWindow(line, QStringLiteral("Kişileri dışa aktar"), QStringLiteral("Hedef dosya:"),
+                  QStringLiteral("Dışa aktar")),
+      format_(new QComboBox), report_(new QPlainTextEdit)
 {
     format_->setObjectName(QStringLiteral("format"));
     format_->addItems(
         {QStringLiteral("vCard 3.0"), QStringLiteral("vCard 4.0"), QStringLiteral("CSV")});
     rows_->addRow(QStringLiteral("Biçim:"), format_);
+    report_->setObjectName(QStringLiteral("report"));
+    report_->setAccessibleName(QStringLiteral("Özet"));
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setPlainText(tableFileLine(tablePath_));
+    page_->addWidget(report_, 1);
     resize(640, 320); // the report holds a few lines only
 
     if (line.format == ContactFormat::Csv)
@@ -51,11 +57,40 @@ ExportWindow::ExportWindow(const CommandLine &line)
         setTarget(QDir::home().filePath(QStringLiteral("kisiler") + extensions[choice()]), false);
     else
         setTarget(QDir::current().absoluteFilePath(line.file), true);
-    if (openInAWindow(tablePath_))
-        showFailure(openWindowWarning(tablePath_));
 
     connect(format_, &QComboBox::currentIndexChanged, this, [this] { formatChosen(); });
-    connect(fileEdit_, &QLineEdit::textEdited, this, [this] { confirmed_ = false; });
+    connect(fileEdit_, &QLineEdit::textEdited, this, [this] {
+        confirmed_ = false;
+        setTitleFile(fileEdit_->text());
+    });
+    countContacts();
+}
+
+QList<QWidget *> ExportWindow::pageFocusOrder() const
+{
+    return {format_, report_};
+}
+
+void ExportWindow::countContacts()
+{
+    runStep(
+        QStringLiteral("Kişiler sayılıyor…"),
+        [this](const ProgressCallback &) {
+            count_ = storedContactCount(tablePath_);
+            return QString();
+        },
+        [this](const QString &failure) {
+            actionButton_->setEnabled(true);
+            if (!failure.isEmpty()) {
+                showFailure(failure);
+                return;
+            }
+            report_->setPlainText(
+                tableFileLine(tablePath_) +
+                QStringLiteral("Yazılacak kişi: %1\n").arg(turkishNumber(count_)));
+            if (openInAWindow(tablePath_))
+                showFailure(openWindowWarning(tablePath_));
+        });
 }
 
 ExportWindow::Choice ExportWindow::choice() const
@@ -66,6 +101,7 @@ ExportWindow::Choice ExportWindow::choice() const
 void ExportWindow::setTarget(const QString &path, bool confirmed)
 {
     fileEdit_->setText(QDir::toNativeSeparators(path));
+    setTitleFile(path);
     confirmed_ = confirmed;
 }
 

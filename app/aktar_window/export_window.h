@@ -1,14 +1,15 @@
 #pragma once
 
 // The export in a window: the target file (given, chosen or typed) and its
-// format (vCard 3.0, vCard 4.0 or CSV), then "Dışa aktar" writes every
-// contact of the table there, with progress, and shows the command's
-// summary; while a Velunor window holds the table it gives the command's
-// warning too.
+// format (vCard 3.0, vCard 4.0 or CSV), with how many contacts it will
+// write; then "Dışa aktar" writes every contact of the table there, with
+// progress, and shows the command's summary; while a Velunor window holds
+// the table it gives the command's warning too.
 
 #include "app/aktar_window/aktar_window.h"
 
 class QComboBox;
+class QPlainTextEdit;
 
 class ExportWindow : public AktarWindow {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 protected:
     void chooseFile() override;
     void act() override;
+    QList<QWidget *> pageFocusOrder() const override;
 
 private:
     enum Choice { VCard3, VCard4, Csv };
@@ -27,7 +29,12 @@ private:
     void formatChosen();
     bool mayWrite(const QString &target);
 
+    // Counts the table's contacts, on the step's thread.
+    void countContacts();
+
     QComboBox *format_;
+    QPlainTextEdit *report_;
+    long long count_ = 0;
     // Whether the person already agreed to write over the target: it was
     // given on the command line, or the chooser asked.
     bool confirmed_ = false;

@@ -9,13 +9,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 SyncWindow::SyncWindow(const CommandLine &line)
-    : AktarWindow(line, QStringLiteral("Kişileri eşitle — Velunor"),
-                  QStringLiteral("Adres defteri:"), QStringLiteral("Eşitle")),
-      user_(new QLineEdit), password_(new QLineEdit)
+    : AktarWindow(line, QStringLiteral("Kişileri eşitle"), QStringLiteral("Adres defteri:"),
+                  QStringLiteral("Eşitle")),
+      user_(new QLineEdit), password_(new QLineEdit), report_(new QPlainTextEdit)
 {
     hideFileChooser();
+    report_->setObjectName(QStringLiteral("report"));
+    report_->setAccessibleName(QStringLiteral("Özet"));
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    page_->addWidget(report_, 1);
     user_->setObjectName(QStringLiteral("user"));
     password_->setObjectName(QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);

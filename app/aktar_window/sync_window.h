@@ -8,6 +8,8 @@
 #include "app/aktar/aktar_sync.h"
 #include "app/aktar_window/aktar_window.h"
 
+class QPlainTextEdit;
+
 class SyncWindow : public AktarWindow {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ private:
 
     QLineEdit *user_;
     QLineEdit *password_;
+    QPlainTextEdit *report_; // the command's summary
     bool accountKept_ = false;
     // What the sync said, read once it has ended.
     SyncOutput output_{{}, {}, 0};

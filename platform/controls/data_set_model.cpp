@@ -110,7 +110,8 @@ void DataSetModel::dataEvent(DataEvent event, int)
     switch (event) {
     case DataEvent::DataSetChange:
     case DataEvent::StateChange:
-        // A row may have come or gone (insert, cancel, delete, filter).
+    case DataEvent::RowsAppended:
+        // A row may have come or gone (insert, cancel, delete, filter, an import).
         resetAll();
         return;
     case DataEvent::FieldChange:

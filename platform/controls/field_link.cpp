@@ -70,6 +70,8 @@ void FieldDataLink::dataEvent(DataEvent event, int info)
     case DataEvent::UpdateRecord:
         updateRecord();
         return;
+    case DataEvent::RowsAppended:
+        return; // the record shown, and any text typed into it, stays
     case DataEvent::FieldChange:
         if (info >= 0 && info != fieldIndex())
             return;

@@ -13,6 +13,8 @@ enum class DataEvent {
     DataSetScroll, // another row became current
     StateChange,   // the state changed
     UpdateRecord,  // write pending editor texts into the buffer now; may throw
+    RowsAppended,  // stored rows came at the end of the view (info: the first); the
+                   // current record, its buffer and the state are as they were
 };
 
 // An observer of one data set, directly or through a TDataSource.

@@ -622,6 +622,23 @@ void TClientDataSet::appendRecord(std::span<const QByteArrayView> utf8Texts)
     d->appendStored(d->packUtf8(utf8Texts));
 }
 
+void TClientDataSet::appendStoredRecords(std::size_t count, const RecordTexts &texts)
+{
+    if (!active() || count == 0)
+        return;
+    const int firstRow = d->rowCount();
+    std::vector<QByteArrayView> fields(static_cast<std::size_t>(fieldCount()));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::fill(fields.begin(), fields.end(), QByteArrayView());
+        texts(i, fields);
+        // After every stored row of the view, hence after a pending new
+        // record too: no row the editors or the list show moves.
+        d->insertStored(d->storedCount(), d->packUtf8(fields));
+    }
+    d->changed = true;
+    d->notify(DataEvent::RowsAppended, firstRow);
+}
+
 void TClientDataSet::utf8Texts(int row, std::span<QByteArrayView> texts) const
 {
     VELUNOR_INVARIANT(texts.size() == std::size_t(fieldCount()));

@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -126,6 +127,13 @@ public:
     // many records takes. Ends a pending change first; the new record becomes
     // current.
     void appendRecord(std::span<const QByteArrayView> utf8Texts);
+    // Adds `count` stored records after the last one, converted as
+    // appendRecord converts them (`texts(i, out)` gives record i's texts),
+    // and leaves a pending change, its buffer and the current record as they
+    // are: records that come from elsewhere while a person may be editing.
+    // The view shows them at its end; one RowsAppended event tells of them.
+    using RecordTexts = std::function<void(std::size_t, std::span<QByteArrayView>)>;
+    void appendStoredRecords(std::size_t count, const RecordTexts &texts);
     // The stored texts of a row's fieldCount() fields as UTF-8, without a
     // copy; valid until the table changes. Empty for an empty field, an
     // integer field, a pending new record or a row out of range. Like value(),

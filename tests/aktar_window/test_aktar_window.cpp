@@ -6,6 +6,7 @@
 // writing over a file; the desktop entries that open the windows.
 
 #include "app/aktar/aktar_steps.h"
+#include "app/aktar_window/column_mapping_page.h"
 #include "app/aktar_window/export_window.h"
 #include "app/aktar_window/history_window.h"
 #include "app/aktar_window/import_window.h"
@@ -15,10 +16,13 @@
 #include "tests/data/sqlite_query.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/spoken_name.h"
 #include "tests/support/temp_workdir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +30,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +86,20 @@ QString report(const QWidget &window)
     return part<QPlainTextEdit>(window, "report")->toPlainText();
 }
 
+// The preview's list, a row a contact: its cells joined by "|".
+QStringList listed(const ImportWindow &window)
+{
+    const QAbstractItemModel *model = window.preview()->list()->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 QString status(const QWidget &window)
 {
     return part<QLabel>(window, "status")->text();
@@ -124,6 +146,49 @@ void click(const QWidget &window, const QString &text)
     QTest::mouseClick(button(window, text), Qt::LeftButton);
 }
 
+// The window as it is drawn, written to the folder VELUNOR_SHOTS names (when
+// it is set) for a person to look at.
+void shootIfAsked(QWidget &window, const char *name)
+{
+    const QString shots = qEnvironmentVariable("VELUNOR_SHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(shots + u'/' + QLatin1String(name) + ".png");
+}
+
+// A style that lays out dialog buttons as one desktop does.
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(int layout) : layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return layout_;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+
+private:
+    int layout_;
+};
+
+// The controls Tab visits from `start` until it comes back, by their names.
+QStringList tabStops(QWidget &window, QWidget *start)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {"not active"};
+    start->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 20; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        if (i > 0 && focused == start)
+            break;
+        stops << spokenName(focused);
+        QTest::keyClick(&window, Qt::Key_Tab);
+    }
+    return stops;
+}
+
 // The table at path replaced by one holding `contacts`, as the end of a run
 // replaces it: the former one kept in the history, as of `at`.
 void replaceTable(const QString &path, const QList<ContactValues> &contacts, const QDateTime &at)
@@ -159,6 +224,9 @@ const QDateTime morning(QDate(2027, 1, 3), QTime(9, 0));
 class TestAktarWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The settings the windows keep (mapped columns) go to a folder of the tests'.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // The file from the file manager: what the import would do is shown and
     // nothing changes until "İçe aktar"; then the contacts are in the table.
     void importShowsTheDryRunThenImports()
@@ -170,26 +238,32 @@ private slots:
         ImportWindow window(windowLine({"import", "rehber.vcf"}));
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
-        const QString preview = report(window);
-        QVERIFY2(preview.startsWith("Kişi dosyası: " + table +
-                                    "\nOkunan kişi: 4\n"
-                                    "Aktarılan kişi: 3\nNota taşınan değer: 1\n"),
-                 qPrintable(preview));
-        QVERIFY(preview.contains("Atlanan ikili veri: 1 "));
-        QVERIFY2(preview.contains("Okunamayan kişi: 1 (atlandı)\n  satır 18: desteklenmeyen "
-                                  "karakter kümesi \"X-NO-SUCH-SET\"\n"),
-                 qPrintable(preview));
-        QVERIFY(preview.contains("Deneme: hiçbir şey değiştirilmedi.\n"));
-        QVERIFY(preview.contains("Kişi 1 (satır 1)\n  ad: ECE\n  soyad: KAYA\n"));
-        QVERIFY(preview.contains("Kişi 3 (satır 10)\n  ad: CAN\n  soyad: DEMİR\n"
-                                 "  memo1: E-posta: can@ornek.com\n"));
-        QCOMPARE(status(window), "3 kişi eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        ImportPreview &preview = *window.preview();
+        QCOMPARE(preview.countsText(), "Eklenecek: 3 · Okunamayan: 1 (satır 18)");
+        QCOMPARE(preview.detailsText(),
+                 "Kendi alanı olmayan 1 bilgi (E-posta) kişinin Ekstra Bilgi notuna yazılacak.\n"
+                 "1 fotoğraf, logo ya da ses alınmayacak (Velunor saklamaz).\n"
+                 "Satır 18 okunamadı: desteklenmeyen karakter kümesi \"X-NO-SUCH-SET\".");
+        QCOMPARE(listed(window), (QStringList{"ECE|KAYA|0532 1112233||Eklenecek",
+                                              "ALİ|IŞIK|||Eklenecek", "CAN|DEMİR|||Eklenecek"}));
+        const QAbstractItemModel *contacts = preview.list()->model();
+        QCOMPARE(contacts->headerData(2, Qt::Horizontal).toString(), "Telefon(1)");
+        QCOMPARE(contacts->index(2, 0).data(Qt::ToolTipRole).toString(),
+                 "Ad: CAN\nSoyad: DEMİR\nEkstra Bilgi: E-posta: can@ornek.com");
+        QCOMPARE(status(window),
+                 "3 kişi adres defterine eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        QCOMPARE(part<QLabel>(window, "table")->text(), "Adres defteri: " + table);
+        QCOMPARE(window.windowTitle(), "rehber.vcf — Kişileri içe aktar — Velunor");
         QCOMPARE(namesIn(table), QStringList{"ESKİ"});
 
         QTest::keyClick(&window, Qt::Key_Return); // "İçe aktar" is the default button
         QVERIFY(settled(window));
         QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
-        QVERIFY(report(window).startsWith("Kişi dosyası: " + table + "\nOkunan kişi: 4\n"));
+        QCOMPARE(preview.countsText(), "Eklendi: 3 · Okunamayan: 1 (satır 18)");
+        QVERIFY(preview.detailsText().startsWith("Kendi alanı olmayan 1 bilgi (E-posta) kişinin "
+                                                 "Ekstra Bilgi notuna yazıldı.\n"));
+        QVERIFY(button(window, "Velunor'u aç")->isVisible());
+        QCOMPARE(listed(window).last(), "CAN|DEMİR|||Eklendi");
         QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "CAN"}));
         QVERIFY(!button(window, "İçe aktar")->isEnabled()); // not twice by a second click
         QTest::keyClick(&window, Qt::Key_Return);           // now "Kapat"
@@ -207,11 +281,97 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
         QCOMPARE(chooser.title(), "İçe aktarılacak dosyayı seçin");
         QCOMPARE(part<QLineEdit>(window, "file")->text(), dir.filePath("rehber.vcf"));
-        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 2");
         QVERIFY(!QFile::exists(dir.filePath("data1.cds"))); // a dry run makes no table
         click(window, "İçe aktar");
         QVERIFY(settled(window));
         QCOMPARE(namesIn(dir.filePath("data1.cds")), (QStringList{"ECE", "ALİ"}));
+        // The same file again: every contact is there already.
+        window.load(dir.filePath("rehber.vcf"));
+        QVERIFY(settled(window));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 0 · Zaten kayıtlı: 2");
+        QCOMPARE(listed(window),
+                 (QStringList{"ECE|KAYA|0532 1112233||Zaten kayıtlı", "ALİ|IŞIK|||Zaten kayıtlı"}));
+        QCOMPARE(status(window), "Dosyadaki kişilerin hepsi zaten kayıtlı; eklenecek kişi yok.");
+        QVERIFY(!button(window, "İçe aktar")->isEnabled());
+    }
+
+    // Several files at once, as a selection in the file manager hands them
+    // over: a section each, one confirmation for all; a file that cannot be
+    // read is named in its section and the others go in.
+    void severalFilesInOneWindow()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        writeFile(dir.filePath("a.vcf"), twoCards);
+        writeFile(dir.filePath("b.csv"), "Ad;Soyad;Cep\r\nDeniz;Ak;05321112233\r\n");
+        writeFile(dir.filePath("c.txt"), "ne kart ne tablo\n");
+        ImportWindow window(windowLine({"import", "a.vcf", "b.csv", "c.txt"}));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(window.windowTitle(), "3 dosya — Kişileri içe aktar — Velunor");
+        QCOMPARE(window.sectionCount(), 3);
+        QCOMPARE(window.preview(0)->countsText(), "Eklenecek: 2");
+        QCOMPARE(window.preview(1)->countsText(), "Eklenecek: 1");
+        QCOMPARE(window.preview(2)->detailsText(),
+                 QStringLiteral("\"%1\" dosyasının biçimi anlaşılmıyor; bir vCard (.vcf) ya da "
+                                "CSV (.csv) dosyası seçin.")
+                     .arg(dir.filePath("c.txt")));
+        QCOMPARE(status(window),
+                 "3 kişi adres defterine eklenecek. Onaylıyorsanız \"İçe aktar\"a basın.");
+        click(window, "İçe aktar");
+        QVERIFY(settled(window));
+        QCOMPARE(status(window), "İçe aktarıldı: 3 kişi eklendi.");
+        QCOMPARE(window.preview(1)->countsText(), "Eklendi: 1");
+        QCOMPARE(namesIn(table), (QStringList{"ESKİ", "ECE", "ALİ", "DENİZ"}));
+    }
+
+    // A CSV file whose columns the import does not know: a page shows each
+    // column with its first values and a choice of what it holds; the
+    // choice is the mapping --columns gives, and is kept for the next file
+    // with the same header.
+    void unknownColumnsAreMappedInTheWindow()
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "velunor", "velunor-aktar").clear();
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        const QByteArray list = "Müşteri;Mobil No;Mahalle\r\nDeniz Ak;05321112233;Moda\r\n"
+                                "Ece Kaya;05449998877;Cihangir\r\n";
+        writeFile(dir.filePath("liste.csv"), list);
+        writeFile(dir.filePath("liste2.csv"), "Müşteri;Mobil No;Mahalle\r\nCan Er;;Bebek\r\n");
+        {
+            ImportWindow window(windowLine({"import", "liste.csv"}));
+            window.show();
+            QVERIFY(QTest::qWaitFor([&] { return window.sectionCount() == 1; }, 60000));
+            ColumnMappingPage *page = window.mappingPage();
+            QVERIFY(QTest::qWaitFor([&] { return page->isVisible(); }, 60000));
+            QVERIFY(settled(window));
+            QVERIFY(!button(window, "İçe aktar")->isEnabled());
+            QCOMPARE(status(window), "Sütunların ne tuttuğunu seçip \"Bu eşlemeyle oku\"ya basın.");
+            QVERIFY(std::ranges::any_of(page->findChildren<QLabel *>(), [](const QLabel *label) {
+                return label->text() == "Deniz Ak · Ece Kaya" && label->isVisible();
+            }));
+            shootIfAsked(window, "import-mapping");
+            page->choiceOf(0)->setCurrentIndex(page->choiceOf(0)->findText("Ad ve soyad birlikte"));
+            page->choiceOf(1)->setCurrentIndex(page->choiceOf(1)->findText("Cep telefonu (önce)"));
+            QCOMPARE(page->chosen(),
+                     parseCommandLine({"import", "--columns",
+                                       "Müşteri=Ad Soyad,Mobil No=Cep Telefonu", "liste.csv"})
+                         .columns);
+            QTest::mouseClick(button(window, "Bu eşlemeyle oku"), Qt::LeftButton);
+            QVERIFY(
+                QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
+            QCOMPARE(listed(window), (QStringList{"DENİZ|AK|0532 1112233||Eklenecek",
+                                                  "ECE|KAYA|0544 9998877||Eklenecek"}));
+            QVERIFY(window.preview()->detailsText().contains("(Mahalle)"));
+            shootIfAsked(window, "import-mapping-read");
+            QVERIFY(button(window, "Sütunları eşle…")->isVisible());
+        }
+        ImportWindow next(windowLine({"import", "liste2.csv"}));
+        next.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(next, "İçe aktar")->isEnabled(); }, 60000));
+        QCOMPARE(listed(next), QStringList{"CAN|ER|||Eklenecek"});
     }
 
     // A file that gives no contact is named with the command's message, and
@@ -256,7 +416,7 @@ private slots:
         ImportWindow window(windowLine({"import", "rehber"}));
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
-        QVERIFY(report(window).contains("Aktarılan kişi: 2\n"));
+        QCOMPARE(window.preview()->countsText(), "Eklenecek: 2");
     }
 
     // While a Velunor run holds the table the preview says so, the import is
@@ -346,6 +506,8 @@ private slots:
         writeTable(table, {existing, contactOf({{Ad, "İKİNCİ"}})});
         ExportWindow window(windowLine({"export"}));
         window.show();
+        QVERIFY(settled(window));
+        QCOMPARE(report(window), "Kişi dosyası: " + table + "\nYazılacak kişi: 2\n");
         part<QComboBox>(window, "format")->setCurrentIndex(format);
         QVERIFY(part<QLineEdit>(window, "file")->text().endsWith(file)); // the format's extension
         auto *target = part<QLineEdit>(window, "file");
@@ -371,6 +533,7 @@ private slots:
         QCOMPARE(run.acquire(table), TableFileLock::Result::Acquired);
         ExportWindow window(windowLine({"export", "kisiler.csv"}));
         window.show();
+        QVERIFY(settled(window));
         QCOMPARE(part<QComboBox>(window, "format")->currentText(), "CSV");
         QCOMPARE(status(window), openWindowWarning(table));
         click(window, "Dışa aktar");
@@ -390,6 +553,7 @@ private slots:
         writeFile(target, "önceki");
         ExportWindow window(windowLine({"export"}));
         window.show();
+        QVERIFY(settled(window));
         auto *edit = part<QLineEdit>(window, "file");
         edit->selectAll();
         QTest::keyClicks(edit, target);
@@ -411,6 +575,100 @@ private slots:
         click(window, "Dışa aktar");
         QVERIFY(settled(window));
         QVERIFY(fileBytes(target).startsWith("BEGIN:VCARD"));
+    }
+
+    // Tab goes through every control in the order they stand, the buttons
+    // from left to right however the desktop lays them out; each control
+    // has a name a screen reader speaks; the windows are windows of their own.
+    void keyboardAndScreenReader_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("Windows") << int(QDialogButtonBox::WinLayout);
+        QTest::newRow("macOS") << int(QDialogButtonBox::MacLayout);
+        QTest::newRow("KDE") << int(QDialogButtonBox::KdeLayout);
+        QTest::newRow("GNOME, XFCE") << int(QDialogButtonBox::GnomeLayout);
+    }
+    void keyboardAndScreenReader()
+    {
+        QFETCH(int, layout);
+        QApplication::setStyle(new ButtonLayoutStyle(layout));
+        TempWorkDir dir;
+        writeTable(dir.filePath("data1.cds"), {existing});
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        ImportWindow import(windowLine({"import", "rehber.vcf"}));
+        import.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(import, "İçe aktar")->isEnabled(); }, 60000));
+        ExportWindow exporting(windowLine({"export"}));
+        exporting.show();
+        QVERIFY(settled(exporting));
+        for (AktarWindow *window :
+             {static_cast<AktarWindow *>(&import), static_cast<AktarWindow *>(&exporting)}) {
+            QCOMPARE(window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+            QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+            QStringList buttons;
+            QList<QPushButton *> shown;
+            for (QPushButton *b : window->findChildren<QPushButton *>())
+                if (b->isVisible() && b->parentWidget()->inherits("QDialogButtonBox"))
+                    shown << b;
+            std::ranges::sort(shown, {}, [](QPushButton *b) { return b->x(); });
+            for (QPushButton *b : shown)
+                if (b->isEnabled())
+                    buttons << b->text();
+            const QStringList page =
+                window == &import ? QStringList{"Okunan kişiler"} : QStringList{"Biçim:", "Özet"};
+            QCOMPARE(tabStops(*window, part<QLineEdit>(*window, "file")),
+                     QStringList(
+                         {window == &import ? "İçe aktarılacak dosya:" : "Hedef dosya:", "Seç…"}) +
+                         page + buttons);
+            for (QWidget *control : window->findChildren<QWidget *>())
+                if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                    QVERIFY2(!spokenName(control).isEmpty(), control->metaObject()->className());
+            for (const char *name : {"progress", "status"})
+                QVERIFY(!spokenName(part<QWidget>(*window, name)).isEmpty() ||
+                        !part<QWidget>(*window, name)->isVisible());
+        }
+        QVERIFY(tabStops(import, part<QLineEdit>(import, "file")).contains("İçe aktar"));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+
+    // Each page as it is drawn, for a person to look at: written to the
+    // folder VELUNOR_SHOTS names (when it is set), and never cut off on the
+    // right (the texts wrap).
+    void pagesAsDrawn()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        writeTable(table, {existing});
+        writeFile(dir.filePath("rehber.vcf"), mixedCards);
+        const QString shots = qEnvironmentVariable("VELUNOR_SHOTS");
+        const auto shoot = [&](QWidget &window, const char *name) {
+            const QImage image = window.grab().toImage();
+            QVERIFY(!image.isNull());
+            if (!shots.isEmpty())
+                QVERIFY(image.save(shots + u'/' + QLatin1String(name) + ".png"));
+            for (auto *label : window.findChildren<QLabel *>())
+                if (label->isVisible() && label->wordWrap())
+                    QVERIFY2(label->geometry().right() <= window.width(),
+                             qPrintable(label->text()));
+        };
+        ImportWindow import(windowLine({"import", "rehber.vcf"}));
+        import.show();
+        QVERIFY(QTest::qWaitFor([&] { return button(import, "İçe aktar")->isEnabled(); }, 60000));
+        shoot(import, "import-preview");
+        click(import, "İçe aktar");
+        QVERIFY(settled(import));
+        shoot(import, "import-done");
+        writeFile(dir.filePath("b.csv"), "Ad;Soyad;Cep\r\nDeniz;Ak;05321112233\r\n");
+        ImportWindow several(windowLine({"import", "rehber.vcf", "b.csv"}));
+        several.show();
+        QVERIFY(QTest::qWaitFor([&] { return !several.working() && several.sectionCount() == 2; },
+                                60000));
+        QVERIFY(settled(several));
+        shoot(several, "import-several");
+        ExportWindow exporting(windowLine({"export"}));
+        exporting.show();
+        QVERIFY(settled(exporting));
+        shoot(exporting, "export");
     }
 
     // The menu's actions and the file manager's entry start the windows
@@ -492,6 +750,7 @@ private slots:
         writeTable(dir.filePath("data1.cds"), {existing});
         ExportWindow window(windowLine({"export"}));
         window.show();
+        QVERIFY(settled(window)); // the contacts counted
         QString title;
         QTimer poll; // the history window runs its own loop: found from there
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -546,14 +805,18 @@ private slots:
         QCOMPARE(keys.value("Name[tr]"), name);
         QStringList exec = keys.value("Exec").split(u' ');
         QCOMPARE(exec.takeFirst(), "velunor-aktar");
-        exec.replaceInStrings("%f", "rehber.vcf");
+        // A selection of files in the file manager: every one of them.
+        if (const qsizetype files = exec.indexOf("%F"); files >= 0)
+            exec.replace(files, "a.vcf"), exec.insert(files + 1, "b.vcf");
         const CommandLine line = parseCommandLine(exec);
         QVERIFY(line.window);
         QCOMPARE(int(line.command), command);
         if (group == "Desktop Entry") {
-            QCOMPARE(line.file, "rehber.vcf");
+            QCOMPARE(line.file, "a.vcf");
+            QCOMPARE(line.moreFiles, QStringList{"b.vcf"});
             QCOMPARE(keys.value("NoDisplay"), "true");
-            QCOMPARE(keys.value("MimeType"), "text/vcard;text/x-vcard;text/directory;text/csv;");
+            // Not text/csv: the entry would become the default opener of every CSV file.
+            QCOMPARE(keys.value("MimeType"), "text/vcard;text/x-vcard;text/directory;");
         }
     }
 };

@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "ClientDataSet1: Dataset not in edit or insert mode"
                                 << "ClientDataSet1: Dataset not in edit or insert mode.";
-        QTest::newRow("full stop") << "Cannot open file \"x\". Gone." << "Cannot open file \"x\". Gone.";
+        QTest::newRow("full stop") << "Cannot open file \"x\". Gone."
+                                   << "Cannot open file \"x\". Gone.";
         QTest::newRow("parenthesis") << "Unknown picture file extension (.gif)"
                                      << "Unknown picture file extension (.gif)";
         QTest::newRow("markup in a file name")
@@ -177,6 +178,25 @@ private slots:
             QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(VELUNOR_APP_ID));
         Application::destroyWindows();
+    }
+
+    // A second start tells where the window is when the compositor will not
+    // bring it to the front: on Wayland without the launch's token.
+    void secondStartSaysWhenItCannotRaise_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<bool>("says");
+        QTest::newRow("Wayland, no token") << "wayland" << QByteArray() << true;
+        QTest::newRow("Wayland with EGL, no token") << "wayland-egl" << QByteArray() << true;
+        QTest::newRow("Wayland, a launch's token") << "wayland" << QByteArray("t0k3n") << false;
+        QTest::newRow("X11") << "xcb" << QByteArray() << false;
+    }
+    void secondStartSaysWhenItCannotRaise()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QByteArray, token);
+        QTEST(Application::raiseNeedsToken(platform, token), "says");
     }
 
     void noDisplayGivesOneClearLine()

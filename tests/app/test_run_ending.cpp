@@ -826,7 +826,8 @@ private slots:
     // exit code 0 without a box or a change to the file; the run goes on and
     // keeps its contacts. A start on another data folder opens a window of
     // its own. Offscreen and under weston (which grants activation to nobody
-    // but itself), only the ending is checked. A box open in the run
+    // but itself), only the ending is checked; under weston the second start,
+    // which has no launch token, also says where the window is. A box open in the run
     // does not keep it from answering; a start from a menu passes its launch
     // (DESKTOP_STARTUP_ID) on.
     void aSecondStartBringsTheOpenWindowToTheFront_data()
@@ -861,6 +862,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, modal);
         QFETCH(QString, startupId);
+        const bool wayland = window == QLatin1String("weston");
         TempWorkDir dir;
         ChildSettings settings;
         WindowManager manager;
@@ -904,6 +906,7 @@ private slots:
             ChildRun second({"store=ikinci", "answer"}, launch);
             QCOMPARE(second.exitCode(), 0);
             QCOMPARE(second.output(), QString());
+            QCOMPARE(second.errors().contains("Velunor zaten açık"), wayland);
         }
         if (!window.isEmpty())
             QVERIFY(manager.becomesActive(first.pid()));

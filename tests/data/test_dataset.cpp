@@ -86,7 +86,11 @@ QString run(TClientDataSet &table, const QString &steps)
                 table.setFieldText(2, argument);
             else if (step.startsWith("goto:"))
                 table.moveTo(argument.toInt());
-            else if (step.startsWith("filter:"))
+            else if (step.startsWith("append:")) {
+                const QByteArray name = argument.toUtf8();
+                table.appendStoredRecords(
+                    1, [&](std::size_t, std::span<QByteArrayView> texts) { texts[0] = name; });
+            } else if (step.startsWith("filter:"))
                 table.setFilter(QStringLiteral("ad='%1'").arg(argument));
             else
                 plain.at(step)();
@@ -103,7 +107,8 @@ public:
     QStringList events;
     void dataEvent(DataEvent event, int info) override
     {
-        static const char *names[] = {"field", "record", "change", "scroll", "state", "update"};
+        static const char *names[] = {"field", "record", "change",  "scroll",
+                                      "state", "update", "appended"};
         events << QStringLiteral("%1:%2").arg(names[int(event)]).arg(info);
         if (event == DataEvent::UpdateRecord && onUpdate)
             onUpdate();
@@ -296,6 +301,31 @@ private slots:
             << "VELI" << 0 << "filter:ali insert set:ALI post off"
             << "VELI ALI" << 0 << "browse"
             << "" << true;
+
+        // Records that come from elsewhere (an import) while a change is
+        // pending: they join the end, the change and the current row stay.
+        QTest::newRow("appended while editing") << "A B C" << 1 << "edit set:Z append:X"
+                                                << "A Z C X" << 1 << "edit"
+                                                << "" << true;
+        QTest::newRow("appended while editing, then posted")
+            << "A B C" << 1 << "edit set:Z append:X post"
+            << "A Z C X" << 1 << "browse"
+            << "" << true;
+        QTest::newRow("appended while inserting, then posted")
+            << "A B" << 1 << "insert set:Z append:X post"
+            << "A Z B X" << 1 << "browse"
+            << "" << true;
+        QTest::newRow("appended while inserting, then cancelled")
+            << "A B" << 1 << "insert set:Z append:X cancel"
+            << "A B X" << 1 << "browse"
+            << "" << true;
+        QTest::newRow("appended while inserting into an empty table")
+            << "" << 0 << "insert set:Z append:X append:Y post"
+            << "Z X Y" << 0 << "browse"
+            << "" << true;
+        QTest::newRow("appended to a filtered view") << "ALI VELI" << 0 << "filter:ali append:X"
+                                                     << "ALI X" << 0 << "browse"
+                                                     << "" << true;
     }
     void commands()
     {
@@ -691,6 +721,9 @@ private slots:
         list.events.clear();
         table->remove();
         QCOMPARE(list.events, QStringList{"change:1"});
+        list.events.clear();
+        run(*table, "edit append:X");
+        QCOMPARE(list.events, (QStringList{"state:0", "appended:3"}));
         table->removeLink(&list);
     }
 

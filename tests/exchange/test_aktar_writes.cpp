@@ -378,8 +378,9 @@ private slots:
                 if (run.status == 0)
                     expected << name;
                 else
-                    QVERIFY2(run.status == 1 && run.err.endsWith("Hiçbir şey değiştirilmedi.\n"),
-                             qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+                    QVERIFY2(
+                        run.status == 1 && run.err.endsWith("Hiçbir şey değiştirilmedi.\n"),
+                        qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
             }
             expected.sort();
             QVERIFY2(!expected.isEmpty(), "both imports failed");
@@ -388,22 +389,10 @@ private slots:
         }
     }
 
-    // An import that finds the table held waits a little, then says who has it.
-    void aHeldTableNamesItsHolder_data()
-    {
-        QTest::addColumn<bool>("window");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("a Velunor window")
-            << true
-            << "açık bir Velunor tarafından kullanılıyor; Velunor'u kapatıp yeniden deneyin.";
-        QTest::newRow("another import") << false
-                                        << "süren başka bir içe aktarma (velunor-aktar, süreç %1) "
-                                           "tarafından kullanılıyor; o bitince yeniden deneyin.";
-    }
+    // An import that finds the table held by another import waits a little,
+    // then says who has it.
     void aHeldTableNamesItsHolder()
     {
-        QFETCH(bool, window);
-        QFETCH(QString, message);
         TempWorkDir dir;
         const QString table = dir.filePath("data1.cds");
         const int stored = 200000; // a table that takes a while to read and write
@@ -411,25 +400,53 @@ private slots:
         writeFile(dir.filePath("rehber.vcf"), twoCards);
         writeFile(dir.filePath("bir.vcf"), cardOf("Bir"));
         QProcess holder;
-        if (window)
-            holder.start(QStringLiteral(VELUNOR_BINARY), QStringList{});
-        else
-            startAktarHere(holder, {"import", "bir.vcf"});
+        startAktarHere(holder, {"import", "bir.vcf"});
         QVERIFY(holder.waitForStarted());
         const qint64 pid = holder.processId();
         QVERIFY(heldBy(holder, table));
-        if (!window)
-            ::kill(pid_t(pid), SIGSTOP); // an import that takes its time
+        ::kill(pid_t(pid), SIGSTOP); // an import that takes its time
         const AktarRun refused = aktarHere({"import", "rehber.vcf"});
-        ::kill(pid_t(pid), window ? SIGTERM : SIGCONT);
+        ::kill(pid_t(pid), SIGCONT);
         QCOMPARE(refused.status, 1);
         QCOMPARE(refused.err,
-                 QStringLiteral("velunor-aktar: \"%1\" şu anda %2 Hiçbir şey değiştirilmedi.\n")
-                     .arg(table, window ? message : message.arg(pid)));
+                 QStringLiteral("velunor-aktar: \"%1\" şu anda süren başka bir içe aktarma "
+                                "(velunor-aktar, süreç %2) tarafından kullanılıyor; o bitince "
+                                "yeniden deneyin. Hiçbir şey değiştirilmedi.\n")
+                     .arg(table)
+                     .arg(pid));
         QVERIFY(holder.waitForFinished(60000));
         QCOMPARE(holder.exitCode(), 0);
         QCOMPARE(sqliteRows(table, "SELECT count(*) FROM contacts"),
-                 QStringList{QString::number(window ? stored : stored + 1)});
+                 QStringList{QString::number(stored + 1)});
+    }
+
+    // An import while a Velunor window holds the table hands its contacts
+    // to the window, which writes them with its own when it ends; importing
+    // the same file again adds nothing.
+    void anImportWhileAWindowIsOpenGoesToTheWindow()
+    {
+        TempWorkDir dir;
+        const QString table = dir.filePath("data1.cds");
+        const int stored = 200000;
+        writeTable(table, someContacts(stored));
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QProcess window;
+        window.start(QStringLiteral(VELUNOR_BINARY), QStringList{});
+        QVERIFY(window.waitForStarted());
+        QVERIFY(heldBy(window, table));
+        const AktarRun taken = aktarHere({"import", "rehber.vcf"});
+        QCOMPARE(taken.status, 0);
+        QVERIFY2(taken.out.contains("Aktarılan kişi: 2") &&
+                     taken.out.contains("açık Velunor penceresine eklendi"),
+                 qPrintable(taken.out));
+        const AktarRun again = aktarHere({"import", "rehber.vcf"});
+        QCOMPARE(again.status, 0);
+        QVERIFY2(again.out.contains("Zaten kayıtlı kişi: 2"), qPrintable(again.out));
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(window.waitForFinished(60000));
+        QCOMPARE(window.exitCode(), 0);
+        QCOMPARE(sqliteRows(table, "SELECT count(*) FROM contacts"),
+                 QStringList{QString::number(stored + 2)});
     }
 
     // A table in a folder that takes no new file is written over in place; a

@@ -181,6 +181,45 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
 
+    // Which files the installed entries open by default, as xdg-mime tells a
+    // user who chose no default: vCard files go to the import, a CSV file
+    // (as often a bank statement as a contact list) to nothing of ours.
+    void defaultOpenersOfTheInstalledEntries_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("opener");
+        const QString import = QStringLiteral("%1.Aktar.desktop").arg(appId);
+        QTest::newRow("vCard") << "text/vcard" << import;
+        QTest::newRow("older vCard") << "text/x-vcard" << import;
+        QTest::newRow("CSV") << "text/csv"
+                             << "";
+    }
+    void defaultOpenersOfTheInstalledEntries()
+    {
+        QFETCH(QString, type);
+        const QString share = root.filePath(QStringLiteral("usr/share"));
+        for (const char *tool : {"update-desktop-database", "xdg-mime"})
+            QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                     qPrintable(QLatin1String(tool) +
+                                " is missing; scripts/install-deps.sh installs it"));
+        // The cache a package's trigger makes, from which the default is taken.
+        const Run cache = run(QStringLiteral("update-desktop-database"),
+                              {share + QStringLiteral("/applications")});
+        QVERIFY2(cache.exitCode == 0, qPrintable(cache.output));
+        QTemporaryDir home;
+        QProcessEnvironment environment = userEnvironment(home.path());
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), share);
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            environment.remove(QLatin1String(name));
+        const Run query =
+            run(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), type}, environment);
+        QCOMPARE(query.exitCode, 0);
+        QTEST(query.output.trimmed(), "opener");
+    }
+
     // From the applications menu or a terminal, for a user who never ran it.
     void launcherWorksInTheDataFolder_data()
     {

@@ -71,6 +71,19 @@ inline void writeContactsNamed(const QStringList &names)
     writeContacts(people);
 }
 
+// The first names stored in data1.cds, in order.
+inline QStringList storedFirstNames()
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, contactFilePath());
+    QStringList names;
+    for (int row = 0; row < table.recordCount(); ++row)
+        names << table.displayText(row, 0);
+    table.close();
+    return names;
+}
+
 // The first names the main window's list shows, top to bottom.
 inline QStringList listedNames()
 {

@@ -9,18 +9,6 @@
 
 namespace {
 
-QStringList storedFirstNames()
-{
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, contactFilePath());
-    QStringList names;
-    for (int row = 0; row < table.recordCount(); ++row)
-        names << table.displayText(row, 0);
-    table.close();
-    return names;
-}
-
 const QList<Person> people = {
     {"ALI", "KAYA"},   {"ALICAN", "DEMİR"}, {"ALI VELI", "ŞAHİN"}, {"O'NEIL", "SMITH"},
     {"AH*", "YILDIZ"}, {"AHMET", "KAYA"},   {"ZEYNEP", "ALI"},

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/spoken_name.h"
 #include "ui/main/main_window.h"
 
 #include <QAbstractButton>
@@ -11,18 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// What names the control: its label, else its own name.
-QString spokenName(QWidget *widget)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-    if (!face)
-        return {};
-    const auto labels = face->relations(QAccessible::Label);
-    if (!labels.isEmpty())
-        return labels.first().first->text(QAccessible::Name).trimmed();
-    return face->text(QAccessible::Name);
-}
 
 // The window's own controls (those it names) that take the focus or a click.
 QList<QWidget *> operableControls()
