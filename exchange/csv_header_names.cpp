@@ -293,6 +293,13 @@ std::optional<ColumnMeaning> meaningOfHeader(const QString &header)
     return groupedAddressMeaning(key);
 }
 
+std::optional<ColumnMeaning> meaningOfTarget(const QString &target)
+{
+    if (headerKey(target) == u"alma")
+        return ColumnMeaning{ColumnKind::LeftOut};
+    return meaningOfHeader(target);
+}
+
 bool namesPhonesOrPlaces(const ColumnMeaning &meaning)
 {
     switch (meaning.kind) {
@@ -308,6 +315,7 @@ bool namesPhonesOrPlaces(const ColumnMeaning &meaning)
         return true;
     case ColumnKind::AddressLabel:
     case ColumnKind::PhoneLabel:
+    case ColumnKind::LeftOut:
         break;
     }
     return false;

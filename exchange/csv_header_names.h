@@ -37,6 +37,7 @@ enum class ColumnKind {
     Phone,        // a whole number, of `rank`; `item` for Google's "Phone N - Value"
     PhoneLabel,   // Google's "Phone N - Label" of `item`
     Organisation, // a company's name: a note line, and the name of a row without one
+    LeftOut,      // mapped by hand to "alma": not taken at all
 };
 
 enum class AddressPart {
@@ -66,6 +67,9 @@ struct ColumnMeaning {
 
 // The meaning of a header, or nullopt for a column that goes to the note.
 std::optional<ColumnMeaning> meaningOfHeader(const QString &header);
+// What a column mapped by hand to `target` holds: a header the mapping
+// knows, or "alma" (not taken).
+std::optional<ColumnMeaning> meaningOfTarget(const QString &target);
 
 // Whether a column of this meaning holds what makes a row a contact: a
 // name (a person's or a company's), a telephone number or an address.

@@ -57,6 +57,8 @@ QString describe(const std::optional<ColumnMeaning> &meaning, const QList<FieldD
             .arg(groupLabel(meaning->group, {}));
     case ColumnKind::Organisation:
         return QStringLiteral("not satırı (memo1); adı olmayan satırda ad");
+    case ColumnKind::LeftOut:
+        return QStringLiteral("alınmaz");
     case ColumnKind::Phone:
     case ColumnKind::PhoneLabel:
         return meaning->rank == PhoneRank::Mobile
@@ -126,7 +128,7 @@ private:
         const QString key = headerKey(header);
         for (const auto &[column, target] : byHand_)
             if (headerKey(column) == key)
-                return meaningOfHeader(target);
+                return meaningOfTarget(target);
         return meaningOfHeader(header);
     }
 
@@ -283,6 +285,8 @@ private:
                     organisation = text;
                 builder_.addExtra(header, text);
                 break;
+            case ColumnKind::LeftOut:
+                break; // the user chose not to take it
             }
         }
         takeName(fullName, fullNameHeader, given, family);
@@ -414,7 +418,7 @@ private:
 
 bool isKnownColumnName(const QString &name)
 {
-    return meaningOfHeader(name).has_value();
+    return meaningOfTarget(name).has_value();
 }
 
 QString fieldNameList()

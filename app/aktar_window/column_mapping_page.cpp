@@ -34,6 +34,7 @@ QList<Choice> choices()
         {QStringLiteral("Telefon (sırayla Telefon(1), Telefon(2))"), QStringLiteral("Telefon")},
         {QStringLiteral("Cep telefonu (önce)"), QStringLiteral("Cep Telefonu")},
         {label(ContactField::Memo1), QStringLiteral("memo1")},
+        {QStringLiteral("Alma"), QStringLiteral("alma")},
     };
 }
 

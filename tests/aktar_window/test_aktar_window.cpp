@@ -355,16 +355,18 @@ private slots:
             shootIfAsked(window, "import-mapping");
             page->choiceOf(0)->setCurrentIndex(page->choiceOf(0)->findText("Ad ve soyad birlikte"));
             page->choiceOf(1)->setCurrentIndex(page->choiceOf(1)->findText("Cep telefonu (önce)"));
-            QCOMPARE(page->chosen(),
-                     parseCommandLine({"import", "--columns",
-                                       "Müşteri=Ad Soyad,Mobil No=Cep Telefonu", "liste.csv"})
-                         .columns);
+            page->choiceOf(2)->setCurrentIndex(page->choiceOf(2)->findText("Alma"));
+            QCOMPARE(page->chosen(), parseCommandLine({"import", "--columns",
+                                                       "Müşteri=Ad Soyad,Mobil No=Cep Telefonu,"
+                                                       "Mahalle=alma",
+                                                       "liste.csv"})
+                                         .columns);
             QTest::mouseClick(button(window, "Bu eşlemeyle oku"), Qt::LeftButton);
             QVERIFY(
                 QTest::qWaitFor([&] { return button(window, "İçe aktar")->isEnabled(); }, 60000));
             QCOMPARE(listed(window), (QStringList{"DENİZ|AK|0532 1112233||Eklenecek",
                                                   "ECE|KAYA|0544 9998877||Eklenecek"}));
-            QVERIFY(window.preview()->detailsText().contains("(Mahalle)"));
+            QVERIFY(!window.preview()->detailsText().contains("Mahalle")); // not taken
             shootIfAsked(window, "import-mapping-read");
             QVERIFY(button(window, "Sütunları eşle…")->isVisible());
         }

@@ -47,6 +47,8 @@ QString meaningText(const QString &header)
         return QStringLiteral("telefon etiketi #%1").arg(meaning->item);
     case ColumnKind::Organisation:
         return QStringLiteral("kurum");
+    case ColumnKind::LeftOut:
+        return QStringLiteral("alınmaz");
     }
     return {};
 }
@@ -277,6 +279,19 @@ private slots:
         } catch (const ExchangeError &error) {
             QVERIFY(error.message().contains(QStringLiteral("\"GSM\"")));
         }
+    }
+
+    // A column mapped to "alma" is not taken at all, neither into a field
+    // nor into the note; the row goes the long way, as any row not taken
+    // as it is, and the short way must agree.
+    void aColumnMappedToAlmaIsNotTaken()
+    {
+        QVERIFY(isKnownColumnName(QStringLiteral("alma")));
+        const ImportedContacts imported =
+            importCsv("ad;Bakiye;Not\r\nAli;1.250,00;kapıda\r\n",
+                      {{QStringLiteral("Bakiye"), QStringLiteral("alma")}});
+        QCOMPARE(lineOf(imported.contacts.front()), QStringLiteral("ALİ|||||||||||kapıda"));
+        QVERIFY(imported.summary.columns.contains(QStringLiteral("\"Bakiye\" → alınmaz")));
     }
 
     // A second import of the same file adds nothing; a repeat within the
