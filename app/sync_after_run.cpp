@@ -11,6 +11,10 @@
 
 namespace SyncAfterRun {
 
+namespace {
+
+// velunor-aktar: beside this program (the build), where an installation puts
+// it relative to this program, else on the PATH; empty when none.
 QString aktarProgram()
 {
     const QDir here(QCoreApplication::applicationDirPath());
@@ -22,6 +26,8 @@ QString aktarProgram()
     }
     return QStandardPaths::findExecutable(QStringLiteral("velunor-aktar"));
 }
+
+} // namespace
 
 bool start(const QString &tablePath)
 {

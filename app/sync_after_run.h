@@ -16,8 +16,4 @@ namespace SyncAfterRun {
 // keyring, never from the command line). Returns whether it was started.
 bool start(const QString &tablePath);
 
-// velunor-aktar: beside this program (the build), where an installation
-// puts it relative to this program, else on the PATH; empty when none.
-QString aktarProgram();
-
 } // namespace SyncAfterRun

@@ -348,7 +348,8 @@ private slots:
     }
 
     // With an account beside the table the launcher syncs before the window,
-    // but a server that never answers delays the window a few seconds only.
+    // but a server that never answers delays the window a few seconds only;
+    // the program syncs again after its run.
     void launcherSyncsFirstWithoutWaitingLong()
     {
         QTemporaryDir home;
@@ -381,14 +382,19 @@ private slots:
         const Run second = run(launcher(), {"--folder", given.path()}, environment);
         const qint64 secondTook = clock.elapsed();
         QTest::qWait(200);
-        velunor.kill();
+        const int askedBefore = asked;
+        // The installed program finds the installed velunor-aktar for its
+        // sync after the run.
+        velunor.terminate();
         velunor.waitForFinished();
+        const bool syncedAfter = QTest::qWaitFor([&] { return asked > askedBefore; }, 10000);
         QVERIFY(opened);
         QVERIFY2(askedFirst > 0, "the launcher did not sync before the window");
         QVERIFY2(took < 8000, qPrintable(QStringLiteral("the window took %1 ms").arg(took)));
         QVERIFY2(second.exitCode == 0, qPrintable(second.output));
-        QCOMPARE(asked, askedFirst);
+        QCOMPARE(askedBefore, askedFirst);
         QVERIFY2(secondTook < 2500, qPrintable(QStringLiteral("%1 ms").arg(secondTook)));
+        QVERIFY2(syncedAfter, "the program did not sync after its run");
     }
 
 private:
