@@ -6,6 +6,7 @@
 #include "app/handed_over_contacts.h"
 #include "app/import_channel.h"
 #include "app/raise_channel.h"
+#include "app/sync_after_run.h"
 #include "app/termination_signals.h"
 #include "app/wayland_loss_exit.h"
 #include "app/x11_activation.h"
@@ -160,7 +161,14 @@ int execute(const std::function<void()> &started)
     }
     listener.reset(); // a second start or an import from now on finds nobody
     ExitWrite::disarm();
-    return destroyWindows() ? 0 : 1;
+    const bool kept = destroyWindows();
+    // The sync after the run needs the table written and free; a table that
+    // could not take the stored contacts (they are in a rescue copy) is not
+    // synced, so that the server is not given the older contacts.
+    lock.release();
+    if (kept)
+        SyncAfterRun::start(path);
+    return kept ? 0 : 1;
 }
 
 void createWindows()

@@ -2,6 +2,7 @@
 
 #include "platform/data/sqlite_handle.h"
 #include "sync/sync_error.h"
+#include "sync/sync_state_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,8 +49,7 @@ void makePrivateFile(const QString &path)
 
 QString SyncState::pathFor(const QString &tablePath)
 {
-    const QFileInfo table(tablePath);
-    return table.dir().filePath(table.completeBaseName() + QStringLiteral(".esitleme"));
+    return syncStatePathFor(tablePath);
 }
 
 SyncState::SyncState(const QString &path)

@@ -9,9 +9,9 @@
 #include "tests/exchange/aktar_run.h"
 #include "tests/support/as_unprivileged.h"
 #include "tests/support/temp_workdir.h"
+#include "tests/support/window_run.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,52 +21,9 @@
 
 namespace {
 
-// A run of the program in the folder that stores contacts with these first
-// names; it ends (KAPAT) when finish() is called.
-class WindowRun {
-public:
-    WindowRun(const QString &folder, const QStringList &names)
-    {
-        QStringList steps;
-        for (const QString &name : names)
-            steps << "store=" + name;
-        process_.setWorkingDirectory(folder);
-        process_.start(QStringLiteral(VELUNOR_TEST_RUN), steps);
-    }
-    ~WindowRun()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    bool ready()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!output_.contains("ready\n") && clock.elapsed() < 30000 &&
-               process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(100);
-            output_ += process_.readAllStandardOutput();
-        }
-        return output_.contains("ready\n");
-    }
-    // Ends it with KAPAT; its exit code.
-    int finish()
-    {
-        process_.write("kapat\n");
-        process_.waitForFinished(30000);
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-private:
-    QProcess process_;
-    QByteArray output_;
-};
-
 int storeInAWindow(const QString &folder, const QStringList &names)
 {
-    WindowRun run(folder, names);
+    WindowRun run(QStringLiteral(VELUNOR_TEST_RUN), folder, names);
     return run.ready() ? run.finish() : -1;
 }
 
@@ -198,7 +155,7 @@ private slots:
         QCOMPARE(storeInAWindow(dir.path(), {"ali"}), 0);
         QCOMPARE(storeInAWindow(dir.path(), {"veli"}), 0);
         const QString newest = versionsIn(dir.path()).constFirst(); // holds ALİ
-        WindowRun window(dir.path(), {});
+        WindowRun window(QStringLiteral(VELUNOR_TEST_RUN), dir.path(), {});
         QVERIFY(window.ready());
         const QStringList versions = versionsIn(dir.path());
         const AktarRun refused =

@@ -5,12 +5,15 @@
 // velunor and velunor-aktar sharing one address book.
 
 #include "build_config.h"
+#include "sync/sync_state.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -381,6 +384,56 @@ private slots:
                  qPrintable(exported.output));
         QVERIFY(exported.output.contains("Dışa aktarılan kişi: 1\n"));
         QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("data1.cds"))));
+    }
+
+    // With an account beside the table the launcher syncs before the window,
+    // but a server that never answers delays the window a few seconds only;
+    // the program syncs again after its run.
+    void launcherSyncsFirstWithoutWaitingLong()
+    {
+        QTemporaryDir home;
+        QTemporaryDir given;
+        QTcpServer silent; // takes the connection, never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        int asked = 0;
+        connect(&silent, &QTcpServer::newConnection, [&asked] { ++asked; });
+        const QProcessEnvironment environment = userEnvironment(home.path());
+        const QString table = given.filePath(QStringLiteral("data1.cds"));
+        QFile cards(given.filePath(QStringLiteral("rehber.vcf")));
+        QVERIFY(cards.open(QIODevice::WriteOnly));
+        cards.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nEND:VCARD\r\n");
+        cards.close();
+        QCOMPARE(run(aktar(), {"--file", table, "import", cards.fileName()}, environment).exitCode,
+                 0);
+        const QString book = QStringLiteral("http://127.0.0.1:%1/book/").arg(silent.serverPort());
+        SyncState(SyncState::pathFor(table)).setAccount({book, QStringLiteral("test"), book});
+
+        QElapsedTimer clock;
+        clock.start();
+        QProcess velunor;
+        velunor.setProcessEnvironment(environment);
+        velunor.start(launcher(), {"--folder", given.path()});
+        const bool opened = QTest::qWaitFor([&] { return holdsLockOn(velunor, table); }, 30000);
+        const qint64 took = clock.elapsed();
+        const int askedFirst = asked;
+        // A second start finds the table held: no sync, the open window raised at once.
+        clock.restart();
+        const Run second = run(launcher(), {"--folder", given.path()}, environment);
+        const qint64 secondTook = clock.elapsed();
+        QTest::qWait(200);
+        const int askedBefore = asked;
+        // The installed program finds the installed velunor-aktar for its
+        // sync after the run.
+        velunor.terminate();
+        velunor.waitForFinished();
+        const bool syncedAfter = QTest::qWaitFor([&] { return asked > askedBefore; }, 10000);
+        QVERIFY(opened);
+        QVERIFY2(askedFirst > 0, "the launcher did not sync before the window");
+        QVERIFY2(took < 8000, qPrintable(QStringLiteral("the window took %1 ms").arg(took)));
+        QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+        QCOMPARE(askedBefore, askedFirst);
+        QVERIFY2(secondTook < 2500, qPrintable(QStringLiteral("%1 ms").arg(secondTook)));
+        QVERIFY2(syncedAfter, "the program did not sync after its run");
     }
 
 private:
