@@ -129,7 +129,10 @@ int execute(const std::function<void()> &started)
 {
     const QString path = contactFilePath();
     TableFileLock lock;
-    if (firstLockHeldElsewhere(lock, path))
+    // A sync that the former run left in the background gives way to a new
+    // window; a window or an import that holds the file does not.
+    if (firstLockHeldElsewhere(lock, path) &&
+        (!SyncAfterRun::endBackgroundSync(path) || firstLockHeldElsewhere(lock, path)))
         return raiseOrRefuse(path);
     std::unique_ptr<Channels> listener;
     if (lock.held())

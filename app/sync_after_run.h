@@ -16,4 +16,13 @@ namespace SyncAfterRun {
 // keyring, never from the command line). Returns whether it was started.
 bool start(const QString &tablePath);
 
+// A window opened while such a sync still holds the table (the user closed
+// Velunor and opened it again at once) comes first: the sync is asked to
+// end (SIGTERM; a sync ended at any point leaves both sides whole and the
+// next one finishes its work) and this waits a few seconds for it. Only a
+// sync that start() began, of this user, is ended: never one the user runs
+// by hand or a timer's. Returns whether such a sync held the table and is
+// gone.
+bool endBackgroundSync(const QString &tablePath);
+
 } // namespace SyncAfterRun

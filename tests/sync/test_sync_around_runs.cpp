@@ -4,13 +4,17 @@
 // server without the user running the sync; a table without an account is
 // never synced.
 
+#include "platform/data/table_file_lock.h"
 #include "tests/support/carddav_server.h"
 #include "tests/support/window_run.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -76,6 +80,40 @@ private slots:
         QVERIFY(window.ready());
         QCOMPARE(window.finish(bySignal), 0);
         QVERIFY2(serverHas(server, "KAYA", 30000), "the stored contact never reached the server");
+    }
+
+    // Closed and opened again at once: the sync the former run left in the
+    // background, still waiting on a server that does not answer, gives way
+    // to the new window instead of keeping it out.
+    void aBackgroundSyncGivesWayToANewWindow()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("data1.cds"));
+        QTcpServer silent; // takes the connection and never answers
+        std::optional<CardDavServer> server(std::in_place, CardDavServer::Kind::Radicale);
+        VERIFY_SERVER_RUNNING(*server);
+        QCOMPARE(firstSync(table, *server), 0);
+        const quint16 port = quint16(server->book().port());
+        server.reset();
+        QVERIFY(
+            QTest::qWaitFor([&] { return silent.listen(QHostAddress::LocalHost, port); }, 10000));
+        QProcess sync; // as the former run starts it
+        QProcessEnvironment environment = withAktar(dir.path());
+        environment.insert(QStringLiteral("VELUNOR_BACKGROUND_SYNC"), QStringLiteral("1"));
+        sync.setProcessEnvironment(environment);
+        sync.start(QStringLiteral(VELUNOR_AKTAR), {"--file", table, "sync"});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto holder = TableFileLock::holderOf(table);
+                return holder && holder->pid == sync.processId();
+            },
+            10000));
+
+        WindowRun window(QStringLiteral(VELUNOR_TEST_RUN), dir.path(), {"kaya"},
+                         withAktar(dir.path()));
+        QVERIFY(window.ready());
+        QVERIFY(sync.waitForFinished(5000));
+        QCOMPARE(window.finish(true), 0);
     }
 
     // Without an account there is nothing to sync with: no state file is made.
