@@ -2,6 +2,7 @@
 
 #include "app/aktar/aktar_steps.h"
 #include "app/aktar_window/history_window.h"
+#include "app/aktar_window/sync_window.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -24,7 +25,8 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
       progress_(new QProgressBar), status_(new QLabel),
       chooseButton_(new QPushButton(QStringLiteral("Seç…"))),
       closeButton_(new QPushButton(QStringLiteral("Kapat"))),
-      historyButton_(new QPushButton(QStringLiteral("Geçmiş…")))
+      historyButton_(new QPushButton(QStringLiteral("Geçmiş…"))),
+      syncButton_(new QPushButton(QStringLiteral("Eşitle…")))
 {
     // A window of its own, as the address book's: minimised, maximised and
     // listed in the task bar like any.
@@ -52,6 +54,11 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
 
     buttons_->addButton(actionButton_, QDialogButtonBox::AcceptRole);
     buttons_->addButton(historyButton_, QDialogButtonBox::HelpRole);
+    // The sync window is one of these windows itself: no way to itself.
+    if (line.command != CommandLine::Command::Sync)
+        buttons_->addButton(syncButton_, QDialogButtonBox::HelpRole);
+    else
+        syncButton_->setParent(this); // owned, never shown
     buttons_->addButton(closeButton_, QDialogButtonBox::RejectRole);
 
     auto *layout = new QVBoxLayout(this);
@@ -68,6 +75,13 @@ AktarWindow::AktarWindow(const CommandLine &line, const QString &task, const QSt
     connect(historyButton_, &QPushButton::clicked, this, [this] {
         HistoryWindow history(line_);
         history.exec();
+    });
+    connect(syncButton_, &QPushButton::clicked, this, [this] {
+        CommandLine sync = line_;
+        sync.command = CommandLine::Command::Sync;
+        sync.file.clear();
+        SyncWindow window(sync);
+        window.exec();
     });
     connect(&step_, &BackgroundStep::progressed, this, &AktarWindow::showProgress);
     connect(&step_, &BackgroundStep::finished, this, [this](const QString &failure) {
@@ -152,6 +166,7 @@ void AktarWindow::setChoosingEnabled(bool on)
     fileEdit_->setEnabled(on);
     closeButton_->setEnabled(on);
     historyButton_->setEnabled(on);
+    syncButton_->setEnabled(on);
 }
 
 void AktarWindow::showProgress(long long done, long long total)

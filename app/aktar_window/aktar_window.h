@@ -89,5 +89,6 @@ private:
     QPushButton *chooseButton_;
     QPushButton *closeButton_;
     QPushButton *historyButton_; // opens the table's history
+    QPushButton *syncButton_;    // opens the sync with the CardDAV address book
     std::function<void(const QString &)> done_;
 };

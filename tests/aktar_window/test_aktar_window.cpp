@@ -745,26 +745,40 @@ private slots:
         QVERIFY(button(window, "Sürümü geri yükle")->isEnabled()); // to try again
     }
 
-    // The import and the export window open the history.
-    void theExchangeWindowsOpenTheHistory()
+    // The import and the export window open the history and the sync.
+    void theExchangeWindowsOpenTheHistoryAndTheSync_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("history") << "Geçmiş…"
+                                 << "Kişi geçmişi";
+        QTest::newRow("sync") << "Eşitle…"
+                              << "Kişileri eşitle — Velunor";
+    }
+    void theExchangeWindowsOpenTheHistoryAndTheSync()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
         TempWorkDir dir;
         writeTable(dir.filePath("data1.cds"), {existing});
         ExportWindow window(windowLine({"export"}));
         window.show();
         QVERIFY(settled(window)); // the contacts counted
-        QString title;
-        QTimer poll; // the history window runs its own loop: found from there
+        QString shown;
+        QTimer poll; // the window opened runs its own loop: found from there
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *history = qobject_cast<HistoryWindow *>(QApplication::activeModalWidget());
-            if (!history || history->working())
+            QWidget *opened = QApplication::activeModalWidget();
+            if (!opened || opened == &window)
                 return;
-            title = history->windowTitle();
-            history->close();
+            if (auto *history = qobject_cast<HistoryWindow *>(opened);
+                history && history->working())
+                return;
+            shown = opened->windowTitle();
+            opened->close();
         });
         poll.start(10);
-        click(window, "Geçmiş…");
-        QCOMPARE(title, "Kişi geçmişi");
+        click(window, button);
+        QCOMPARE(shown, title);
     }
 
     void desktopEntriesOpenTheWindows_data()
