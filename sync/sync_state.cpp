@@ -59,7 +59,11 @@ SyncState::SyncState(const QString &path)
         db_ = std::make_unique<SqliteDb>(QFile::encodeName(path).constData(),
                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                              SQLITE_OPEN_NOFOLLOW);
-        db_->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Each card the server took is kept at once, for a sync cut short:
+        // a log that a crash of the process never loses (the kernel has it),
+        // without a flush to disk for every card (a power cut may lose the
+        // last few, which the next sync finds again by their fixed names).
+        db_->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"));
         db_->exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
             "CREATE TABLE IF NOT EXISTS cards(href TEXT PRIMARY KEY, etag TEXT, card BLOB,"
