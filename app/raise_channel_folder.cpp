@@ -1,5 +1,7 @@
 #include "app/raise_channel_folder.h"
 
+#include "platform/user_folders.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,24 +14,9 @@ namespace RaiseChannelFolder {
 
 namespace {
 
-QString absoluteVariable(const char *name)
-{
-    const QString value = qEnvironmentVariable(name);
-    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
-}
-
 bool statOf(const QString &path, struct stat &info)
 {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-QString temporaryFolder()
-{
-    const QString named = absoluteVariable("TMPDIR");
-    struct stat info {};
-    return !named.isEmpty() && statOf(named, info) && S_ISDIR(info.st_mode)
-               ? named
-               : QStringLiteral("/tmp");
 }
 
 // A folder in which nobody but this user (and root) can make, rename or
@@ -61,11 +48,9 @@ bool fitsAnAddress(const QString &path)
 
 QStringList socketPaths(const QString &name, Use use)
 {
-    const QString runtime = absoluteVariable("XDG_RUNTIME_DIR");
-    const QString temporary = temporaryFolder();
     const std::pair<QString, QString> places[] = {
-        {runtime, QStringLiteral("velunor")},
-        {temporary, QStringLiteral("velunor-%1").arg(::geteuid())},
+        {UserFolders::runtime(), QStringLiteral("velunor")},
+        {UserFolders::temporary(), QStringLiteral("velunor-%1").arg(::geteuid())},
     };
     QStringList paths;
     for (const auto &[parent, folder] : places) {

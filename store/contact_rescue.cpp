@@ -1,6 +1,7 @@
 #include "store/contact_rescue.h"
 
 #include "platform/exceptions.h"
+#include "platform/user_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,10 @@
 
 namespace {
 
-// The user's folder for state that lasts, made (private) when missing.
+// The user's folder for state that lasts; made (private) when a copy goes there.
 QString stateFolder()
 {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base + QStringLiteral("/velunor"));
+    return UserFolders::state() + QStringLiteral("/velunor");
 }
 
 // Makes the folder and those above it that are missing, each private.
@@ -31,13 +29,6 @@ void makePrivateFolder(const QString &path)
         return;
     makePrivateFolder(QFileInfo(path).absolutePath());
     ::mkdir(QFile::encodeName(path).constData(), 0700);
-}
-
-QString temporaryFolder()
-{
-    const QString chosen = qEnvironmentVariable("TMPDIR");
-    return QDir::isAbsolutePath(chosen) && QFileInfo(chosen).isDir() ? QDir::cleanPath(chosen)
-                                                                     : QStringLiteral("/tmp");
 }
 
 QString unguessablePart()
@@ -67,10 +58,9 @@ bool writeUnderNewName(const TClientDataSet &table, const QString &tablePath, co
 QList<RescueFolder> rescueFolders(const QString &tablePath)
 {
     QList<RescueFolder> folders{{QFileInfo(tablePath).absolutePath(), true}, {stateFolder(), true}};
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime))
-        folders.append({QDir::cleanPath(runtime), false});
-    folders.append({temporaryFolder(), false});
+    if (const QString runtime = UserFolders::runtime(); !runtime.isEmpty())
+        folders.append({runtime, false});
+    folders.append({UserFolders::temporary(), false});
     QList<RescueFolder> once;
     for (const RescueFolder &folder : folders)
         if (std::none_of(once.begin(), once.end(),
