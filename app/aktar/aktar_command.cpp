@@ -10,6 +10,8 @@
 #include "history/contact_restore.h"
 #include "platform/exceptions.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace {
@@ -124,6 +126,17 @@ int reportUsageError(const UsageError &error)
     print(stderr, QStringLiteral("velunor-aktar: %1\nAyrıntılar için: velunor-aktar --help\n")
                       .arg(error.message()));
     return Usage;
+}
+
+int runCommandLine(const std::function<int(const CommandLine &)> &run)
+{
+    CommandLine line;
+    try {
+        line = parseCommandLine(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError &error) {
+        return reportUsageError(error);
+    }
+    return run(line);
 }
 
 int runAktar(const CommandLine &line)

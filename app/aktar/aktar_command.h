@@ -6,7 +6,14 @@
 
 #include "app/aktar/command_line.h"
 
+#include <functional>
+
 int runAktar(const CommandLine &line);
 
 // Says what is wrong with the command line; returns the status of a usage error.
 int reportUsageError(const UsageError &error);
+
+// Reads this program's command line (the application object's arguments
+// after its name) and returns what `run` returns for it; a usage error is
+// reported instead, and its status returned.
+int runCommandLine(const std::function<int(const CommandLine &)> &run);
