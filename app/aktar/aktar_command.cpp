@@ -1,7 +1,6 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/aktar_steps.h"
-#include "app/aktar/aktar_sync.h"
 #include "app/aktar/command_line.h"
 #include "app/aktar/history_steps.h"
 #include "app/aktar/terminal_progress.h"
@@ -139,16 +138,25 @@ int runCommandLine(const std::function<int(const CommandLine &)> &run)
     return run(line);
 }
 
-int runAktar(const CommandLine &line)
+int reportingFailures(const std::function<int()> &run)
 {
     try {
+        return run();
+    } catch (const std::exception &error) {
+        return fail(failureMessage(error));
+    }
+}
+
+int runAktar(const CommandLine &line)
+{
+    return reportingFailures([&line] {
         switch (line.command) {
         case CommandLine::Command::Help:
             print(stdout, helpText());
-            return Success;
+            return int(Success);
         case CommandLine::Command::Version:
             print(stdout, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
-            return Success;
+            return int(Success);
         case CommandLine::Command::Export:
             return runExport(line);
         case CommandLine::Command::Import:
@@ -158,10 +166,8 @@ int runAktar(const CommandLine &line)
         case CommandLine::Command::Restore:
             return runRestore(line);
         case CommandLine::Command::Sync:
-            return runSyncCommand(line);
+            break;
         }
-    } catch (const std::exception &error) {
-        return fail(failureMessage(error));
-    }
-    return Failure;
+        return int(Failure);
+    });
 }

@@ -3,7 +3,7 @@
 
 #include "app/aktar/aktar_command.h"
 #include "app/aktar/command_line.h"
-#include "app/aktar/window_program.h"
+#include "app/aktar/full_program.h"
 #include "app/qt_translations.h"
 
 #include <QCoreApplication>
@@ -41,6 +41,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     installQtTranslations();
     return runCommandLine([argv](const CommandLine &line) {
-        return line.window ? continueInWindowProgram(argv) : runAktar(line);
+        return needsFullProgram(line) ? continueInFullProgram(argv) : runAktar(line);
     });
 }

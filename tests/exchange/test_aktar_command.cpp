@@ -296,8 +296,9 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
     }
 
-    // The terminal's commands load no window library (the loader's own
-    // account, which names every library it loads, at start or later).
+    // The terminal's commands but the sync load neither the window nor the
+    // network libraries (the loader's own account, which names every
+    // library it loads, at start or later).
     void terminalCommandsLoadNoWindowLibrary_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -321,11 +322,12 @@ private slots:
         });
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.contains("libQt6Core.so"), "the loader gave no account");
-        for (const char *library : {"libQt6Gui.so", "libQt6Widgets.so"})
+        for (const char *library :
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Network.so", "libqt6keychain.so"})
             QVERIFY2(!run.err.contains(QLatin1String(library)), library);
     }
 
-    // --pencere goes on in the windows' program, headless too, under the
+    // --pencere goes on in velunor-aktar-tam, headless too, under the
     // command's name (by which a lock holder is named).
     void aWindowOpensHeadless_data()
     {

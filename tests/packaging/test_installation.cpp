@@ -109,7 +109,7 @@ private slots:
         file(QStringLiteral("usr/bin/velunor"), true);
         file(QStringLiteral("usr/bin/velunor-aktar"), true);
         file(QStringLiteral("usr/libexec/velunor/velunor"), true);
-        file(QStringLiteral("usr/libexec/velunor/velunor-aktar-pencere"), true);
+        file(QStringLiteral("usr/libexec/velunor/velunor-aktar-tam"), true);
         file(QStringLiteral("usr/share/velunor/yardim.htm"));
         file(QStringLiteral("usr/share/applications/%1.desktop").arg(appId));
         file(QStringLiteral("usr/share/applications/%1.Aktar.desktop").arg(appId));
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("data1.cds"))));
     }
 
-    // The installed velunor-aktar finds its windows' program (out of the PATH).
+    // The installed velunor-aktar finds the program of its windows (out of the PATH).
     void installedVelunorAktarOpensItsWindow()
     {
         QTemporaryDir home;
