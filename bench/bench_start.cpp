@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -73,7 +75,7 @@ QString sqliteImportScript()
 }
 
 // One command: its words, the file on its standard input (none: /dev/null),
-// and the scratch file removed before each run, untimed.
+// and the scratch file removed before each run, untimed, with its versions.
 struct Command {
     std::vector<std::string> words;
     std::string input = "/dev/null";
@@ -105,6 +107,10 @@ void timeCommand(benchmark::State &state, const Command &command)
         if (!command.target.isEmpty()) {
             state.PauseTiming();
             QFile::remove(command.target);
+            // A table's versions ("one-card.cds": one-card-gecmis/), as a first import finds none.
+            const QFileInfo target(command.target);
+            QDir(target.dir().filePath(target.completeBaseName() + QStringLiteral("-gecmis")))
+                .removeRecursively();
             state.ResumeTiming();
         }
         if (!runToExit(command)) {
