@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,10 +27,30 @@ const char *argumentThatIsNoUtf8(int argc, char **argv)
     return nullptr;
 }
 
+// `--version` or `--help` alone, answered before the application object and
+// Qt's translations are made (a tenth of the start, more in Turkish): their
+// texts are the command's own.
+std::optional<CommandLine> answeredAtOnce(int argc, char **argv)
+{
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view word(argv[1]);
+    CommandLine line;
+    if (word == "--version")
+        line.command = CommandLine::Command::Version;
+    else if (word == "--help" || word == "-h")
+        line.command = CommandLine::Command::Help;
+    else
+        return std::nullopt;
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<CommandLine> line = answeredAtOnce(argc, argv))
+        return runAktar(*line);
     if (const char *word = argumentThatIsNoUtf8(argc, argv)) {
         std::fprintf(stderr,
                      "velunor-aktar: \"%s\" UTF-8 değil; böyle bir dosya adıyla çalışılamaz, "

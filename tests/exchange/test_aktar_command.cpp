@@ -121,9 +121,19 @@ private slots:
         QVERIFY(run.out.contains("velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]"));
     }
 
+    // Alone, the option is answered before the application object is made;
+    // with others, by the parser: the same either way.
+    void versionIsTheBuilds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{"--version"};
+        QTest::newRow("one dash") << QStringList{"-version"};
+        QTest::newRow("with an option") << QStringList{"--file", "a.cds", "--version"};
+    }
     void versionIsTheBuilds()
     {
-        const AktarRun run = aktar({"--version"});
+        QFETCH(QStringList, arguments);
+        const AktarRun run = aktar(arguments);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
     }
