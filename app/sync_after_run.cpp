@@ -4,10 +4,9 @@
 #include "sync/sync_state_path.h"
 
 #include "platform/data/table_file_lock.h"
+#include "platform/package_program.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -40,18 +39,13 @@ bool isBackgroundSync(qint64 pid)
     return environment.readAll().split('\0').contains(mark);
 }
 
-// velunor-aktar: beside this program (the build), where an installation puts
-// it relative to this program, else on the PATH; empty when none.
+// velunor-aktar, else the one on the PATH; empty when none.
 QString aktarProgram()
 {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {here.filePath(QStringLiteral("velunor-aktar")),
-                                     here.filePath(QStringLiteral(VELUNOR_AKTAR_FROM_PROGRAM))}) {
-        const QFileInfo file(candidate);
-        if (file.isFile() && file.isExecutable())
-            return file.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(QStringLiteral("velunor-aktar"));
+    const QString program =
+        packageProgram(QStringLiteral("velunor-aktar"), QStringLiteral(VELUNOR_AKTAR_FROM_PROGRAM));
+    return program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("velunor-aktar"))
+                             : program;
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The size of a file from which the phone rules are set up before reading.
+constexpr qsizetype phoneRulesFirstFrom = 1 << 20;
+
 ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
@@ -66,7 +69,12 @@ bool lockForWriting(TableFileLock &lock, const QString &path)
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
-    loadPhoneNumberRules();
+    // A large file sets up the phone library's rules before it is read, while
+    // memory is plenty: ICU crashes rather than fails where memory runs out
+    // in there. A small one leaves them to its first number that needs them
+    // (their set-up costs more than reading a few hundred cards).
+    if (bytes.size() >= phoneRulesFirstFrom)
+        loadPhoneNumberRules();
     ImportedRows result =
         options.format == ContactFormat::VCard
             ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)

@@ -1,7 +1,6 @@
 #include "app/aktar/aktar_command.h"
 
 #include "app/aktar/aktar_steps.h"
-#include "app/aktar/aktar_sync.h"
 #include "app/aktar/command_line.h"
 #include "app/aktar/history_steps.h"
 #include "app/aktar/terminal_progress.h"
@@ -9,6 +8,8 @@
 #include "exchange/contact_export.h"
 #include "history/contact_restore.h"
 #include "platform/exceptions.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -126,16 +127,36 @@ int reportUsageError(const UsageError &error)
     return Usage;
 }
 
-int runAktar(const CommandLine &line)
+int runCommandLine(const std::function<int(const CommandLine &)> &run)
+{
+    CommandLine line;
+    try {
+        line = parseCommandLine(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError &error) {
+        return reportUsageError(error);
+    }
+    return run(line);
+}
+
+int reportingFailures(const std::function<int()> &run)
 {
     try {
+        return run();
+    } catch (const std::exception &error) {
+        return fail(failureMessage(error));
+    }
+}
+
+int runAktar(const CommandLine &line)
+{
+    return reportingFailures([&line] {
         switch (line.command) {
         case CommandLine::Command::Help:
             print(stdout, helpText());
-            return Success;
+            return int(Success);
         case CommandLine::Command::Version:
             print(stdout, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
-            return Success;
+            return int(Success);
         case CommandLine::Command::Export:
             return runExport(line);
         case CommandLine::Command::Import:
@@ -145,10 +166,8 @@ int runAktar(const CommandLine &line)
         case CommandLine::Command::Restore:
             return runRestore(line);
         case CommandLine::Command::Sync:
-            return runSyncCommand(line);
+            break;
         }
-    } catch (const std::exception &error) {
-        return fail(failureMessage(error));
-    }
-    return Failure;
+        return int(Failure);
+    });
 }

@@ -3,13 +3,14 @@
 
 #include "app/aktar/aktar_command.h"
 #include "app/aktar/command_line.h"
-#include "app/aktar_window/aktar_window_run.h"
-#include "app/display_available.h"
+#include "app/aktar/full_program.h"
 #include "app/qt_translations.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -26,10 +27,30 @@ const char *argumentThatIsNoUtf8(int argc, char **argv)
     return nullptr;
 }
 
+// `--version` or `--help` alone, answered before the application object and
+// Qt's translations are made (a tenth of the start, more in Turkish): their
+// texts are the command's own.
+std::optional<CommandLine> answeredAtOnce(int argc, char **argv)
+{
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view word(argv[1]);
+    CommandLine line;
+    if (word == "--version")
+        line.command = CommandLine::Command::Version;
+    else if (word == "--help" || word == "-h")
+        line.command = CommandLine::Command::Help;
+    else
+        return std::nullopt;
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<CommandLine> line = answeredAtOnce(argc, argv))
+        return runAktar(*line);
     if (const char *word = argumentThatIsNoUtf8(argc, argv)) {
         std::fprintf(stderr,
                      "velunor-aktar: \"%s\" UTF-8 değil; böyle bir dosya adıyla çalışılamaz, "
@@ -37,27 +58,11 @@ int main(int argc, char **argv)
                      QString::fromUtf8(word).toUtf8().constData());
         return 2;
     }
-    CommandLine line;
-    {
-        // The terminal's application object; the command line is read with it
-        // in place, so that the parser's messages come in our words.
-        QCoreApplication app(argc, argv);
-        installQtTranslations();
-        try {
-            line = parseCommandLine(QCoreApplication::arguments().mid(1));
-        } catch (const UsageError &error) {
-            return reportUsageError(error);
-        }
-        if (!line.window)
-            return runAktar(line);
-    }
-    // The window needs a QApplication, made once the terminal's one is gone;
-    // only it needs a display.
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "velunor-aktar: %s; --pencere olmadan kullanın\n", noDisplayText);
-        return 1;
-    }
-    QApplication app(argc, argv);
+    // The terminal's application object; the command line is read with it in
+    // place, so that the parser's messages come in our words.
+    QCoreApplication app(argc, argv);
     installQtTranslations();
-    return runAktarWindow(line);
+    return runCommandLine([argv](const CommandLine &line) {
+        return needsFullProgram(line) ? continueInFullProgram(argv) : runAktar(line);
+    });
 }

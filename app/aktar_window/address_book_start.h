@@ -2,7 +2,7 @@
 
 // "Velunor'u aç" after an import: the address book on the same table file,
 // its open window brought to the front, or else started (the launcher beside
-// this program, else `velunor` on the PATH, on the table's folder).
+// velunor-aktar, else `velunor` on the PATH, on the table's folder).
 
 #include <QString>
 

@@ -11,6 +11,7 @@
 #include "tests/exchange/aktar_run.h"
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
+#include "tests/support/window_process.h"
 
 #include <QTest>
 
@@ -120,9 +121,19 @@ private slots:
         QVERIFY(run.out.contains("velunor-aktar --pencere [SEÇENEKLER] export|import [DOSYA]"));
     }
 
+    // Alone, the option is answered before the application object is made;
+    // with others, by the parser: the same either way.
+    void versionIsTheBuilds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{"--version"};
+        QTest::newRow("one dash") << QStringList{"-version"};
+        QTest::newRow("with an option") << QStringList{"--file", "a.cds", "--version"};
+    }
     void versionIsTheBuilds()
     {
-        const AktarRun run = aktar({"--version"});
+        QFETCH(QStringList, arguments);
+        const AktarRun run = aktar(arguments);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("velunor-aktar " VELUNOR_VERSION "\n"));
     }
@@ -293,6 +304,60 @@ private slots:
         QVERIFY2(run.err.startsWith("velunor-aktar: pencereyi gösterecek ekran yok"),
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+    }
+
+    // The terminal's commands but the sync load neither the window nor the
+    // network libraries (the loader's own account, which names every
+    // library it loads, at start or later).
+    void terminalCommandsLoadNoWindowLibrary_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version") << QStringList{"--version"};
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("import") << QStringList{"import", "rehber.vcf"};
+        QTest::newRow("dry run") << QStringList{"--dry-run", "import", "rehber.vcf"};
+        QTest::newRow("export") << QStringList{"export", "kisiler.csv"};
+        QTest::newRow("history") << QStringList{"history"};
+    }
+    void terminalCommandsLoadNoWindowLibrary()
+    {
+        QFETCH(QStringList, arguments);
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QCOMPARE(aktar({"import", "rehber.vcf"}).status, 0); // a table to export and list
+        const AktarRun run = aktar(arguments, [](QProcess &process) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("LD_DEBUG", "libs");
+            process.setProcessEnvironment(environment);
+        });
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains("libQt6Core.so"), "the loader gave no account");
+        for (const char *library :
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Network.so", "libqt6keychain.so"})
+            QVERIFY2(!run.err.contains(QLatin1String(library)), library);
+    }
+
+    // --pencere goes on in velunor-aktar-tam, headless too, under the
+    // command's name (by which a lock holder is named).
+    void aWindowOpensHeadless_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("import") << QStringList{"--pencere", "import", "rehber.vcf"};
+        QTest::newRow("history") << QStringList{"--pencere", "history"};
+    }
+    void aWindowOpensHeadless()
+    {
+        QFETCH(QStringList, arguments);
+        InDataFolder dir;
+        writeFile(dir.filePath("rehber.vcf"), twoCards);
+        QProcess window;
+        startAktar(window, arguments);
+        QString name;
+        const bool shown = runsWithAWindow(window, &name);
+        window.kill();
+        window.waitForFinished();
+        QVERIFY2(shown, window.readAllStandardError().constData());
+        QCOMPARE(name, QStringLiteral("velunor-aktar"));
     }
 
     void importCreatesTheTableWhenMissing()

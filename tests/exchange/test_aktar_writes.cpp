@@ -188,7 +188,8 @@ private slots:
         writeFile("rehber.vcf", cards);
         const AktarRun run = aktarHere({"import", "rehber.vcf"}, [](QProcess &process) {
             process.setChildProcessModifier([] {
-                const rlimit addressSpace{100 << 20, 100 << 20}; // about the libraries' own room
+                // About the libraries' own room (the command maps about 25 MiB of them).
+                const rlimit addressSpace{75 << 20, 75 << 20};
                 ::setrlimit(RLIMIT_AS, &addressSpace);
             });
         });

@@ -6,6 +6,7 @@
 
 #include "build_config.h"
 #include "sync/sync_state.h"
+#include "tests/support/window_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,6 +109,7 @@ private slots:
         file(QStringLiteral("usr/bin/velunor"), true);
         file(QStringLiteral("usr/bin/velunor-aktar"), true);
         file(QStringLiteral("usr/libexec/velunor/velunor"), true);
+        file(QStringLiteral("usr/libexec/velunor/velunor-aktar-tam"), true);
         file(QStringLiteral("usr/share/velunor/yardim.htm"));
         file(QStringLiteral("usr/share/applications/%1.desktop").arg(appId));
         file(QStringLiteral("usr/share/applications/%1.Aktar.desktop").arg(appId));
@@ -384,6 +386,21 @@ private slots:
                  qPrintable(exported.output));
         QVERIFY(exported.output.contains("Dışa aktarılan kişi: 1\n"));
         QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("data1.cds"))));
+    }
+
+    // The installed velunor-aktar finds the program of its windows (out of the PATH).
+    void installedVelunorAktarOpensItsWindow()
+    {
+        QTemporaryDir home;
+        QProcess window;
+        window.setProcessEnvironment(userEnvironment(home.path()));
+        window.setWorkingDirectory(home.path());
+        window.start(aktar(), {"--pencere", "history"});
+        QString name;
+        const bool shown = runsWithAWindow(window, &name);
+        window.kill();
+        window.waitForFinished();
+        QVERIFY2(shown, window.readAllStandardError().constData());
     }
 
     // With an account beside the table the launcher syncs before the window,
