@@ -45,28 +45,70 @@ bool isWrittenNumber(QStringView text)
     return digit;
 }
 
-// A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
-// the library's parser reads it: true, with its ten national digits.
-bool readTurkishNumber(QStringView text, std::string &national)
-{
-    char digits[14]; // the most any of these forms has
+// The ASCII digits of a number written with blanks, dashes, dots, slashes
+// and brackets and a '+' first, when it has at most as many as the longest
+// form read without the library's parser.
+struct WrittenDigits {
+    std::array<char, 14> digits{}; // the most any of these forms has
     std::size_t count = 0;
+    bool plus = false;
+
+    std::string_view view() const { return {digits.data(), count}; }
+};
+
+std::optional<WrittenDigits> writtenDigits(QStringView text)
+{
+    WrittenDigits written;
+    written.plus = text.startsWith(u'+');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (isAsciiDigit(c)) {
-            if (count == sizeof digits)
-                return false;
-            digits[count++] = char(c.unicode());
+            if (written.count == written.digits.size())
+                return std::nullopt;
+            written.digits[written.count++] = char(c.unicode());
         } else if (!isSeparator(c) && !(c == u'+' && i == 0)) {
-            return false;
+            return std::nullopt;
         }
     }
-    const std::string_view all(digits, count);
-    const std::string_view prefix = text.startsWith(u'+') ? "90" : count == 14 ? "0090" : "0";
+    return written;
+}
+
+// A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
+// the library's parser reads it: true, with its ten national digits.
+bool readTurkishNumber(const WrittenDigits &written, std::string &national)
+{
+    const std::string_view all = written.view();
+    const std::string_view prefix = written.plus ? "90" : all.size() == 14 ? "0090" : "0";
     if (all.size() != prefix.size() + 10 || !all.starts_with(prefix) || all[prefix.size()] == '0')
         return false;
     national.assign(all.substr(prefix.size()));
     return true;
+}
+
+// How the parser reads a number of fewer than ten digits without a '+'.
+enum class ShortNumber {
+    NotDecided, // none such, or one that starts with 00 (a call abroad) or
+                // 90 (Türkiye's country code), which the parser may read so
+    Uan,        // a 444 number: seven digits from 444, or eight from 0444
+    NoneKnown,  // of Türkiye, and of no type of its numbering plan
+};
+
+// Türkiye's numbers have ten national digits but the 444 numbers' seven
+// (the parser drops a leading 0 when seven digits are left), so a shorter
+// plain number is decided by its first digits without the parser. Checked
+// against the library for every length and start by the mapping's tests.
+ShortNumber readShortNumber(const WrittenDigits &written, std::string &national)
+{
+    const std::string_view all = written.view();
+    if (written.plus || all.empty() || all.size() >= 10 || all.starts_with("00") ||
+        all.starts_with("90"))
+        return ShortNumber::NotDecided;
+    const std::string_view rest = all.starts_with('0') ? all.substr(1) : all;
+    if (rest.size() == 7 && rest.starts_with("444")) {
+        national.assign(rest);
+        return ShortNumber::Uan;
+    }
+    return ShortNumber::NoneKnown;
 }
 
 // What decides how a number is taken (see readKnownNumber()). Only what can
@@ -188,14 +230,28 @@ NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
     return *facts;
 }
 
-// Reads `text` into `read` (all of it set anew); false when it is no number.
+// Reads `text` into `read` (all of it set anew); false when it is no number
+// or, read the quick way, one the library would know of no type.
 bool readNumber(QStringView text, PhoneReading reading, ReadNumber &read)
 {
     read.extension.clear();
     read.parsed.reset();
-    if (reading == PhoneReading::Quick && readTurkishNumber(text, read.national)) {
-        read.country = turkey;
-        return true;
+    if (reading == PhoneReading::Quick) {
+        if (const auto written = writtenDigits(text)) {
+            if (readTurkishNumber(*written, read.national)) {
+                read.country = turkey;
+                return true;
+            }
+            switch (readShortNumber(*written, read.national)) {
+            case ShortNumber::Uan:
+                read.country = turkey;
+                return true;
+            case ShortNumber::NoneKnown:
+                return false; // taken as written (see partsAsWritten())
+            case ShortNumber::NotDecided:
+                break;
+            }
+        }
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
     PhoneNumber number;
@@ -385,9 +441,4 @@ QStringList phoneNumbersIn(const QString &text)
                           return isWrittenNumber(numberText(n)) && n.size() <= longestPhoneText;
                       });
     return each ? numbers : QStringList{text};
-}
-
-void loadPhoneNumberRules()
-{
-    PhoneNumberUtil::GetInstance();
 }

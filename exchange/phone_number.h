@@ -13,9 +13,12 @@
 //   or without its blanks, dashes and brackets when only so it fits.
 // A number that fits none of these, or is not a number at all (letters, too
 // long, too short), is not split: it goes whole into the note. A stored
-// number is never cut. A text longer than longestPhoneText is no number
-// and never reaches the library, whose regular expressions take time that
-// grows with the square of the text's length.
+// number is never cut. The library's numbering plans are loaded when the
+// first number needs them (hundreds of regular expressions compiled, a few
+// milliseconds), so a file without such numbers never pays for them. A text
+// longer than longestPhoneText is no number and never reaches the library,
+// whose regular expressions take time that grows with the square of the
+// text's length.
 
 #include <QString>
 #include <QStringList>
@@ -31,10 +34,12 @@ struct PhoneParts {
 };
 
 enum class PhoneReading {
-    // The common Turkish forms (+90, 0090 or 0 and ten digits) are read
-    // without the library's parser, and what the library says of a number
-    // is remembered by its country code, length and first digits, which
-    // decide it in the numbering plans (see factsOf()).
+    // The common Turkish forms (+90, 0090 or 0 and ten digits) and plain
+    // numbers of fewer than ten digits (a lone area code, a local number, a
+    // 444 number) are read without the library's parser, and what the
+    // library says of a number is remembered by its country code, length
+    // and first digits, which decide it in the numbering plans (see
+    // factsOf()).
     Quick,
     // Every number through the library's parser and checks (for tests).
     LibraryOnly,
@@ -49,8 +54,3 @@ std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, in
 // 33;0212 444 55 66"), each a number as people write it; else the text
 // alone ("tel:+90-212-555-1234;ext=105" is one number).
 QStringList phoneNumbersIn(const QString &text);
-
-// Loads the library's numbering plans (its first use compiles hundreds of
-// regular expressions). An import calls it before reading, while memory is
-// plenty: ICU crashes rather than fails when memory runs out in there.
-void loadPhoneNumberRules();
