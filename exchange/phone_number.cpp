@@ -1,4 +1,5 @@
 #include "exchange/phone_number.h"
+#include "exchange/turkish_number_starts.h"
 
 #include <phonenumbers/phonenumberutil.h>
 
@@ -147,8 +148,9 @@ NumberFacts askLibrary(const ReadNumber &read)
 }
 
 // The keys a number's facts are looked up and kept by: its country, its
-// length and its first five digits for a valid answer, six for an invalid
-// one (a digit counts one more than its value, so that 0 is told from none).
+// length and its first five digits for a valid answer abroad, six for any
+// other (a digit counts one more than its value, so that 0 is told from
+// none).
 struct StartKeys {
     explicit StartKeys(const ReadNumber &read)
     {
@@ -159,16 +161,16 @@ struct StartKeys {
             start = start * 11 + value(digits[i]);
         const std::uint64_t country = std::uint64_t(read.country) << 40;
         const std::uint64_t head = country | std::uint64_t(digits.size()) << 32;
-        ofValid = head | start;
-        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : ofValid;
+        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : head | start;
+        ofValid = read.country == turkey ? ofInvalid : head | start;
     }
     std::uint64_t ofValid;
     std::uint64_t ofInvalid;
 };
 
 // What the library said of numbers, by their country, length and first
-// digits: a valid number speaks for those with its first five digits, an
-// invalid one only for those with its first six (see factsOf()).
+// digits: a valid number abroad speaks for those with its first five
+// digits, any other only for those with its first six (see factsOf()).
 class KnownFacts {
 public:
     const NumberFacts *find(const StartKeys &keys) const
@@ -197,15 +199,27 @@ private:
 // over the numbering plan (tens of microseconds a number), so what it says
 // is taken for the next numbers of the same country and length that start
 // alike: the numbering plans give area codes and number ranges by their
-// leading digits. A valid number speaks for those with its first five
-// digits, an invalid one only for those with its first six (in Türkiye's
+// leading digits. A valid number abroad speaks for those with its first
+// five digits, any other only for those with its first six (in Türkiye's
 // plan, a few ranges are valid only in part beyond five digits, none beyond
-// six). Where a plan went deeper, a number would be split or kept whole
-// against the library's word, never cut.
+// six). Where a plan abroad went deeper (the United Kingdom's 0800 1111 is
+// valid, 0800 1191 is not), a number would be split or kept whole against
+// the library's word, never cut. Most Turkish numbers are decided by their
+// first three digits, without the library (see turkishStartOf()).
 NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
 {
     if (reading == PhoneReading::LibraryOnly)
         return askLibrary(read);
+    if (read.country == turkey && read.national.size() == 10 && read.national[0] != '0') {
+        switch (turkishStartOf(read.national)) {
+        case TurkishStart::Valid:
+            return {.valid = true, .possible = false, .areaCodeLength = 3};
+        case TurkishStart::Invalid:
+            return {};
+        case TurkishStart::PartlyValid:
+            break;
+        }
+    }
     // Each thread looks in its own table without a lock; what one thread
     // learns from the library is shared, so that no number start is asked
     // twice when a large file is read in parts.

@@ -23,6 +23,20 @@ QString partsText(const std::optional<PhoneParts> &parts)
                  : QStringLiteral("note");
 }
 
+// The numbers the quick reading splits otherwise than the library (the
+// first ten, with both splits).
+struct ReadingComparison {
+    QStringList texts;
+
+    void compare(const QString &text)
+    {
+        const QString quick = partsText(splitPhoneNumber(text, 8, 12, PhoneReading::Quick));
+        const QString library = partsText(splitPhoneNumber(text, 8, 12, PhoneReading::LibraryOnly));
+        if (quick != library && texts.size() < 10)
+            texts << text + QStringLiteral(": ") + quick + QStringLiteral(" / ") + library;
+    }
+};
+
 ImportedContacts importVCard(const QByteArray &body)
 {
     return readContacts("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n",
@@ -133,14 +147,8 @@ private slots:
     {
         const QString tails[] = {QStringLiteral("00000"), QStringLiteral("99999"),
                                  QStringLiteral("51736")};
-        QStringList differing;
-        const auto compare = [&](const QString &text) {
-            const QString quick = partsText(splitPhoneNumber(text, 8, 12, PhoneReading::Quick));
-            const QString library =
-                partsText(splitPhoneNumber(text, 8, 12, PhoneReading::LibraryOnly));
-            if (quick != library && differing.size() < 10)
-                differing << text + QStringLiteral(": ") + quick + QStringLiteral(" / ") + library;
-        };
+        ReadingComparison differing;
+        const auto compare = [&](const QString &text) { differing.compare(text); };
         for (int length = 1; length <= 9; ++length) {
             const int startLength = std::min(length, 4);
             int starts = 1;
@@ -163,7 +171,29 @@ private slots:
                 }
             }
         }
-        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+        QVERIFY2(differing.texts.isEmpty(), qPrintable(differing.texts.join(u'\n')));
+    }
+
+    // Ten-digit Turkish numbers are decided by their first three digits where
+    // the numbering plan does so, and by the library's word, remembered by
+    // their first six digits, where it does not: for every start of five
+    // digits, and of six where only some numbers are valid, with tails of
+    // low, high and mixed digits, in order (what is remembered of one number
+    // must hold for the next), the quick reading gives what the library gives.
+    void tenDigitTurkishNumbersAsTheLibraryReadsThem()
+    {
+        const QString tails[] = {QStringLiteral("00000"), QStringLiteral("99999"),
+                                 QStringLiteral("51736")};
+        ReadingComparison differing;
+        for (int start = 10000; start < 100000; ++start)
+            for (const QString &tail : tails)
+                differing.compare(u'0' + QString::number(start) + tail);
+        for (const int partly : {561, 592})
+            for (int start = partly * 1000; start < (partly + 1) * 1000; ++start)
+                for (const QString &tail : tails)
+                    differing.compare(QStringLiteral("+90 ") + QString::number(start) +
+                                      tail.left(4));
+        QVERIFY2(differing.texts.isEmpty(), qPrintable(differing.texts.join(u'\n')));
     }
 
     // A number takes the first free pair it fits (the second pair's fields
