@@ -2,6 +2,7 @@
 
 #include "exchange/csv_mapping.h"
 #include "exchange/duplicate_contacts.h"
+#include "exchange/phone_number.h"
 #include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
 #include "platform/exceptions.h"
@@ -65,6 +66,7 @@ bool lockForWriting(TableFileLock &lock, const QString &path)
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
+    loadPhoneNumberRules();
     ImportedRows result =
         options.format == ContactFormat::VCard
             ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)

@@ -57,12 +57,24 @@ struct WrittenDigits {
     std::string_view view() const { return {digits.data(), count}; }
 };
 
-std::optional<WrittenDigits> writtenDigits(QStringView text)
+QChar charAt(QStringView text, qsizetype i)
+{
+    return text[i];
+}
+
+// A byte beyond ASCII stands for a character that is no digit nor separator.
+QChar charAt(QByteArrayView text, qsizetype i)
+{
+    return QChar(char16_t(static_cast<unsigned char>(text[i])));
+}
+
+// Of a QStringView or of a QByteArrayView.
+template <typename Text> std::optional<WrittenDigits> writtenDigits(Text text)
 {
     WrittenDigits written;
-    written.plus = text.startsWith(u'+');
+    written.plus = !text.isEmpty() && charAt(text, 0) == u'+';
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const QChar c = charAt(text, i);
         if (isAsciiDigit(c)) {
             if (written.count == written.digits.size())
                 return std::nullopt;
@@ -455,4 +467,23 @@ QStringList phoneNumbersIn(const QString &text)
                           return isWrittenNumber(numberText(n)) && n.size() <= longestPhoneText;
                       });
     return each ? numbers : QStringList{text};
+}
+
+std::optional<TurkishNumberParts> quickTurkishNumber(QByteArrayView text)
+{
+    const auto written = text.size() <= longestPhoneText ? writtenDigits(text) : std::nullopt;
+    std::string national;
+    if (!written || !readTurkishNumber(*written, national) ||
+        turkishStartOf(national) != TurkishStart::Valid)
+        return std::nullopt;
+    TurkishNumberParts parts;
+    parts.areaCode[0] = '0';
+    std::copy_n(national.begin(), 3, parts.areaCode.begin() + 1);
+    std::copy_n(national.begin() + 3, 7, parts.number.begin());
+    return parts;
+}
+
+void loadPhoneNumberRules()
+{
+    PhoneNumberUtil::GetInstance();
 }

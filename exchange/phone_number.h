@@ -13,16 +13,15 @@
 //   or without its blanks, dashes and brackets when only so it fits.
 // A number that fits none of these, or is not a number at all (letters, too
 // long, too short), is not split: it goes whole into the note. A stored
-// number is never cut. The library's numbering plans are loaded when the
-// first number needs them (hundreds of regular expressions compiled, a few
-// milliseconds), so a file without such numbers never pays for them. A text
-// longer than longestPhoneText is no number and never reaches the library,
-// whose regular expressions take time that grows with the square of the
-// text's length.
+// number is never cut. A text longer than longestPhoneText is no number
+// and never reaches the library, whose regular expressions take time that
+// grows with the square of the text's length.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 inline constexpr qsizetype longestPhoneText = 64;
@@ -39,7 +38,7 @@ enum class PhoneReading {
     // 444 number) are read without the library's parser, and what the
     // library says of a number is remembered by its country code, length
     // and first digits, which decide it in the numbering plans (see
-    // factsOf()).
+    // factsOf()); most Turkish numbers by their first three digits alone.
     Quick,
     // Every number through the library's parser and checks (for tests).
     LibraryOnly,
@@ -50,7 +49,25 @@ enum class PhoneReading {
 std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
                                            PhoneReading reading = PhoneReading::Quick);
 
+// A Turkish number in its common forms (+90, 0090 or 0 and ten digits, with
+// blanks, dashes, dots, slashes and brackets) whose first digits make it
+// valid, split straight from its bytes as splitPhoneNumber() splits it for
+// fields it fits; nullopt for any other text.
+struct TurkishNumberParts {
+    std::array<char, 4> areaCode; // "0532"
+    std::array<char, 7> number;   // "1234567"
+
+    QByteArrayView areaCodeView() const { return {areaCode.data(), qsizetype(areaCode.size())}; }
+    QByteArrayView numberView() const { return {number.data(), qsizetype(number.size())}; }
+};
+std::optional<TurkishNumberParts> quickTurkishNumber(QByteArrayView text);
+
 // The numbers of a text that lists several separated by ';' ("0532 111 22
 // 33;0212 444 55 66"), each a number as people write it; else the text
 // alone ("tel:+90-212-555-1234;ext=105" is one number).
 QStringList phoneNumbersIn(const QString &text);
+
+// Loads the library's numbering plans (its first use compiles hundreds of
+// regular expressions). An import calls it before reading, while memory is
+// plenty: ICU crashes rather than fails when memory runs out in there.
+void loadPhoneNumberRules();
