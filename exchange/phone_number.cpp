@@ -100,23 +100,25 @@ bool readTurkishNumber(const WrittenDigits &written, std::string &national)
 
 // How the parser reads a number of fewer than ten digits without a '+'.
 enum class ShortNumber {
-    NotDecided, // none such, or one that starts with 00 (a call abroad) or
-                // 90 (Türkiye's country code), which the parser may read so
-    Uan,        // a 444 number: seven digits from 444, or eight from 0444
+    NotDecided, // none such, or one that starts with 00 (a call abroad)
+    Uan,        // a 444 number: seven digits from 444, or eight from 0444,
+                // or nine from 90444 (after Türkiye's country code)
     NoneKnown,  // of Türkiye, and of no type of its numbering plan
 };
 
 // Türkiye's numbers have ten national digits but the 444 numbers' seven
-// (the parser drops a leading 0 when seven digits are left), so a shorter
-// plain number is decided by its first digits without the parser. Checked
-// against the library for every length and start by the mapping's tests.
+// (the parser drops a leading 0, or a leading 90 as the country code, when
+// seven digits are left), so a shorter plain number is decided by its first
+// digits without the parser. Checked against the library for every length
+// and start by the mapping's tests.
 ShortNumber readShortNumber(const WrittenDigits &written, std::string &national)
 {
     const std::string_view all = written.view();
-    if (written.plus || all.empty() || all.size() >= 10 || all.starts_with("00") ||
-        all.starts_with("90"))
+    if (written.plus || all.empty() || all.size() >= 10 || all.starts_with("00"))
         return ShortNumber::NotDecided;
-    const std::string_view rest = all.starts_with('0') ? all.substr(1) : all;
+    const std::string_view rest = all.size() == 9 && all.starts_with("90") ? all.substr(2)
+                                  : all.starts_with('0')                   ? all.substr(1)
+                                                                           : all;
     if (rest.size() == 7 && rest.starts_with("444")) {
         national.assign(rest);
         return ShortNumber::Uan;

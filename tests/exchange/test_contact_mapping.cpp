@@ -139,14 +139,15 @@ private slots:
     // Plain numbers of fewer than ten digits are read without the library's
     // parser. For every length and every start of up to four digits (Türkiye's
     // numbering plan tells its numbers by their first three), with tails of
-    // low, high and mixed digits, and with the mixed tail in the forms people
+    // low, high and mixed digits and of fours (a 444 number after the start:
+    // 0, 90), and with the mixed tail in the forms people
     // write them (blanks, brackets round the area code, a dash or slash
     // before the last digits as before an extension), the quick reading
     // gives what the library gives.
     void shortNumbersAsTheLibraryReadsThem()
     {
         const QString tails[] = {QStringLiteral("00000"), QStringLiteral("99999"),
-                                 QStringLiteral("51736")};
+                                 QStringLiteral("44444"), QStringLiteral("51736")};
         ReadingComparison differing;
         const auto compare = [&](const QString &text) { differing.compare(text); };
         for (int length = 1; length <= 9; ++length) {
@@ -159,7 +160,7 @@ private slots:
                 for (const QString &tail : tails) {
                     const QString digits = head + tail.left(length - startLength);
                     compare(digits);
-                    if (length > startLength && tail == tails[2]) {
+                    if (length > startLength && tail == tails[3]) {
                         const QString rest = digits.sliced(startLength);
                         compare(head + u' ' + rest);
                         compare(u'(' + head + QStringLiteral(") ") + rest);
