@@ -27,6 +27,8 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,7 +91,8 @@ QString scratch(const QString &name)
     return benchDir() + u'/' + name;
 }
 
-const QString aktar = QStringLiteral(VELUNOR_AKTAR);
+// $VELUNOR_BENCH_AKTAR: another build's velunor-aktar, to time before and after in one run.
+const QString aktar = qEnvironmentVariable("VELUNOR_BENCH_AKTAR", QStringLiteral(VELUNOR_AKTAR));
 const QString sqlite3 = QStringLiteral("sqlite3");
 const QString abook = QStringLiteral("abook");
 
@@ -201,15 +204,19 @@ void BM_AktarImportCsv(benchmark::State &state)
     timeCommand(state, table, {aktar, {"import", "--file", table, csvFile(importCount)}, {}, {}});
 }
 
+// sqlite3 importing `csv` into a new table of the contacts' columns in `db`.
+Command sqliteCsvImport(const QString &db, const QString &csv)
+{
+    return {sqlite3,
+            {db},
+            QByteArray(createContacts) + ".import --csv --skip 1 " + csv.toUtf8() + " contacts\n",
+            {}};
+}
+
 void BM_SqliteImportCsv(benchmark::State &state)
 {
     const QString db = scratch(QStringLiteral("import-test.db"));
-    timeCommand(state, db,
-                {sqlite3,
-                 {db},
-                 QByteArray(createContacts) + ".import --csv --skip 1 " +
-                     csvFile(importCount).toUtf8() + " contacts\n",
-                 {}});
+    timeCommand(state, db, sqliteCsvImport(db, csvFile(importCount)));
 }
 
 void BM_AktarExportVCard(benchmark::State &state)
@@ -246,6 +253,84 @@ void BM_AktarImportVCard(benchmark::State &state)
                 {aktar, {"import", "--file", table, phoneVCardFile(state.range(0))}, {}, {}});
 }
 
+// ---- Our own exports read back, at the sizes people's address books have --
+
+constexpr int ownExportSizes[] = {1'000, 10'000, 100'000};
+
+// velunor-aktar's own vCard export of the table of `count` contacts, made once.
+QString ownVCardFile(int count)
+{
+    const QString path = benchDir() + QStringLiteral("/own-export-%1.vcf").arg(count);
+    if (!QFile::exists(path)) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(aktar, {"export", "--file", contactFile(count), path});
+        process.waitForFinished(-1);
+    }
+    return path;
+}
+
+void BM_OwnVCardAbook(benchmark::State &state)
+{
+    const QString csv = scratch(QStringLiteral("own-abook-test.csv"));
+    timeCommand(state, csv,
+                {abook,
+                 {"--convert", "--informat", "vcard", "--infile", ownVCardFile(state.range(0)),
+                  "--outformat", "csv", "--outfile", csv},
+                 {},
+                 {}});
+}
+
+void BM_OwnVCardAktar(benchmark::State &state)
+{
+    const QString table = scratch(QStringLiteral("own-vcard-test.cds"));
+    timeCommand(state, table,
+                {aktar, {"import", "--file", table, ownVCardFile(state.range(0))}, {}, {}});
+}
+
+void BM_OwnCsvSqlite(benchmark::State &state)
+{
+    const QString db = scratch(QStringLiteral("own-csv-test.db"));
+    timeCommand(state, db, sqliteCsvImport(db, csvFile(int(state.range(0)))));
+}
+
+void BM_OwnCsvAktar(benchmark::State &state)
+{
+    const QString table = scratch(QStringLiteral("own-csv-test.cds"));
+    timeCommand(state, table,
+                {aktar, {"import", "--file", table, csvFile(int(state.range(0)))}, {}, {}});
+}
+
+// Each size beside its anchor: abook, velunor-aktar, sqlite3, velunor-aktar.
+// Each size beside its anchor: abook, velunor-aktar, sqlite3, velunor-aktar.
+void registerOwnExportBenchmarks()
+{
+    using Function = void (*)(benchmark::State &);
+    const std::pair<const char *, Function> pairs[] = {{"BM_OwnVCardAbook", BM_OwnVCardAbook},
+                                                       {"BM_OwnVCardAktar", BM_OwnVCardAktar},
+                                                       {"BM_OwnCsvSqlite", BM_OwnCsvSqlite},
+                                                       {"BM_OwnCsvAktar", BM_OwnCsvAktar}};
+    for (const int count : ownExportSizes)
+        for (const auto &[name, function] : pairs)
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+}
+
+void printOwnExportRatios(const RatioReporter &reporter)
+{
+    for (const int count : ownExportSizes) {
+        const std::string size = '/' + std::to_string(count) + "/real_time";
+        const std::string vcard = "re-import of our own vCard export of " + std::to_string(count) +
+                                  " contacts, velunor-aktar / abook";
+        const std::string csv = "re-import of our own CSV export of " + std::to_string(count) +
+                                " contacts, velunor-aktar / sqlite3 .import";
+        reporter.printRatio(vcard.c_str(), "BM_OwnVCardAktar" + size, "BM_OwnVCardAbook" + size);
+        reporter.printRatio(csv.c_str(), "BM_OwnCsvAktar" + size, "BM_OwnCsvSqlite" + size);
+    }
+}
+
 BENCHMARK(BM_SqliteImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,8 +355,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerOwnExportBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printOwnExportRatios(reporter);
     reporter.printRatio("import of 100,000 contacts from CSV, velunor-aktar / sqlite3",
                         "BM_AktarImportCsv/real_time", "BM_SqliteImportCsv/real_time");
     reporter.printRatio("export of 1,000,000 contacts, velunor-aktar (vCard) / sqlite3 (CSV)",

@@ -1,4 +1,5 @@
 #include "exchange/phone_number.h"
+#include "exchange/turkish_number_starts.h"
 
 #include <phonenumbers/phonenumberutil.h>
 
@@ -45,28 +46,84 @@ bool isWrittenNumber(QStringView text)
     return digit;
 }
 
-// A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
-// the library's parser reads it: true, with its ten national digits.
-bool readTurkishNumber(QStringView text, std::string &national)
-{
-    char digits[14]; // the most any of these forms has
+// The ASCII digits of a number written with blanks, dashes, dots, slashes
+// and brackets and a '+' first, when it has at most as many as the longest
+// form read without the library's parser.
+struct WrittenDigits {
+    std::array<char, 14> digits{}; // the most any of these forms has
     std::size_t count = 0;
+    bool plus = false;
+
+    std::string_view view() const { return {digits.data(), count}; }
+};
+
+QChar charAt(QStringView text, qsizetype i)
+{
+    return text[i];
+}
+
+// A byte beyond ASCII stands for a character that is no digit nor separator.
+QChar charAt(QByteArrayView text, qsizetype i)
+{
+    return QChar(char16_t(static_cast<unsigned char>(text[i])));
+}
+
+// Of a QStringView or of a QByteArrayView.
+template <typename Text> std::optional<WrittenDigits> writtenDigits(Text text)
+{
+    WrittenDigits written;
+    written.plus = !text.isEmpty() && charAt(text, 0) == u'+';
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const QChar c = charAt(text, i);
         if (isAsciiDigit(c)) {
-            if (count == sizeof digits)
-                return false;
-            digits[count++] = char(c.unicode());
+            if (written.count == written.digits.size())
+                return std::nullopt;
+            written.digits[written.count++] = char(c.unicode());
         } else if (!isSeparator(c) && !(c == u'+' && i == 0)) {
-            return false;
+            return std::nullopt;
         }
     }
-    const std::string_view all(digits, count);
-    const std::string_view prefix = text.startsWith(u'+') ? "90" : count == 14 ? "0090" : "0";
+    return written;
+}
+
+// A Turkish number in its common forms (+90, 0090 or 0 and ten digits), as
+// the library's parser reads it: true, with its ten national digits.
+bool readTurkishNumber(const WrittenDigits &written, std::string &national)
+{
+    const std::string_view all = written.view();
+    const std::string_view prefix = written.plus ? "90" : all.size() == 14 ? "0090" : "0";
     if (all.size() != prefix.size() + 10 || !all.starts_with(prefix) || all[prefix.size()] == '0')
         return false;
     national.assign(all.substr(prefix.size()));
     return true;
+}
+
+// How the parser reads a number of fewer than ten digits without a '+'.
+enum class ShortNumber {
+    NotDecided, // none such, or one that starts with 00 (a call abroad)
+    Uan,        // a 444 number: seven digits from 444, or eight from 0444,
+                // or nine from 90444 (after Türkiye's country code)
+    NoneKnown,  // of Türkiye, and of no type of its numbering plan
+};
+
+// Türkiye's numbers have ten national digits but the 444 numbers' seven
+// (the parser drops a leading 0, or a leading 90 as the country code, when
+// seven digits are left), so a shorter plain number is decided by its first
+// digits without the parser. Checked against the library for every length
+// and start by the mapping's tests.
+ShortNumber readShortNumber(const WrittenDigits &written, std::string &national)
+{
+    const std::string_view all = written.view();
+    if (written.plus || all.empty() || all.size() >= 10 || all.starts_with("00"))
+        return ShortNumber::NotDecided;
+    const std::string_view rest = all.size() == 9 && all.starts_with("90") ? all.substr(2)
+                                  : all.starts_with('0')                   ? all.substr(1)
+                                                                           : all;
+    if (rest.size() == 7 && rest.starts_with("444")) {
+        national.assign(rest);
+        return ShortNumber::Uan;
+    }
+    return ShortNumber::NoneKnown;
 }
 
 // What decides how a number is taken (see readKnownNumber()). Only what can
@@ -105,8 +162,9 @@ NumberFacts askLibrary(const ReadNumber &read)
 }
 
 // The keys a number's facts are looked up and kept by: its country, its
-// length and its first five digits for a valid answer, six for an invalid
-// one (a digit counts one more than its value, so that 0 is told from none).
+// length and its first five digits for a valid answer abroad, six for any
+// other (a digit counts one more than its value, so that 0 is told from
+// none).
 struct StartKeys {
     explicit StartKeys(const ReadNumber &read)
     {
@@ -117,16 +175,16 @@ struct StartKeys {
             start = start * 11 + value(digits[i]);
         const std::uint64_t country = std::uint64_t(read.country) << 40;
         const std::uint64_t head = country | std::uint64_t(digits.size()) << 32;
-        ofValid = head | start;
-        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : ofValid;
+        ofInvalid = digits.size() > 5 ? head | (start * 11 + value(digits[5])) : head | start;
+        ofValid = read.country == turkey ? ofInvalid : head | start;
     }
     std::uint64_t ofValid;
     std::uint64_t ofInvalid;
 };
 
 // What the library said of numbers, by their country, length and first
-// digits: a valid number speaks for those with its first five digits, an
-// invalid one only for those with its first six (see factsOf()).
+// digits: a valid number abroad speaks for those with its first five
+// digits, any other only for those with its first six (see factsOf()).
 class KnownFacts {
 public:
     const NumberFacts *find(const StartKeys &keys) const
@@ -155,15 +213,27 @@ private:
 // over the numbering plan (tens of microseconds a number), so what it says
 // is taken for the next numbers of the same country and length that start
 // alike: the numbering plans give area codes and number ranges by their
-// leading digits. A valid number speaks for those with its first five
-// digits, an invalid one only for those with its first six (in Türkiye's
+// leading digits. A valid number abroad speaks for those with its first
+// five digits, any other only for those with its first six (in Türkiye's
 // plan, a few ranges are valid only in part beyond five digits, none beyond
-// six). Where a plan went deeper, a number would be split or kept whole
-// against the library's word, never cut.
+// six). Where a plan abroad went deeper (the United Kingdom's 0800 1111 is
+// valid, 0800 1191 is not), a number would be split or kept whole against
+// the library's word, never cut. Most Turkish numbers are decided by their
+// first three digits, without the library (see turkishStartOf()).
 NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
 {
     if (reading == PhoneReading::LibraryOnly)
         return askLibrary(read);
+    if (read.country == turkey && read.national.size() == 10 && read.national[0] != '0') {
+        switch (turkishStartOf(read.national)) {
+        case TurkishStart::Valid:
+            return {.valid = true, .possible = false, .areaCodeLength = 3};
+        case TurkishStart::Invalid:
+            return {};
+        case TurkishStart::PartlyValid:
+            break;
+        }
+    }
     // Each thread looks in its own table without a lock; what one thread
     // learns from the library is shared, so that no number start is asked
     // twice when a large file is read in parts.
@@ -188,14 +258,28 @@ NumberFacts factsOf(const ReadNumber &read, PhoneReading reading)
     return *facts;
 }
 
-// Reads `text` into `read` (all of it set anew); false when it is no number.
+// Reads `text` into `read` (all of it set anew); false when it is no number
+// or, read the quick way, one the library would know of no type.
 bool readNumber(QStringView text, PhoneReading reading, ReadNumber &read)
 {
     read.extension.clear();
     read.parsed.reset();
-    if (reading == PhoneReading::Quick && readTurkishNumber(text, read.national)) {
-        read.country = turkey;
-        return true;
+    if (reading == PhoneReading::Quick) {
+        if (const auto written = writtenDigits(text)) {
+            if (readTurkishNumber(*written, read.national)) {
+                read.country = turkey;
+                return true;
+            }
+            switch (readShortNumber(*written, read.national)) {
+            case ShortNumber::Uan:
+                read.country = turkey;
+                return true;
+            case ShortNumber::NoneKnown:
+                return false; // taken as written (see partsAsWritten())
+            case ShortNumber::NotDecided:
+                break;
+            }
+        }
     }
     const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
     PhoneNumber number;
@@ -385,6 +469,20 @@ QStringList phoneNumbersIn(const QString &text)
                           return isWrittenNumber(numberText(n)) && n.size() <= longestPhoneText;
                       });
     return each ? numbers : QStringList{text};
+}
+
+std::optional<TurkishNumberParts> quickTurkishNumber(QByteArrayView text)
+{
+    const auto written = text.size() <= longestPhoneText ? writtenDigits(text) : std::nullopt;
+    std::string national;
+    if (!written || !readTurkishNumber(*written, national) ||
+        turkishStartOf(national) != TurkishStart::Valid)
+        return std::nullopt;
+    TurkishNumberParts parts;
+    parts.areaCode[0] = '0';
+    std::copy_n(national.begin(), 3, parts.areaCode.begin() + 1);
+    std::copy_n(national.begin() + 3, 7, parts.number.begin());
+    return parts;
 }
 
 void loadPhoneNumberRules()

@@ -17,9 +17,11 @@
 // and never reaches the library, whose regular expressions take time that
 // grows with the square of the text's length.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 inline constexpr qsizetype longestPhoneText = 64;
@@ -31,10 +33,12 @@ struct PhoneParts {
 };
 
 enum class PhoneReading {
-    // The common Turkish forms (+90, 0090 or 0 and ten digits) are read
-    // without the library's parser, and what the library says of a number
-    // is remembered by its country code, length and first digits, which
-    // decide it in the numbering plans (see factsOf()).
+    // The common Turkish forms (+90, 0090 or 0 and ten digits) and plain
+    // numbers of fewer than ten digits (a lone area code, a local number, a
+    // 444 number) are read without the library's parser, and what the
+    // library says of a number is remembered by its country code, length
+    // and first digits, which decide it in the numbering plans (see
+    // factsOf()); most Turkish numbers by their first three digits alone.
     Quick,
     // Every number through the library's parser and checks (for tests).
     LibraryOnly,
@@ -44,6 +48,19 @@ enum class PhoneReading {
 // of `numberSize` characters; nullopt when it does not fit or is no number.
 std::optional<PhoneParts> splitPhoneNumber(const QString &text, int codeSize, int numberSize,
                                            PhoneReading reading = PhoneReading::Quick);
+
+// A Turkish number in its common forms (+90, 0090 or 0 and ten digits, with
+// blanks, dashes, dots, slashes and brackets) whose first digits make it
+// valid, split straight from its bytes as splitPhoneNumber() splits it for
+// fields it fits; nullopt for any other text.
+struct TurkishNumberParts {
+    std::array<char, 4> areaCode; // "0532"
+    std::array<char, 7> number;   // "1234567"
+
+    QByteArrayView areaCodeView() const { return {areaCode.data(), qsizetype(areaCode.size())}; }
+    QByteArrayView numberView() const { return {number.data(), qsizetype(number.size())}; }
+};
+std::optional<TurkishNumberParts> quickTurkishNumber(QByteArrayView text);
 
 // The numbers of a text that lists several separated by ';' ("0532 111 22
 // 33;0212 444 55 66"), each a number as people write it; else the text

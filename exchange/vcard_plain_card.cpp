@@ -172,15 +172,25 @@ bool PlainCardMapper::takeAddress(QByteArrayView value)
 bool PlainCardMapper::takePhone(QByteArrayView value)
 {
     if (!value.isEmpty() && std::memchr(value.data(), ';', std::size_t(value.size())))
-        return false;          // maybe several numbers, see phoneNumbersIn()
-    assignUtf8(value, phone_); // one text for every number, not an allocation each
-    if (QStringView(phone_).trimmed().isEmpty())
-        return true;
+        return false; // maybe several numbers, see phoneNumbersIn()
+    // Most numbers: Turkish ones, split from their bytes without a QString.
+    const auto turkish = quickTurkishNumber(value);
+    if (!turkish) {
+        assignUtf8(value, phone_); // one text for every number, not an allocation each
+        if (QStringView(phone_).trimmed().isEmpty())
+            return true;
+    }
     for (const int pair : {1, 2}) {
         const ContactField code = codeFieldOf(pair);
         const ContactField digits = numberFieldOf(pair);
         if (!slot(code).empty() || !slot(digits).empty())
             continue;
+        if (turkish) {
+            if (turkish->areaCode.size() > std::size_t(rules_.fieldSize(code)) ||
+                turkish->number.size() > std::size_t(rules_.fieldSize(digits)))
+                continue; // as splitPhoneNumber() would not split it for these fields
+            return store(code, turkish->areaCodeView()) && store(digits, turkish->numberView());
+        }
         const auto parts =
             splitPhoneNumber(phone_, rules_.fieldSize(code), rules_.fieldSize(digits));
         if (!parts)

@@ -16,6 +16,27 @@ namespace {
 
 using enum ContactField;
 
+// "code|number|extension", or "note" for a number that is not split.
+QString partsText(const std::optional<PhoneParts> &parts)
+{
+    return parts ? parts->areaCode + u'|' + parts->number + u'|' + parts->extension
+                 : QStringLiteral("note");
+}
+
+// The numbers the quick reading splits otherwise than the library (the
+// first ten, with both splits).
+struct ReadingComparison {
+    QStringList texts;
+
+    void compare(const QString &text)
+    {
+        const QString quick = partsText(splitPhoneNumber(text, 8, 12, PhoneReading::Quick));
+        const QString library = partsText(splitPhoneNumber(text, 8, 12, PhoneReading::LibraryOnly));
+        if (quick != library && texts.size() < 10)
+            texts << text + QStringLiteral(": ") + quick + QStringLiteral(" / ") + library;
+    }
+};
+
 ImportedContacts importVCard(const QByteArray &body)
 {
     return readContacts("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n",
@@ -111,11 +132,69 @@ private slots:
         const int codeSize = pair == 1 ? 8 : 9;
         const int numberSize = pair == 1 ? 12 : 15;
         for (const PhoneReading reading : {PhoneReading::Quick, PhoneReading::LibraryOnly}) {
-            const auto split = splitPhoneNumber(text, codeSize, numberSize, reading);
-            QCOMPARE(split ? split->areaCode + u'|' + split->number + u'|' + split->extension
-                           : QStringLiteral("note"),
-                     parts);
+            QCOMPARE(partsText(splitPhoneNumber(text, codeSize, numberSize, reading)), parts);
         }
+    }
+
+    // Plain numbers of fewer than ten digits are read without the library's
+    // parser. For every length and every start of up to four digits (Türkiye's
+    // numbering plan tells its numbers by their first three), with tails of
+    // low, high and mixed digits and of fours (a 444 number after the start:
+    // 0, 90), and with the mixed tail in the forms people
+    // write them (blanks, brackets round the area code, a dash or slash
+    // before the last digits as before an extension), the quick reading
+    // gives what the library gives.
+    void shortNumbersAsTheLibraryReadsThem()
+    {
+        const QString tails[] = {QStringLiteral("00000"), QStringLiteral("99999"),
+                                 QStringLiteral("44444"), QStringLiteral("51736")};
+        ReadingComparison differing;
+        const auto compare = [&](const QString &text) { differing.compare(text); };
+        for (int length = 1; length <= 9; ++length) {
+            const int startLength = std::min(length, 4);
+            int starts = 1;
+            for (int i = 0; i < startLength; ++i)
+                starts *= 10;
+            for (int start = 0; start < starts; ++start) {
+                const QString head = QString::number(start).rightJustified(startLength, u'0');
+                for (const QString &tail : tails) {
+                    const QString digits = head + tail.left(length - startLength);
+                    compare(digits);
+                    if (length > startLength && tail == tails[3]) {
+                        const QString rest = digits.sliced(startLength);
+                        compare(head + u' ' + rest);
+                        compare(u'(' + head + QStringLiteral(") ") + rest);
+                        compare(head + QStringLiteral(" - ") + rest);
+                        compare(head + u'/' + rest);
+                    }
+                    if (length == startLength)
+                        break; // no tail
+                }
+            }
+        }
+        QVERIFY2(differing.texts.isEmpty(), qPrintable(differing.texts.join(u'\n')));
+    }
+
+    // Ten-digit Turkish numbers are decided by their first three digits where
+    // the numbering plan does so, and by the library's word, remembered by
+    // their first six digits, where it does not: for every start of five
+    // digits, and of six where only some numbers are valid, with tails of
+    // low, high and mixed digits, in order (what is remembered of one number
+    // must hold for the next), the quick reading gives what the library gives.
+    void tenDigitTurkishNumbersAsTheLibraryReadsThem()
+    {
+        const QString tails[] = {QStringLiteral("00000"), QStringLiteral("99999"),
+                                 QStringLiteral("51736")};
+        ReadingComparison differing;
+        for (int start = 10000; start < 100000; ++start)
+            for (const QString &tail : tails)
+                differing.compare(u'0' + QString::number(start) + tail);
+        for (const int partly : {561, 592})
+            for (int start = partly * 1000; start < (partly + 1) * 1000; ++start)
+                for (const QString &tail : tails)
+                    differing.compare(QStringLiteral("+90 ") + QString::number(start) +
+                                      tail.left(4));
+        QVERIFY2(differing.texts.isEmpty(), qPrintable(differing.texts.join(u'\n')));
     }
 
     // A number takes the first free pair it fits (the second pair's fields
