@@ -14,7 +14,7 @@
 
 namespace {
 
-ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
+ImportedRows readCsvContacts(ByteSource &bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
     ImportedRows result;
@@ -24,6 +24,20 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
             result.summary.skipped.push_back({line, reason});
         };
     result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields, columns);
+    return result;
+}
+
+// The read file's counts in its summary. Nothing to add is an error (cards
+// or rows that could not be read are named by the caller, with the summary).
+ImportedRows counted(ImportedRows result)
+{
+    ImportSummary &summary = result.summary;
+    summary.imported = int(result.rows.size());
+    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
+    if (result.rows.size() == 0 && summary.skipped.empty())
+        throw ExchangeError{0, summary.read == 0
+                                   ? QStringLiteral("dosyada kişi yok")
+                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
     return result;
 }
 
@@ -48,6 +62,26 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
         *skipped = left;
 }
 
+// Adds the contacts to the table file; `letGo`, when given, is emptied once
+// they are in the table.
+AppendResult appendRows(const QString &tablePath, const ContactRows &contacts, ContactRows *letGo,
+                        const ProgressCallback &progress, Duplicates duplicates, int *skipped)
+{
+    TableFileLock lock;
+    if (!lockForWriting(lock, tablePath))
+        return AppendResult::HeldElsewhere;
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, tablePath);
+    appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
+    if (letGo)
+        letGo->clear();
+    if (table.changedSinceOpen()) // something was added
+        saveKeepingVersion(table, tablePath);
+    table.closeWithoutWriting();
+    return AppendResult::Appended;
+}
+
 } // namespace
 
 bool lockForWriting(TableFileLock &lock, const QString &path)
@@ -66,21 +100,20 @@ bool lockForWriting(TableFileLock &lock, const QString &path)
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
+    if (options.format == ContactFormat::Csv) {
+        MemoryBytes input(bytes);
+        return readCsvContactRows(input, options, columns);
+    }
     loadPhoneNumberRules();
-    ImportedRows result =
-        options.format == ContactFormat::VCard
-            ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)
-            : readCsvContacts(bytes, options, columns);
-    ImportSummary &summary = result.summary;
-    summary.imported = int(result.rows.size());
-    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
-    // Nothing to add is an error (cards or rows that could not be read are
-    // named by the caller, with the summary).
-    if (result.rows.size() == 0 && summary.skipped.empty())
-        throw ExchangeError{0, summary.read == 0
-                                   ? QStringLiteral("dosyada kişi yok")
-                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
-    return result;
+    return counted(
+        readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields));
+}
+
+ImportedRows readCsvContactRows(ByteSource &input, const ImportOptions &options,
+                                const ColumnAssignments &columns)
+{
+    loadPhoneNumberRules();
+    return counted(readCsvContacts(input, options, columns));
 }
 
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,
@@ -108,15 +141,12 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
                                const ProgressCallback &progress, Duplicates duplicates,
                                int *skipped)
 {
-    TableFileLock lock;
-    if (!lockForWriting(lock, tablePath))
-        return AppendResult::HeldElsewhere;
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, tablePath);
-    appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
-    if (table.changedSinceOpen())                                   // something was added
-        saveKeepingVersion(table, tablePath);
-    table.closeWithoutWriting();
-    return AppendResult::Appended;
+    return appendRows(tablePath, contacts, nullptr, progress, duplicates, skipped);
+}
+
+AppendResult moveIntoTableFile(const QString &tablePath, ContactRows &contacts,
+                               const ProgressCallback &progress, Duplicates duplicates,
+                               int *skipped)
+{
+    return appendRows(tablePath, contacts, &contacts, progress, duplicates, skipped);
 }
