@@ -307,8 +307,9 @@ public:
         valid_ = valid_ && isValidUtf8(piece.first(whole));
         cut_.assign(piece.data() + whole, std::size_t(piece.size() - whole));
     }
-    // At the end: a character cut off there is not valid.
-    bool valid() const { return valid_ && cut_.empty(); }
+    // Whether the pieces so far are valid, a character cut off at the end
+    // of the last one not counted until `atEnd`.
+    bool valid(bool atEnd = true) const { return valid_ && (!atEnd || cut_.empty()); }
 
 private:
     static qsizetype sequenceLength(char first)
@@ -432,6 +433,33 @@ InputSurvey surveyInput(ByteSource &input)
     return survey;
 }
 
+// The input read again as it was surveyed, where the survey found it valid
+// UTF-8 without a zero byte and its cells are taken as they are: a file that
+// another program rewrote between the two readings is refused before a
+// byte that breaks that reaches a row.
+class ReadAgain : public ByteSource {
+public:
+    ReadAgain(ByteSource &input, bool checked) : input_(input), checked_(checked) {}
+    qsizetype read(char *into, qsizetype room) override
+    {
+        const qsizetype got = input_.read(into, room);
+        if (!checked_)
+            return got;
+        const QByteArrayView piece(into, got);
+        utf8_.add(piece);
+        if (piece.contains('\0') || !utf8_.valid(got == 0))
+            fail(0,
+                 QStringLiteral("dosya okunurken değişti; başka bir program değiştirmiş olabilir"));
+        return got;
+    }
+    void rewind() override { input_.rewind(); }
+
+private:
+    ByteSource &input_;
+    bool checked_;
+    Utf8Check utf8_;
+};
+
 // The line of the input's byte at `offset`, counted from the start again.
 int lineAt(ByteSource &input, qsizetype offset)
 {
@@ -490,7 +518,8 @@ CsvFormat readCsv(ByteSource &file, const CsvOptions &options, const CsvRowHandl
 
     auto parser = newParser(format.separator);
     RowCollector collector(format.encoding, validUtf8, onRow, options.onSkippedRow);
-    InputWindow bytes(input);
+    ReadAgain again(input, format.encoding == TextEncoding::Utf8 && validUtf8);
+    InputWindow bytes(again);
     // A row that cannot be read: refuses the file, or is skipped, and the
     // reading goes on at the line after `resumeLine`, from a fresh parser.
     const auto skipRow = [&](int line, const QString &reason, qsizetype resumeAt, int resumeLine) {

@@ -42,6 +42,29 @@ private:
     qsizetype at_ = 0;
 };
 
+// A file that another program rewrites once it has been surveyed: read as
+// `first` up to the second rewind (after the first bytes, after the
+// survey), as `then` afterwards.
+class RewrittenBytes : public ByteSource {
+public:
+    RewrittenBytes(QByteArrayView first, QByteArrayView then) : first_(first), then_(then) {}
+    qsizetype read(char *into, qsizetype room) override
+    {
+        return (rewinds_ < 2 ? first_ : then_).read(into, room);
+    }
+    void rewind() override
+    {
+        ++rewinds_;
+        first_.rewind();
+        then_.rewind();
+    }
+
+private:
+    MemoryBytes first_;
+    MemoryBytes then_;
+    int rewinds_ = 0;
+};
+
 // Everything the reading tells, one line each.
 QStringList readingOf(ByteSource &input)
 {
@@ -132,6 +155,41 @@ private slots:
             everyByte.push_back(end);
         CutBytes bytes(file, everyByte);
         QCOMPARE(readingOf(bytes), expected);
+    }
+
+    // Cells valid UTF-8 without a zero byte are taken as they are: bytes
+    // that break that, written by another program between the readings, are
+    // refused before they reach a row. Other changes are read as they are.
+    void aFileRewrittenBetweenTheReadingsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<QStringList>("told");
+        const QString changed = QStringLiteral(
+            "refused at 0: dosya okunurken değişti; başka bir program değiştirmiş olabilir");
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("ad;soyad\r\nAli;Veli\r\nAy\xFE"
+                                                                "e;Kaya\r\n")
+                                                  << QStringList{changed};
+        QTest::newRow("a character cut off at the end")
+            << QByteArray("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\xC5") << QStringList{changed};
+        QTest::newRow("a zero byte")
+            << QByteArray("ad;soyad\r\nAli;Veli\r\nAy\0e;Kaya\r\n", 29) << QStringList{changed};
+        QTest::newRow("other text")
+            << QByteArray("ad;soyad\r\nAli;Veli\r\nMert;Can\r\n")
+            << QStringList{QStringLiteral("1: ad|soyad"), QStringLiteral("2: Ali|Veli"),
+                           QStringLiteral("3: Mert|Can"), QStringLiteral("separator ;, UTF-8")};
+    }
+    void aFileRewrittenBetweenTheReadingsIsRefused()
+    {
+        QFETCH(QByteArray, then);
+        QFETCH(QStringList, told);
+        RewrittenBytes input("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\r\n", then);
+        const QStringList reading = readingOf(input);
+        // Rows before the change may have been handed on, the changed one
+        // (line 3) not: the refusal ends the reading.
+        QCOMPARE(reading.mid(reading.size() - told.size()), told);
+        if (told.size() == 1)
+            QVERIFY(std::none_of(reading.begin(), reading.end(),
+                                 [](const QString &line) { return line.startsWith(u"3: "); }));
     }
 
     // The reading of a large file holds a piece and the row being read, and
