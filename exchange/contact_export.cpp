@@ -15,8 +15,10 @@
 
 namespace {
 
-// Rows are written in parts; two parts are turned into bytes at a time, one
-// on a second thread, so a large export uses both cores of a small machine.
+// The table file is read in parts of twice this many records; each part's
+// two halves are turned into bytes at once, one on a second thread, while
+// the next part is read, so a large export uses both cores of a small
+// machine and holds two parts, not the whole table.
 constexpr int rowsPerPart = 16384;
 
 QString reasonOf(const FileWriteError &error)
