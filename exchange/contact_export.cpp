@@ -141,16 +141,20 @@ long long writeContacts(CheckedFileWriter &file, const QString &tablePath,
         if (progress)
             progress(written, total);
     };
-    table.readInParts(2 * rowsPerPart, [&](TableData &part, qint64 count) {
-        if (!sameFields(part.fields, fields)) // another program replaced the file meanwhile
-            throw EFOpenError(
-                QStringLiteral("\"%1\" okunurken değişti; başka bir program değiştirmiş olabilir")
-                    .arg(tablePath));
-        total = count;
-        awaitWriting();
-        part.swapRecords(held);
-        writing = std::async(std::launch::async, writeHeld);
-    });
+    table.readInParts(
+        2 * rowsPerPart,
+        [&](TableData &part, qint64 count) {
+            if (!sameFields(part.fields, fields)) // another program replaced the file meanwhile
+                throw EFOpenError(
+                    QStringLiteral(
+                        "\"%1\" okunurken değişti; başka bir program değiştirmiş olabilir")
+                        .arg(tablePath));
+            total = count;
+            awaitWriting();
+            part.swapRecords(held);
+            writing = std::async(std::launch::async, writeHeld);
+        },
+        bool(progress)); // counted only for the progress
     awaitWriting();
     return written;
 }

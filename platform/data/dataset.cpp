@@ -488,12 +488,13 @@ QList<FieldDef> TClientDataSet::fileFieldDefs() const
     return fields;
 }
 
-void TClientDataSet::readInParts(
-    int partSize, const std::function<void(TableData &part, qint64 total)> &take) const
+void TClientDataSet::readInParts(int partSize,
+                                 const std::function<void(TableData &part, qint64 total)> &take,
+                                 bool counted) const
 {
     QFile file;
     d->readOpened(file, [&](const QString &path) {
-        readTableFileInParts(path, d->tableName, partSize, take);
+        readTableFileInParts(path, d->tableName, partSize, take, counted);
     });
 }
 

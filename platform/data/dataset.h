@@ -99,10 +99,10 @@ public:
     // Reads fileName()'s records without opening the table, a part of at
     // most `partSize` records at a time (see readTableFileInParts): what an
     // export of a large table takes, in the memory of a part. `take` gets
-    // each part and the number of records in all. Throws what open() throws,
-    // also after parts were taken.
-    void readInParts(int partSize,
-                     const std::function<void(TableData &part, qint64 total)> &take) const;
+    // each part and, where `counted`, the number of records in all (else 0).
+    // Throws what open() throws, also after parts were taken.
+    void readInParts(int partSize, const std::function<void(TableData &part, qint64 total)> &take,
+                     bool counted = false) const;
     // The names of the indexes, triggers and views a user added to the file.
     QStringList addedObjectNames() const;
     bool active() const;

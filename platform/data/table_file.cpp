@@ -945,7 +945,7 @@ void readTableFile(const QString &path, const QString &tableName, TableData &int
 }
 
 void readTableFileInParts(const QString &path, const QString &tableName, int partSize,
-                          const TablePartReader &take)
+                          const TablePartReader &take, bool counted)
 {
     readDatabaseFile(path, [&](SqliteDb &db) {
         TableData part;
@@ -956,8 +956,12 @@ void readTableFileInParts(const QString &path, const QString &tableName, int par
         for (const FieldDef &field : part.fields)
             names << field.name;
         checkPlainTable(db, tableName, names);
-        SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(tableName)));
-        const qint64 total = count.step() ? count.integer(0) : 0;
+        qint64 total = 0;
+        if (counted) {
+            SqliteStatement count(db,
+                                  QStringLiteral("SELECT count(*) FROM %1").arg(quoted(tableName)));
+            total = count.step() ? count.integer(0) : 0;
+        }
         const auto handOn = [&] {
             take(part, total);
             part.order.clear();

@@ -93,13 +93,14 @@ void readTableFile(const QString &path, const QString &tableName, TableData &int
 // each record once (an export): `take` gets, in order, parts of at most
 // `partSize` records with the file's field list, read as readTableFile
 // reads them (the same checks, the same values) on one connection, and the
-// number of records in all; each part is emptied once `take` returns. To keep
+// number of records in all where `counted` (a count reads the whole table
+// once more; else 0); each part is emptied once `take` returns. To keep
 // a part's records past its call (to work on them while the next part is
 // read), `take` swaps them into a TableData of its own (swapRecords).
 // Throws TableFileError as readTableFile does, also after parts were taken.
 using TablePartReader = std::function<void(TableData &part, qint64 total)>;
 void readTableFileInParts(const QString &path, const QString &tableName, int partSize,
-                          const TablePartReader &take);
+                          const TablePartReader &take, bool counted = false);
 // Where another program (sqlite3, say) left a journal or log beside the
 // file at path, an unfinished change or one not yet folded into the file,
 // opens it once as SQLite does, which rolls the change back or folds it in,
