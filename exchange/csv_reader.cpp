@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -254,10 +256,13 @@ public:
 private:
     qsizetype end() const { return base_ + qsizetype(size_); }
 
-    // False at the input's end. The bytes before keep_ go first once they
-    // are at least half of what is held, so each byte is moved about once.
+    // False at the input's end, which is asked for once. The bytes before
+    // keep_ go first once they are at least half of what is held, so each
+    // byte is moved about once.
     bool readMore()
     {
+        if (ended_)
+            return false;
         const std::size_t drop = std::size_t(keep_ - base_);
         if (drop > 0 && 2 * drop >= size_) {
             std::memmove(bytes_, bytes_ + drop, size_ - drop);
@@ -274,7 +279,8 @@ private:
         }
         const qsizetype got = input_.read(bytes_ + size_, pieceSize);
         size_ += std::size_t(got);
-        return got > 0;
+        ended_ = got == 0;
+        return !ended_;
     }
 
     ByteSource &input_;
@@ -283,6 +289,7 @@ private:
     std::size_t room_ = 0;
     qsizetype base_ = 0; // the offset of bytes_[0]
     qsizetype keep_ = 0;
+    bool ended_ = false;
 };
 
 // Tells whether the pieces of a text, one after the other, are valid UTF-8:
@@ -307,9 +314,8 @@ public:
         valid_ = valid_ && isValidUtf8(piece.first(whole));
         cut_.assign(piece.data() + whole, std::size_t(piece.size() - whole));
     }
-    // Whether the pieces so far are valid, a character cut off at the end
-    // of the last one not counted until `atEnd`.
-    bool valid(bool atEnd = true) const { return valid_ && (!atEnd || cut_.empty()); }
+    // At the end: a character cut off there is not valid.
+    bool valid() const { return valid_ && cut_.empty(); }
 
 private:
     static qsizetype sequenceLength(char first)
@@ -373,7 +379,8 @@ struct InputSurvey {
     ExcelSeparatorLine excel;
     char separator = ';'; // the one the first row uses most
     bool validUtf8 = true;
-    std::optional<qsizetype> zeroByte; // the offset of the first, after the mark
+    std::optional<qsizetype> zeroByte;    // the offset of the first, after the mark
+    std::vector<std::uint64_t> pieceSums; // of the pieces read, see checksumOf()
 };
 
 // The first bytes of the input, as many as `size` where it has them.
@@ -396,15 +403,37 @@ QByteArrayView viewOf(const std::string &bytes)
     return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
 }
 
-// Reads the input once: its mark, the Excel line, the separator, whether it
-// is valid UTF-8 and where a zero byte is, if any; then rewinds it.
+// A checksum of a piece read, to tell whether a second reading gives the
+// bytes the first gave, at a small part of the cost of checking them again:
+// four lanes of words, each word folded in by an xor and a multiplication by
+// an odd number, which maps a lane's values one to one, so that one word
+// changed always changes its lane.
+std::uint64_t checksumOf(QByteArrayView bytes)
+{
+    constexpr std::uint64_t odd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t lanes[4] = {odd, odd ^ 1, odd ^ 2, odd ^ 3};
+    const char *at = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 32; at += 32, left -= 32)
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, at + 8 * i, 8);
+            lanes[i] = (lanes[i] ^ word) * odd;
+        }
+    std::uint64_t sum = std::uint64_t(bytes.size());
+    for (const std::uint64_t lane : lanes)
+        sum = (sum ^ lane) * odd;
+    for (; left > 0; ++at, --left)
+        sum = (sum ^ static_cast<unsigned char>(*at)) * odd;
+    return sum ^ (sum >> 31);
+}
+
+// Reads the input once, a piece at a time as InputWindow reads it: its mark,
+// the Excel line, the separator, whether it is valid UTF-8, where a zero byte
+// is, if any, and each piece's checksum; then rewinds it.
 InputSurvey surveyInput(ByteSource &input)
 {
-    // The mark and the longest Excel line ("sep=;" quoted, with CRLF)
-    // within the first bytes.
-    const std::string head = firstBytes(input, 16);
     InputSurvey survey;
-    survey.bom = startsWithUtf8Bom(viewOf(head));
     Utf8Check utf8;
     SeparatorCount separators;
     qsizetype offset = 0; // of piece, after the mark
@@ -416,16 +445,35 @@ InputSurvey surveyInput(ByteSource &input)
             separators.add(piece);
         offset += piece.size();
     };
-    const QByteArrayView text = viewOf(head).sliced(survey.bom ? 3 : 0);
-    survey.excel = excelSeparatorLine(text);
-    add(text.first(survey.excel.size), false);
-    add(text.sliced(survey.excel.size), true);
+    // The mark and the longest Excel line ("sep=;" quoted, with CRLF) lie
+    // within the first bytes.
+    constexpr qsizetype headSize = 16;
+    std::string head;
+    bool headRead = false;
+    const auto readHead = [&] {
+        headRead = true;
+        survey.bom = startsWithUtf8Bom(viewOf(head));
+        const QByteArrayView text = viewOf(head).sliced(survey.bom ? 3 : 0);
+        survey.excel = excelSeparatorLine(text);
+        add(text.first(survey.excel.size), false);
+        add(text.sliced(survey.excel.size), true);
+    };
     std::string piece(std::size_t(pieceSize), '\0');
     while (!survey.zeroByte) {
         const qsizetype got = input.read(piece.data(), pieceSize);
+        QByteArrayView bytes(piece.data(), got);
+        survey.pieceSums.push_back(checksumOf(bytes));
+        if (!headRead) {
+            const qsizetype taken = std::min(headSize - qsizetype(head.size()), got);
+            head.append(piece.data(), std::size_t(taken));
+            bytes = bytes.sliced(taken);
+            if (qsizetype(head.size()) < headSize && got > 0)
+                continue;
+            readHead();
+        }
         if (got == 0)
             break;
-        add(QByteArrayView(piece.data(), got), true);
+        add(bytes, true);
     }
     survey.validUtf8 = utf8.valid();
     survey.separator = separators.most();
@@ -435,19 +483,20 @@ InputSurvey surveyInput(ByteSource &input)
 
 // The input read again as it was surveyed, where the survey found it valid
 // UTF-8 without a zero byte and its cells are taken as they are: a file that
-// another program rewrote between the two readings is refused before a
-// byte that breaks that reaches a row.
+// another program rewrote between the two readings is refused at the first
+// piece that differs, before its bytes reach a row.
 class ReadAgain : public ByteSource {
 public:
-    ReadAgain(ByteSource &input, bool checked) : input_(input), checked_(checked) {}
+    // sums: the checksums of the pieces surveyed; nullptr: nothing checked.
+    ReadAgain(ByteSource &input, const std::vector<std::uint64_t> *sums)
+        : input_(input), sums_(sums)
+    {
+    }
     qsizetype read(char *into, qsizetype room) override
     {
         const qsizetype got = input_.read(into, room);
-        if (!checked_)
-            return got;
-        const QByteArrayView piece(into, got);
-        utf8_.add(piece);
-        if (piece.contains('\0') || !utf8_.valid(got == 0))
+        if (sums_ &&
+            (next_ >= sums_->size() || (*sums_)[next_++] != checksumOf(QByteArrayView(into, got))))
             fail(0,
                  QStringLiteral("dosya okunurken değişti; başka bir program değiştirmiş olabilir"));
         return got;
@@ -456,8 +505,8 @@ public:
 
 private:
     ByteSource &input_;
-    bool checked_;
-    Utf8Check utf8_;
+    const std::vector<std::uint64_t> *sums_;
+    std::size_t next_ = 0;
 };
 
 // The line of the input's byte at `offset`, counted from the start again.
@@ -518,7 +567,8 @@ CsvFormat readCsv(ByteSource &file, const CsvOptions &options, const CsvRowHandl
 
     auto parser = newParser(format.separator);
     RowCollector collector(format.encoding, validUtf8, onRow, options.onSkippedRow);
-    ReadAgain again(input, format.encoding == TextEncoding::Utf8 && validUtf8);
+    ReadAgain again(input, format.encoding == TextEncoding::Utf8 && validUtf8 ? &survey.pieceSums
+                                                                              : nullptr);
     InputWindow bytes(again);
     // A row that cannot be read: refuses the file, or is skipped, and the
     // reading goes on at the line after `resumeLine`, from a fresh parser.

@@ -47,7 +47,11 @@ private:
 // survey), as `then` afterwards.
 class RewrittenBytes : public ByteSource {
 public:
-    RewrittenBytes(QByteArrayView first, QByteArrayView then) : first_(first), then_(then) {}
+    RewrittenBytes(ByteSource &first, ByteSource &then) : first_(first), then_(then) {}
+    RewrittenBytes(QByteArrayView first, QByteArrayView then)
+        : firstBytes_(first), thenBytes_(then), first_(firstBytes_), then_(thenBytes_)
+    {
+    }
     qsizetype read(char *into, qsizetype room) override
     {
         return (rewinds_ < 2 ? first_ : then_).read(into, room);
@@ -60,8 +64,10 @@ public:
     }
 
 private:
-    MemoryBytes first_;
-    MemoryBytes then_;
+    MemoryBytes firstBytes_{{}};
+    MemoryBytes thenBytes_{{}};
+    ByteSource &first_;
+    ByteSource &then_;
     int rewinds_ = 0;
 };
 
@@ -157,39 +163,39 @@ private slots:
         QCOMPARE(readingOf(bytes), expected);
     }
 
-    // Cells valid UTF-8 without a zero byte are taken as they are: bytes
-    // that break that, written by another program between the readings, are
-    // refused before they reach a row. Other changes are read as they are.
+    // Cells valid UTF-8 without a zero byte are taken as they are: a file
+    // that another program rewrote between the readings is refused before
+    // the bytes that changed reach a row, whatever they are.
     void aFileRewrittenBetweenTheReadingsIsRefused_data()
     {
         QTest::addColumn<QByteArray>("then");
-        QTest::addColumn<QStringList>("told");
-        const QString changed = QStringLiteral(
-            "refused at 0: dosya okunurken değişti; başka bir program değiştirmiş olabilir");
         QTest::newRow("a byte that is not UTF-8") << QByteArray("ad;soyad\r\nAli;Veli\r\nAy\xFE"
-                                                                "e;Kaya\r\n")
-                                                  << QStringList{changed};
+                                                                "e;Kaya\r\n");
         QTest::newRow("a character cut off at the end")
-            << QByteArray("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\xC5") << QStringList{changed};
-        QTest::newRow("a zero byte")
-            << QByteArray("ad;soyad\r\nAli;Veli\r\nAy\0e;Kaya\r\n", 29) << QStringList{changed};
-        QTest::newRow("other text")
-            << QByteArray("ad;soyad\r\nAli;Veli\r\nMert;Can\r\n")
-            << QStringList{QStringLiteral("1: ad|soyad"), QStringLiteral("2: Ali|Veli"),
-                           QStringLiteral("3: Mert|Can"), QStringLiteral("separator ;, UTF-8")};
+            << QByteArray("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\xC5");
+        QTest::newRow("a zero byte") << QByteArray("ad;soyad\r\nAli;Veli\r\nAy\0e;Kaya\r\n", 29);
+        QTest::newRow("other text") << QByteArray("ad;soyad\r\nAli;Veli\r\nMert;Can\r\n");
     }
     void aFileRewrittenBetweenTheReadingsIsRefused()
     {
         QFETCH(QByteArray, then);
-        QFETCH(QStringList, told);
-        RewrittenBytes input("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\r\n", then);
-        const QStringList reading = readingOf(input);
-        // Rows before the change may have been handed on, the changed one
-        // (line 3) not: the refusal ends the reading.
-        QCOMPARE(reading.mid(reading.size() - told.size()), told);
-        if (told.size() == 1)
-            QVERIFY(std::none_of(reading.begin(), reading.end(),
-                                 [](const QString &line) { return line.startsWith(u"3: "); }));
+        const QByteArray first("ad;soyad\r\nAli;Veli\r\nAyşe;Kaya\r\n");
+        const QStringList refused{QStringLiteral(
+            "refused at 0: dosya okunurken değişti; başka bir program değiştirmiş olabilir")};
+        RewrittenBytes whole(first, then);
+        QCOMPARE(readingOf(whole), refused);
+        // In pieces of one byte: the rows before the change are read, the
+        // changed one (line 3) is not.
+        std::vector<qsizetype> everyByte;
+        for (qsizetype end = 1; end < std::max(first.size(), then.size()); ++end)
+            everyByte.push_back(end);
+        CutBytes firstInPieces(first, everyByte);
+        CutBytes thenInPieces(then, everyByte);
+        RewrittenBytes pieces(firstInPieces, thenInPieces);
+        const QStringList reading = readingOf(pieces);
+        QCOMPARE(reading.back(), refused.back());
+        QVERIFY(std::none_of(reading.begin(), reading.end(),
+                             [](const QString &line) { return line.startsWith(u"3: "); }));
     }
 
     // The reading of a large file holds a piece and the row being read, and
