@@ -5,7 +5,8 @@
 // 1,000,000 of them imported once. Both sides run as commands in a child
 // process, timed from start to exit, files on the same disk. After the runs
 // it prints velunor-aktar / sqlite3 and velunor-aktar / abook for each pair,
-// and the peak memory of a vCard import beside the file's size.
+// the peak memory of a vCard import beside the file's size, and that of the
+// CSV import and export beside sqlite3's.
 //
 // Needs the sqlite3 and abook commands (scripts/install-deps.sh installs them).
 
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -302,7 +304,6 @@ void BM_OwnCsvAktar(benchmark::State &state)
 }
 
 // Each size beside its anchor: abook, velunor-aktar, sqlite3, velunor-aktar.
-// Each size beside its anchor: abook, velunor-aktar, sqlite3, velunor-aktar.
 void registerOwnExportBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -331,10 +332,58 @@ void printOwnExportRatios(const RatioReporter &reporter)
     }
 }
 
+// The CSV export beside sqlite3's (BM_SqliteExportCsv): the same rows, our
+// own quoting, through the checked writer.
+void BM_AktarExportCsv(benchmark::State &state)
+{
+    const QString csv = scratch(QStringLiteral("export-test-aktar.csv"));
+    timeCommand(state, csv, {aktar, {"export", "--file", contactFile(exportCount), csv}, {}, {}});
+}
+
+// The peak memory of the CSV import of 100,000 rows and of the CSV export of
+// 1,000,000 beside sqlite3's for the same job: the median of three runs,
+// the scratch file `target` (when given) removed before each.
+long medianPeakOf(const QString &program, const QStringList &arguments, const QString &target)
+{
+    std::vector<long> peaks;
+    for (int run = 0; run < 3; ++run) {
+        if (!target.isEmpty())
+            QFile::remove(target);
+        peaks.push_back(peakMemoryOf(program, arguments));
+    }
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[1];
+}
+
+void printCsvMemory()
+{
+    const QString csv = csvFile(importCount);
+    const QString table = scratch(QStringLiteral("import-csv-memory.cds"));
+    const QString db = scratch(QStringLiteral("import-csv-memory.db"));
+    const long aktarImport = medianPeakOf(aktar, {"import", "--file", table, csv}, table);
+    const long sqliteImport = medianPeakOf(
+        sqlite3,
+        {db, QString::fromLatin1(createContacts), ".import --csv --skip 1 " + csv + " contacts"},
+        db);
+    const QString exported = scratch(QStringLiteral("export-csv-memory.csv"));
+    const long aktarExport =
+        medianPeakOf(aktar, {"export", "--file", contactFile(exportCount), exported}, exported);
+    // sqlite3 writes to standard output, which goes to /dev/null here.
+    const long sqliteExport = medianPeakOf(
+        sqlite3, {"-csv", "-readonly", contactFile(exportCount), "SELECT * FROM contacts"}, {});
+    std::printf("peak memory of the CSV import of 100,000 rows: velunor-aktar %ld KiB, sqlite3 "
+                "%ld KiB, file %lld KiB\n",
+                aktarImport, sqliteImport, QFileInfo(csv).size() / 1024);
+    std::printf("peak memory of the CSV export of 1,000,000 rows: velunor-aktar %ld KiB, sqlite3 "
+                "%ld KiB, table file %lld KiB\n",
+                aktarExport, sqliteExport, QFileInfo(contactFile(exportCount)).size() / 1024);
+}
+
 BENCHMARK(BM_SqliteImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarImportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AktarExportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AktarExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AbookImportVCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_AktarImportLongPhone, csv, "csv")
     ->Unit(benchmark::kMillisecond)
@@ -363,6 +412,8 @@ int main(int argc, char **argv)
                         "BM_AktarImportCsv/real_time", "BM_SqliteImportCsv/real_time");
     reporter.printRatio("export of 1,000,000 contacts, velunor-aktar (vCard) / sqlite3 (CSV)",
                         "BM_AktarExportVCard/real_time", "BM_SqliteExportCsv/real_time");
+    reporter.printRatio("export of 1,000,000 contacts to CSV, velunor-aktar / sqlite3",
+                        "BM_AktarExportCsv/real_time", "BM_SqliteExportCsv/real_time");
     reporter.printRatio("import of 100,000 vCards, velunor-aktar / abook --convert",
                         "BM_AktarImportVCard/100000/real_time", "BM_AbookImportVCard/real_time");
     // The goal: at most 3 times the file and 16 MiB.
@@ -375,6 +426,7 @@ int main(int argc, char **argv)
         std::printf("peak memory of the import of 100,000 vCards: %ld KiB, file %.0f KiB, "
                     "(peak - 16 MiB) / file: %.2f\n",
                     peak, fileKiB, (double(peak) - 16 * 1024) / fileKiB);
+    printCsvMemory();
     benchmark::Shutdown();
     return 0;
 }

@@ -37,15 +37,14 @@ CharsetDecoder::~CharsetDecoder()
         iconv_close(toUtf8_);
 }
 
-char *CharsetDecoder::decode(QByteArrayView bytes, char *out)
+char *CharsetDecoder::convert(const char *&in, std::size_t &inLeft, char *out, bool last)
 {
-    iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr); // a fresh start: no shift state left
-    char *in = const_cast<char *>(bytes.data());
-    std::size_t inLeft = std::size_t(bytes.size());
-    std::size_t outLeft = std::size_t(bound(bytes.size()));
+    std::size_t outLeft = std::size_t(bound(qsizetype(inLeft)));
     while (inLeft > 0) {
-        if (iconv(toUtf8_, &in, &inLeft, &out, &outLeft) != std::size_t(-1))
+        if (iconv(toUtf8_, const_cast<char **>(&in), &inLeft, &out, &outLeft) != std::size_t(-1))
             break;
+        if (errno == EINVAL && !last)
+            break; // a character cut off at the piece's end: the next piece has the rest
         if ((errno != EILSEQ && errno != EINVAL) || outLeft < 3)
             break; // E2BIG: see bound()
         // A byte that is not valid here, or a character cut off at the end.
@@ -55,9 +54,33 @@ char *CharsetDecoder::decode(QByteArrayView bytes, char *out)
         ++in;
         --inLeft;
     }
-    char *end = out;
-    iconv(toUtf8_, nullptr, nullptr, &end, &outLeft); // what a stateful set still holds
-    return end;
+    if (last)
+        iconv(toUtf8_, nullptr, nullptr, &out, &outLeft); // what a stateful set still holds
+    return out;
+}
+
+char *CharsetDecoder::decode(QByteArrayView bytes, char *out)
+{
+    restart();
+    const char *in = bytes.data();
+    std::size_t inLeft = std::size_t(bytes.size());
+    return convert(in, inLeft, out, true);
+}
+
+qsizetype CharsetDecoder::decodePiece(QByteArrayView bytes, bool last, std::string &out)
+{
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(bound(bytes.size())));
+    const char *in = bytes.data();
+    std::size_t inLeft = std::size_t(bytes.size());
+    char *end = convert(in, inLeft, out.data() + at, last);
+    out.resize(std::size_t(end - out.data()));
+    return bytes.size() - qsizetype(inLeft);
+}
+
+void CharsetDecoder::restart()
+{
+    iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr); // a fresh start: no shift state left
 }
 
 void CharsetDecoder::decode(QByteArrayView bytes, std::string &out)
@@ -126,14 +149,81 @@ bool decodesWhole(QByteArrayView bytes, const QByteArray &encoding)
     return utf16Of(bytes).name != nullptr;
 }
 
-std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding)
+namespace {
+
+// The set a file that decodesWhole() is read in, and the byte-order mark
+// left out: a mark wins over the option; without one, the option wins.
+Utf16Form wholeDecoding(QByteArrayView bytes, const QByteArray &encoding)
 {
-    // A byte-order mark wins over the option; without one, the option wins.
     Utf16Form utf16 = utf16Of(bytes);
     if (!encoding.isEmpty() && utf16.markSize == 0)
         utf16 = {};
-    CharsetDecoder decoder(utf16.name ? QByteArray(utf16.name) : encoding);
+    return utf16;
+}
+
+QByteArray setNameOf(const Utf16Form &form, const QByteArray &encoding)
+{
+    return form.name ? QByteArray(form.name) : encoding;
+}
+
+} // namespace
+
+std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding)
+{
+    const Utf16Form utf16 = wholeDecoding(bytes, encoding);
+    CharsetDecoder decoder(setNameOf(utf16, encoding));
     std::string text;
     decoder.decode(bytes.sliced(utf16.markSize), text);
     return text;
+}
+
+namespace {
+
+constexpr qsizetype decodedPiece = qsizetype(64) << 10; // bytes of the file decoded at a time
+
+} // namespace
+
+DecodedBytes::DecodedBytes(ByteSource &file, QByteArrayView head, const QByteArray &encoding)
+    : file_(file), decoder_(setNameOf(wholeDecoding(head, encoding), encoding)),
+      markSize_(wholeDecoding(head, encoding).markSize)
+{
+    rewind();
+}
+
+void DecodedBytes::rewind()
+{
+    file_.rewind();
+    decoder_.restart();
+    input_.clear();
+    output_.clear();
+    outputAt_ = 0;
+    fileEnded_ = false;
+    // The byte-order mark is no text.
+    char mark[2];
+    for (qsizetype got = 0; got < markSize_;) {
+        const qsizetype more = file_.read(mark, markSize_ - got);
+        if (more == 0)
+            break;
+        got += more;
+    }
+}
+
+qsizetype DecodedBytes::read(char *into, qsizetype room)
+{
+    while (outputAt_ == output_.size() && !fileEnded_) {
+        output_.clear();
+        outputAt_ = 0;
+        const std::size_t kept = input_.size();
+        input_.resize(kept + std::size_t(decodedPiece));
+        const qsizetype got = file_.read(input_.data() + kept, decodedPiece);
+        input_.resize(kept + std::size_t(got));
+        fileEnded_ = got == 0;
+        const qsizetype used = decoder_.decodePiece(
+            QByteArrayView(input_.data(), qsizetype(input_.size())), fileEnded_, output_);
+        input_.erase(0, std::size_t(used));
+    }
+    const qsizetype count = std::min(room, qsizetype(output_.size() - outputAt_));
+    std::memcpy(into, output_.data() + outputAt_, std::size_t(count));
+    outputAt_ += std::size_t(count);
+    return count;
 }

@@ -6,6 +6,8 @@
 // not valid in the set become U+FFFD, as QString::fromUtf8 does with
 // broken UTF-8.
 
+#include "exchange/byte_source.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -35,9 +37,17 @@ public:
     // bytes; returns the end of what it wrote. (No character set here makes
     // more than four bytes of UTF-8 of one byte; one that did would be cut.)
     char *decode(QByteArrayView bytes, char *out);
+    // The same for one piece of a text decoded piece by piece, from where
+    // the piece before left off: a character cut off at the piece's end is
+    // left undecoded (and counted out of what it returns, the bytes used)
+    // unless it is the `last`.
+    qsizetype decodePiece(QByteArrayView bytes, bool last, std::string &out);
+    // Forgets the state that pieces decoded so far left.
+    void restart();
 
 private:
     static inline const iconv_t invalid = reinterpret_cast<iconv_t>(-1);
+    char *convert(const char *&in, std::size_t &inLeft, char *out, bool last);
     QByteArray name_;
     iconv_t toUtf8_ = invalid;
     bool keepsAscii_ = false;
@@ -54,3 +64,22 @@ bool isKnownCharset(const QByteArray &name);
 bool decodesWhole(QByteArrayView bytes, const QByteArray &encoding);
 // Such a file in UTF-8, its byte-order mark left out.
 std::string decodedWhole(QByteArrayView bytes, const QByteArray &encoding);
+
+// Such a file in UTF-8 piece by piece: the bytes decodedWhole() gives, a
+// character cut between two pieces of the file put together again.
+class DecodedBytes : public ByteSource {
+public:
+    // head: the file's first 64 bytes (all of them in a shorter file).
+    DecodedBytes(ByteSource &file, QByteArrayView head, const QByteArray &encoding);
+    qsizetype read(char *into, qsizetype room) override;
+    void rewind() override;
+
+private:
+    ByteSource &file_;
+    CharsetDecoder decoder_;
+    qsizetype markSize_ = 0;
+    std::string input_;  // read from the file, not yet decoded: a character cut off
+    std::string output_; // decoded, not yet read
+    std::size_t outputAt_ = 0;
+    bool fileEnded_ = false;
+};

@@ -2,6 +2,7 @@
 
 #include "exchange/postal_code.h"
 
+#include "platform/data/table_file.h"
 #include "platform/exceptions.h"
 #include "platform/files/checked_file_writer.h"
 #include "store/contact_table.h"
@@ -9,12 +10,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <future>
 
 namespace {
 
-// Rows are written in parts; two parts are turned into bytes at a time, one
-// on a second thread, so a large export uses both cores of a small machine.
+// The table file is read in parts of twice this many records; each part's
+// two halves are turned into bytes at once, one on a second thread, while
+// the next part is read, so a large export uses both cores of a small
+// machine and holds two parts, not the whole table.
 constexpr int rowsPerPart = 16384;
 
 QString reasonOf(const FileWriteError &error)
@@ -69,44 +73,90 @@ QByteArrayView postalCodeText(const QVariant &code, QByteArrayView country, char
     return code.isNull() ? QByteArrayView() : writtenPostalCode(code.toInt(), country, digits);
 }
 
-// The bytes of rows [first, end) of the open table.
-QByteArray formatRows(const TClientDataSet &table, const ContactWriter &writer, int first, int end)
+bool sameFields(const QList<FieldDef> &a, const QList<FieldDef> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FieldDef &x, const FieldDef &y) {
+                          return x.name == y.name && x.type == y.type && x.size == y.size;
+                      });
+}
+
+// The bytes of records [first, end) of a part of the table file read.
+QByteArray formatPart(const TableData &part, const ContactWriter &writer, int first, int end)
 {
     QByteArray bytes;
-    const int postalCode = int(ContactField::Postakodu);
+    const auto postalCode = std::size_t(ContactField::Postakodu);
+    std::array<PackedField, contactFieldCount> fields;
     ContactUtf8 contact;
     char digits[16];
     for (int row = first; row < end; ++row) {
-        table.utf8Texts(row, contact.fields);
-        contact.fields[std::size_t(postalCode)] =
-            postalCodeText(table.value(row, postalCode), contact[ContactField::Ulke], digits);
+        part.layout.fields(part.order.at(row), fields.data());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            contact.fields[i] = fields[i].kind == PackedField::Text
+                                    ? QByteArrayView(fields[i].text, qsizetype(fields[i].size))
+                                    : QByteArrayView();
+        if (fields[postalCode].kind == PackedField::Integer)
+            contact.fields[postalCode] = writtenPostalCode(int(fields[postalCode].integer),
+                                                           contact[ContactField::Ulke], digits);
         writer.write(contact, bytes);
     }
     return bytes;
 }
 
-// Every contact of the table file, in the writer's format.
-int writeContacts(CheckedFileWriter &file, const QString &tablePath, const ContactWriter &writer,
-                  const ProgressCallback &progress)
+// Every contact of the table file, in the writer's format, read from the
+// file a part at a time rather than through an open table, so that the
+// export holds two parts of the records, not all of them: while the next
+// part is read, the one before is turned into bytes (its two halves at once)
+// and written.
+long long writeContacts(CheckedFileWriter &file, const QString &tablePath,
+                        const ContactWriter &writer, const ProgressCallback &progress)
 {
     TClientDataSet table(contactTableName());
     configureContactTable(table);
-    openContactTable(table, tablePath);
+    table.setFileName(tablePath);
+    // Refuses a file whose fields are not a contact's.
+    const QList<FieldDef> fields = contactFileFields(tablePath);
     QByteArray start;
     writer.writeStart(start);
     file.write(start);
-    const int total = table.recordCount();
-    for (int first = 0; first < total; first += 2 * rowsPerPart) {
-        const int middle = std::min(first + rowsPerPart, total);
-        const int end = std::min(middle + rowsPerPart, total);
-        auto second = std::async(std::launch::async, formatRows, std::cref(table),
-                                 std::cref(writer), middle, end);
-        file.write(formatRows(table, writer, first, middle));
+    long long written = 0;
+    TableData held; // the part being written
+    held.reset(fields);
+    const auto writeHeld = [&] {
+        const int size = held.order.size();
+        const int middle = std::min(rowsPerPart, size);
+        auto second = std::async(std::launch::async, formatPart, std::cref(held), std::cref(writer),
+                                 middle, size);
+        file.write(formatPart(held, writer, 0, middle));
         file.write(second.get());
+        written += size;
+    };
+    std::future<void> writing; // ends before `held` goes
+    qint64 total = 0;
+    // The part before done, told here (progress goes to the caller's thread).
+    const auto awaitWriting = [&] {
+        if (!writing.valid())
+            return;
+        writing.get(); // what failed there throws here
         if (progress)
-            progress(end, total);
-    }
-    return total;
+            progress(written, total);
+    };
+    table.readInParts(
+        2 * rowsPerPart,
+        [&](TableData &part, qint64 count) {
+            if (!sameFields(part.fields, fields)) // another program replaced the file meanwhile
+                throw EFOpenError(
+                    QStringLiteral(
+                        "\"%1\" okunurken değişti; başka bir program değiştirmiş olabilir")
+                        .arg(tablePath));
+            total = count;
+            awaitWriting();
+            part.swapRecords(held);
+            writing = std::async(std::launch::async, writeHeld);
+        },
+        bool(progress)); // counted only for the progress
+    awaitWriting();
+    return written;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Export: every contact of the Contact table's file, written to a vCard or
-// CSV file, or to standard output. The table file is only read. The target is
+// CSV file, or to standard output. The table file is only read, a part at a
+// time (the table is not opened: its records are never all in memory). The target is
 // written with the checked file writer (a new file renamed over it), so a
 // failure leaves a former file whole; it must be a regular file or none.
 

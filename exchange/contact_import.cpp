@@ -17,7 +17,17 @@ namespace {
 // The size of a file from which the phone rules are set up before reading.
 constexpr qsizetype phoneRulesFirstFrom = 1 << 20;
 
-ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
+// A large file sets up the phone library's rules before it is read, while
+// memory is plenty: ICU crashes rather than fails where memory runs out in
+// there. A small one leaves them to its first number that needs them (their
+// set-up costs more than reading a few hundred cards).
+void loadPhoneRulesFor(qint64 fileSize)
+{
+    if (fileSize >= phoneRulesFirstFrom)
+        loadPhoneNumberRules();
+}
+
+ImportedRows readCsvContacts(ByteSource &bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
     ImportedRows result;
@@ -27,6 +37,20 @@ ImportedRows readCsvContacts(QByteArrayView bytes, const ImportOptions &options,
             result.summary.skipped.push_back({line, reason});
         };
     result.rows = contactsFromCsv(bytes, csv, result.summary, options.tableFields, columns);
+    return result;
+}
+
+// The read file's counts in its summary. Nothing to add is an error (cards
+// or rows that could not be read are named by the caller, with the summary).
+ImportedRows counted(ImportedRows result)
+{
+    ImportSummary &summary = result.summary;
+    summary.imported = int(result.rows.size());
+    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
+    if (result.rows.size() == 0 && summary.skipped.empty())
+        throw ExchangeError{0, summary.read == 0
+                                   ? QStringLiteral("dosyada kişi yok")
+                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
     return result;
 }
 
@@ -51,6 +75,26 @@ void appendContacts(TClientDataSet &table, const ContactRows &contacts,
         *skipped = left;
 }
 
+// Adds the contacts to the table file; `letGo`, when given, is emptied once
+// they are in the table.
+AppendResult appendRows(const QString &tablePath, const ContactRows &contacts, ContactRows *letGo,
+                        const ProgressCallback &progress, Duplicates duplicates, int *skipped)
+{
+    TableFileLock lock;
+    if (!lockForWriting(lock, tablePath))
+        return AppendResult::HeldElsewhere;
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, tablePath);
+    appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
+    if (letGo)
+        letGo->clear();
+    if (table.changedSinceOpen()) // something was added
+        saveKeepingVersion(table, tablePath);
+    table.closeWithoutWriting();
+    return AppendResult::Appended;
+}
+
 } // namespace
 
 bool lockForWriting(TableFileLock &lock, const QString &path)
@@ -69,26 +113,20 @@ bool lockForWriting(TableFileLock &lock, const QString &path)
 ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns)
 {
-    // A large file sets up the phone library's rules before it is read, while
-    // memory is plenty: ICU crashes rather than fails where memory runs out
-    // in there. A small one leaves them to its first number that needs them
-    // (their set-up costs more than reading a few hundred cards).
-    if (bytes.size() >= phoneRulesFirstFrom)
-        loadPhoneNumberRules();
-    ImportedRows result =
-        options.format == ContactFormat::VCard
-            ? readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields)
-            : readCsvContacts(bytes, options, columns);
-    ImportSummary &summary = result.summary;
-    summary.imported = int(result.rows.size());
-    summary.read = summary.imported + summary.skippedEmpty + int(summary.skipped.size());
-    // Nothing to add is an error (cards or rows that could not be read are
-    // named by the caller, with the summary).
-    if (result.rows.size() == 0 && summary.skipped.empty())
-        throw ExchangeError{0, summary.read == 0
-                                   ? QStringLiteral("dosyada kişi yok")
-                                   : QStringLiteral("dosyadaki kişilerin saklanacak bilgisi yok")};
-    return result;
+    if (options.format == ContactFormat::Csv) {
+        MemoryBytes input(bytes);
+        return readCsvContactRows(input, options, columns);
+    }
+    loadPhoneRulesFor(bytes.size());
+    return counted(
+        readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields));
+}
+
+ImportedRows readCsvContactRows(ByteSource &input, const ImportOptions &options,
+                                const ColumnAssignments &columns)
+{
+    loadPhoneRulesFor(input.size());
+    return counted(readCsvContacts(input, options, columns));
 }
 
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,
@@ -116,15 +154,12 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
                                const ProgressCallback &progress, Duplicates duplicates,
                                int *skipped)
 {
-    TableFileLock lock;
-    if (!lockForWriting(lock, tablePath))
-        return AppendResult::HeldElsewhere;
-    TClientDataSet table(contactTableName());
-    configureContactTable(table);
-    openContactTable(table, tablePath);
-    appendContacts(table, contacts, progress, duplicates, skipped); // a throw writes nothing
-    if (table.changedSinceOpen())                                   // something was added
-        saveKeepingVersion(table, tablePath);
-    table.closeWithoutWriting();
-    return AppendResult::Appended;
+    return appendRows(tablePath, contacts, nullptr, progress, duplicates, skipped);
+}
+
+AppendResult moveIntoTableFile(const QString &tablePath, ContactRows &contacts,
+                               const ProgressCallback &progress, Duplicates duplicates,
+                               int *skipped)
+{
+    return appendRows(tablePath, contacts, &contacts, progress, duplicates, skipped);
 }

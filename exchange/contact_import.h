@@ -48,6 +48,10 @@ ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
                              const ColumnAssignments &columns = {});
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,
                               const ColumnAssignments &columns = {});
+// The contacts of a CSV file read in pieces (see readCsv()), as
+// readContactRows() reads them; also throws what the input's read() throws.
+ImportedRows readCsvContactRows(ByteSource &input, const ImportOptions &options,
+                                const ColumnAssignments &columns = {});
 
 enum class AppendResult { Appended, HeldElsewhere };
 
@@ -74,5 +78,11 @@ AppendResult appendToTableFile(const QString &tablePath, const ContactRows &cont
                                const ProgressCallback &progress = {},
                                Duplicates duplicates = Duplicates::Skip, int *skipped = nullptr);
 AppendResult appendToTableFile(const QString &tablePath, const std::vector<ContactValues> &contacts,
+                               const ProgressCallback &progress = {},
+                               Duplicates duplicates = Duplicates::Skip, int *skipped = nullptr);
+// The same, letting go of `contacts` once they are in the table, before its
+// file is written: the write then needs the memory of the table alone, not
+// of the contacts a second time. With HeldElsewhere they are left as they were.
+AppendResult moveIntoTableFile(const QString &tablePath, ContactRows &contacts,
                                const ProgressCallback &progress = {},
                                Duplicates duplicates = Duplicates::Skip, int *skipped = nullptr);

@@ -55,6 +55,14 @@ void ContactRows::append(const ContactRows &other, int lineOffset)
         lines_.push_back(line + lineOffset);
 }
 
+void ContactRows::clear()
+{
+    // Swapped with empty ones: assigning an empty string would keep the room.
+    std::string().swap(bytes_);
+    std::vector<std::size_t>().swap(starts_);
+    std::vector<int>().swap(lines_);
+}
+
 ContactUtf8 ContactRows::at(std::size_t index) const
 {
     VELUNOR_INVARIANT(index < starts_.size());

@@ -22,6 +22,8 @@ public:
     void append(const ContactRows &other, int lineOffset = 0);
 
     std::size_t size() const { return starts_.size(); }
+    // Forgets every contact and lets go of their memory.
+    void clear();
     // Views on the buffer, valid until the next append.
     ContactUtf8 at(std::size_t index) const;
     // A contact's fields in the form they are kept in, each as its length
@@ -32,7 +34,6 @@ public:
     ContactValues values(std::size_t index) const;
 
 private:
-
     // Each field as its length (a varint) and its bytes, contact after
     // contact; a std::string is cheaper to append to than a QByteArray.
     std::string bytes_;

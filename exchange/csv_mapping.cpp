@@ -433,8 +433,16 @@ ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, Imp
                             const QList<FieldDef> &fields, const ColumnAssignments &byHand,
                             RowPath path)
 {
+    MemoryBytes input(bytes);
+    return contactsFromCsv(input, options, summary, fields, byHand, path);
+}
+
+ContactRows contactsFromCsv(ByteSource &input, const CsvOptions &options, ImportSummary &summary,
+                            const QList<FieldDef> &fields, const ColumnAssignments &byHand,
+                            RowPath path)
+{
     CsvContactReader reader(summary, fields, byHand, path);
-    reader.contacts.reserve(bytes.size()); // the cells are about the file's bytes
-    readCsv(bytes, options, [&reader](const CsvRow &row) { reader.take(row); });
+    reader.contacts.reserve(input.size()); // the cells are about the file's bytes
+    readCsv(input, options, [&reader](const CsvRow &row) { reader.take(row); });
     return std::move(reader.contacts);
 }

@@ -40,3 +40,8 @@ ContactRows contactsFromCsv(QByteArrayView bytes, const CsvOptions &options, Imp
                             const QList<FieldDef> &fields = contactFields(),
                             const ColumnAssignments &byHand = {},
                             RowPath path = RowPath::ShortWhereItCan);
+// The same from an input read in pieces (see readCsv()).
+ContactRows contactsFromCsv(ByteSource &input, const CsvOptions &options, ImportSummary &summary,
+                            const QList<FieldDef> &fields = contactFields(),
+                            const ColumnAssignments &byHand = {},
+                            RowPath path = RowPath::ShortWhereItCan);

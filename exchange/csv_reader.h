@@ -6,6 +6,7 @@
 // quoted cells with separators, doubled quotes and line breaks inside. The
 // quoting rules are libcsv's, in its strict mode.
 
+#include "exchange/byte_source.h"
 #include "exchange/exchange_error.h"
 #include "exchange/text_encoding.h"
 
@@ -44,6 +45,11 @@ using CsvRowHandler = std::function<void(const CsvRow &row)>;
 // and for a broken row when options.onSkippedRow is empty; else a broken row
 // (bad quotes, or what the handler throws for it) goes to onSkippedRow.
 CsvFormat readCsv(QByteArrayView bytes, const CsvOptions &options, const CsvRowHandler &onRow);
+// The same from an input read in pieces, twice: once for the encoding, the
+// separator and bytes that are no text, once for the rows. What it holds
+// of the input is a piece and the row being read. Throws what the input's
+// read() throws.
+CsvFormat readCsv(ByteSource &input, const CsvOptions &options, const CsvRowHandler &onRow);
 
 // The separator the first line uses most: ';', ',' or '\t'.
 char guessSeparator(QByteArrayView bytes);

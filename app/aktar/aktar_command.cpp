@@ -67,8 +67,8 @@ int runImport(const CommandLine &line)
     ImportResult result;
     {
         TerminalProgress progress(QStringLiteral("İçe aktarılıyor")); // gone before the summary
-        result =
-            appendToTable(line, tablePath, imported.rows, progress.callback(), imported.summary);
+        result = appendToTable(line, tablePath, imported.rows, progress.callback(),
+                               imported.summary, AfterAdding::LetGo);
     }
     if (result != ImportResult::TableFile && result != ImportResult::OpenWindow)
         return fail(notImported(result, tablePath));

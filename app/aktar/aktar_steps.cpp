@@ -55,15 +55,25 @@ ImportedRows readImportFile(const CommandLine &line, const QString &tablePath)
     options.tableFields = contactFileFields(tablePath);
     options.strict = line.strict;
     ImportedRows imported;
+    const auto unreadable = [&line](const QString &reason) {
+        return ImportFailure{QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, reason),
+                             std::nullopt};
+    };
     try {
-        // The file's bytes are let go once its contacts are read, before the
-        // table is built.
-        const FileBytes bytes(file);
-        if (!bytes.failure().isEmpty())
-            throw ImportFailure{
-                QStringLiteral("\"%1\" okunamadı: %2").arg(line.file, bytes.failure()),
-                std::nullopt};
-        imported = readContactRows(bytes.view(), options, line.columns);
+        if (options.format == ContactFormat::Csv && FilePieces::readsInPieces(file)) {
+            // Read in pieces, twice: the file is never whole in memory.
+            FilePieces pieces(file);
+            imported = readCsvContactRows(pieces, options, line.columns);
+        } else {
+            // The file's bytes are let go once its contacts are read, before
+            // the table is built.
+            const FileBytes bytes(file);
+            if (!bytes.failure().isEmpty())
+                throw unreadable(bytes.failure());
+            imported = readContactRows(bytes.view(), options, line.columns);
+        }
+    } catch (const InputReadError &error) {
+        throw unreadable(error.message());
     } catch (const ExchangeError &error) {
         throw ImportFailure{error.line > 0
                                 ? QStringLiteral("%1, satır %2: %3")
@@ -155,9 +165,9 @@ std::optional<ImportResult> handedOver(const CommandLine &line, const QString &t
 
 } // namespace
 
-ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
-                           const ContactRows &contacts, const ProgressCallback &progress,
-                           ImportSummary &summary)
+ImportResult appendToTable(const CommandLine &line, const QString &tablePath, ContactRows &contacts,
+                           const ProgressCallback &progress, ImportSummary &summary,
+                           AfterAdding after)
 {
     // A window holds the file: no waiting for it, it takes them in.
     if (openInAWindow(tablePath))
@@ -166,11 +176,14 @@ ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
     if (line.tableFile.isEmpty())
         DataFolder::make(); // the table is made there when missing
     int duplicates = 0;
+    const std::size_t count = contacts.size();
+    const Duplicates repeats = line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip;
     const AppendResult result =
-        appendToTableFile(tablePath, contacts, progress,
-                          line.keepDuplicates ? Duplicates::Keep : Duplicates::Skip, &duplicates);
+        after == AfterAdding::LetGo
+            ? moveIntoTableFile(tablePath, contacts, progress, repeats, &duplicates)
+            : appendToTableFile(tablePath, contacts, progress, repeats, &duplicates);
     if (result == AppendResult::Appended) {
-        countRepeats(summary, contacts.size(), duplicates);
+        countRepeats(summary, count, duplicates);
         return ImportResult::TableFile;
     }
     // A window that took the file while we waited for it.

@@ -76,10 +76,13 @@ enum class ImportResult {
 // folder too), telling progress; repeats are left out unless
 // --keep-duplicates, and counted in the summary. While a Velunor window
 // holds the table, the window takes them in (see app/import_channel.h).
-// Throws what appendToTableFile() throws.
-ImportResult appendToTable(const CommandLine &line, const QString &tablePath,
-                           const ContactRows &contacts, const ProgressCallback &progress,
-                           ImportSummary &summary);
+// Throws what appendToTableFile() throws. LetGo: the contacts are let go
+// once they are in the table, before its file is written (the command, which
+// needs them no more); Keep: a window still shows them.
+enum class AfterAdding { Keep, LetGo };
+ImportResult appendToTable(const CommandLine &line, const QString &tablePath, ContactRows &contacts,
+                           const ProgressCallback &progress, ImportSummary &summary,
+                           AfterAdding after = AfterAdding::Keep);
 // The message of a result that added nothing.
 QString notImported(ImportResult result, const QString &tablePath);
 // The summary's line of contacts a window took in.

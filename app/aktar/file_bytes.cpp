@@ -19,6 +19,18 @@ QString tooLarge()
     return QStringLiteral("dosya çok büyük: içe aktarılacak bir dosya en çok 1 GiB olabilir");
 }
 
+QString cutShort()
+{
+    return QStringLiteral("dosya okunurken kısaldı; başka bir program değiştirmiş olabilir");
+}
+
+// The size of a regular file that says it; else 0 (files of /proc say 0).
+qint64 regularSize(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+}
+
 } // namespace
 
 FileBytes::FileBytes(QFile &file, const ReadSteps &steps)
@@ -41,8 +53,7 @@ FileBytes::FileBytes(QFile &file, const ReadSteps &steps)
     if (!failure_.isEmpty())
         return;
     if (sized && size_ < qint64(info.st_size))
-        failure_ =
-            QStringLiteral("dosya okunurken kısaldı; başka bir program değiştirmiş olabilir");
+        failure_ = cutShort();
     else if (size_ > steps.limit)
         failure_ = tooLarge();
 }
@@ -75,4 +86,35 @@ void FileBytes::readAll(int fd, qint64 capacity, bool sized, const ReadSteps &st
         if (steps.afterStep)
             steps.afterStep();
     }
+}
+
+bool FilePieces::readsInPieces(QFile &file)
+{
+    return regularSize(file.handle()) > 0;
+}
+
+FilePieces::FilePieces(QFile &file, const ReadSteps &steps)
+    : fd_(file.handle()), size_(regularSize(fd_)), steps_(steps)
+{
+    if (size_ > steps_.limit)
+        throw InputReadError(tooLarge());
+}
+
+qsizetype FilePieces::read(char *into, qsizetype room)
+{
+    const qint64 wanted = std::min({qint64(room), steps_.step, size_ - offset_});
+    if (wanted <= 0)
+        return 0;
+    ssize_t got = 0;
+    do
+        got = ::pread(fd_, into, std::size_t(wanted), offset_);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw InputReadError(systemText(errno));
+    if (got == 0)
+        throw InputReadError(cutShort()); // short of the size it had
+    offset_ += got;
+    if (steps_.afterStep)
+        steps_.afterStep();
+    return qsizetype(got);
 }

@@ -7,6 +7,7 @@
 // SIGBUS; input beyond the limit is refused before it fills the memory. The
 // buffer is anonymous memory that costs only the pages read into it.
 
+#include "exchange/byte_source.h"
 #include "platform/data/large_buffer.h"
 
 #include <QByteArrayView>
@@ -44,4 +45,27 @@ private:
     LargeBuffer buffer_;
     qint64 size_ = 0;
     QString failure_;
+};
+
+// A regular file's bytes in pieces, with checked reads, from its start as
+// often as asked, up to the size it had when it was opened: a CSV import
+// reads it so, without the whole file in memory. A file cut short meanwhile
+// is an error, and so is a file beyond the limit.
+class FilePieces : public ByteSource {
+public:
+    // Whether `file` can be read so: a regular file that says its size (a
+    // pipe or a device is read whole with FileBytes).
+    static bool readsInPieces(QFile &file);
+    // Throws InputReadError for a file beyond the limit.
+    explicit FilePieces(QFile &file, const ReadSteps &steps = {});
+
+    qsizetype read(char *into, qsizetype room) override; // throws InputReadError
+    void rewind() override { offset_ = 0; }
+    qint64 size() const override { return size_; }
+
+private:
+    int fd_;
+    qint64 size_ = 0;
+    qint64 offset_ = 0;
+    ReadSteps steps_;
 };

@@ -488,6 +488,16 @@ QList<FieldDef> TClientDataSet::fileFieldDefs() const
     return fields;
 }
 
+void TClientDataSet::readInParts(int partSize,
+                                 const std::function<void(TableData &part, qint64 total)> &take,
+                                 bool counted) const
+{
+    QFile file;
+    d->readOpened(file, [&](const QString &path) {
+        readTableFileInParts(path, d->tableName, partSize, take, counted);
+    });
+}
+
 void TClientDataSet::close()
 {
     if (!active())

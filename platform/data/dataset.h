@@ -43,6 +43,7 @@
 #include <span>
 
 class TableFileLock;
+struct TableData;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -95,6 +96,13 @@ public:
     // user added to the file read. Throws EFCreateError.
     bool createFile(const QString &path, TableFileLock *lock = nullptr,
                     AddedObjects objects = AddedObjects::Made) const;
+    // Reads fileName()'s records without opening the table, a part of at
+    // most `partSize` records at a time (see readTableFileInParts): what an
+    // export of a large table takes, in the memory of a part. `take` gets
+    // each part and, where `counted`, the number of records in all (else 0).
+    // Throws what open() throws, also after parts were taken.
+    void readInParts(int partSize, const std::function<void(TableData &part, qint64 total)> &take,
+                     bool counted = false) const;
     // The names of the indexes, triggers and views a user added to the file.
     QStringList addedObjectNames() const;
     bool active() const;

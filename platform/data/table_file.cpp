@@ -829,6 +829,13 @@ void TableData::reset(QList<FieldDef> defs)
     clearRecords();
 }
 
+void TableData::swapRecords(TableData &other)
+{
+    std::swap(layout, other.layout);
+    std::swap(arena, other.arena);
+    std::swap(order, other.order);
+}
+
 void TableData::clearRecords()
 {
     source.reset();
@@ -935,6 +942,41 @@ void readTableFile(const QString &path, const QString &tableName, TableData &int
 {
     readTableWith([&](const auto &read) { readDatabaseFile(path, read); }, tableName, into,
                   threads);
+}
+
+void readTableFileInParts(const QString &path, const QString &tableName, int partSize,
+                          const TablePartReader &take, bool counted)
+{
+    readDatabaseFile(path, [&](SqliteDb &db) {
+        TableData part;
+        part.reset(readFields(db));
+        part.indexNames = readIndexNames(db);
+        part.addedObjects = readAddedObjects(db, tableName);
+        QStringList names;
+        for (const FieldDef &field : part.fields)
+            names << field.name;
+        checkPlainTable(db, tableName, names);
+        qint64 total = 0;
+        if (counted) {
+            SqliteStatement count(db,
+                                  QStringLiteral("SELECT count(*) FROM %1").arg(quoted(tableName)));
+            total = count.step() ? count.integer(0) : 0;
+        }
+        const auto handOn = [&] {
+            take(part, total);
+            part.order.clear();
+            part.layout.clearPools();
+            part.arena.clear();
+        };
+        readRows(db, tableName, part.fields, rowidName(part.fields), {}, part.layout, part.arena,
+                 [&](std::uint8_t *record, std::int64_t) {
+                     part.order.append(record);
+                     if (part.order.size() == partSize)
+                         handOn();
+                 });
+        if (part.order.size() > 0)
+            handOn();
+    });
 }
 
 QList<FieldDef> readTableFields(const QString &path)

@@ -29,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TableFileLock;
 
 // An index, trigger or view that a user added to a table file.
@@ -62,6 +64,9 @@ struct TableData {
     // Empties the records and takes the given field list (without the
     // added objects, which belong to the former one).
     void reset(QList<FieldDef> defs);
+    // Swaps the records (layout, arena and order) with those of `other`, a
+    // table of the same field list.
+    void swapRecords(TableData &other);
     void clearRecords();
 };
 
@@ -84,6 +89,18 @@ void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &in
 // that the file does not change meanwhile (see FileIdentity).
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
                    ReadThreads threads = ReadThreads::Two);
+// The records of the file at path a part at a time, for a reader that needs
+// each record once (an export): `take` gets, in order, parts of at most
+// `partSize` records with the file's field list, read as readTableFile
+// reads them (the same checks, the same values) on one connection, and the
+// number of records in all where `counted` (a count reads the whole table
+// once more; else 0); each part is emptied once `take` returns. To keep
+// a part's records past its call (to work on them while the next part is
+// read), `take` swaps them into a TableData of its own (swapRecords).
+// Throws TableFileError as readTableFile does, also after parts were taken.
+using TablePartReader = std::function<void(TableData &part, qint64 total)>;
+void readTableFileInParts(const QString &path, const QString &tableName, int partSize,
+                          const TablePartReader &take, bool counted = false);
 // Where another program (sqlite3, say) left a journal or log beside the
 // file at path, an unfinished change or one not yet folded into the file,
 // opens it once as SQLite does, which rolls the change back or folds it in,

@@ -10,8 +10,11 @@
 #include "tests/exchange/exchange_fixtures.h"
 #include "tests/support/temp_workdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -60,6 +63,41 @@ QByteArray writtenBy(const ContactWriter &writer)
     writer.writeStart(out);
     for (const ContactValues &contact : fixture)
         writer.write(ContactUtf8Copy(contact).view(), out);
+    return out;
+}
+
+// A table of `count` contacts, the fixture's over and over: an export of it
+// reads several parts of the file.
+QString manyContacts(const TempWorkDir &dir, int count)
+{
+    QList<ContactValues> contacts;
+    for (int i = 0; i < count; ++i)
+        contacts << fixture[i % fixture.size()];
+    const QString path = dir.filePath("data1.cds");
+    writeTable(path, contacts);
+    return path;
+}
+
+// An export written from the table as it is opened, row after row.
+QByteArray writtenFromOpenTable(const QString &path, const ContactWriter &writer)
+{
+    TClientDataSet table(contactTableName());
+    configureContactTable(table);
+    openContactTable(table, path);
+    QByteArray out;
+    writer.writeStart(out);
+    ContactUtf8 contact;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        table.utf8Texts(row, contact.fields);
+        const QVariant code = table.value(row, int(ContactField::Postakodu));
+        const QByteArray postal =
+            code.isNull() ? QByteArray()
+                          : exportedPostalCode(code.toString(),
+                                               QString::fromUtf8(contact[ContactField::Ulke]))
+                                .toUtf8();
+        contact.fields[std::size_t(ContactField::Postakodu)] = postal;
+        writer.write(contact, out);
+    }
     return out;
 }
 
@@ -298,6 +336,60 @@ private slots:
         const QStringList lines = tableLines(table);
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith("IŞIL|") && lines[2].startsWith("ŞÜKRÜ|"));
+    }
+
+    // The export reads the table file a part at a time, not through an open
+    // table: it writes the same bytes as the open table gives, row after row.
+    void anExportInPartsWritesTheTableAsOpened()
+    {
+        TempWorkDir dir;
+        const QString table = manyContacts(dir, 70'000);
+        const std::unique_ptr<ContactWriter> writers[] = {
+            std::make_unique<CsvWriter>(), std::make_unique<CsvWriter>(','),
+            std::make_unique<VCardWriter>(VCardVersion::V3),
+            std::make_unique<VCardWriter>(VCardVersion::V4)};
+        for (const auto &writer : writers) {
+            const QString target = dir.filePath("kisiler");
+            QCOMPARE(exportTableFile(table, target, *writer), 70'000);
+            QVERIFY(fileBytes(target) == writtenFromOpenTable(table, *writer));
+        }
+    }
+
+    // A wrong value deep in the table, met once parts of the export are
+    // written: the export fails as the open does, and leaves the former
+    // file whole and nothing beside it.
+    void aWrongValueDeepInTheTableKeepsTheFormerExport()
+    {
+        TempWorkDir dir;
+        const QString table = manyContacts(dir, 70'000);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(table).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE contacts SET postakodu = 'beş' WHERE rowid = (SELECT rowid "
+                              "FROM contacts ORDER BY rowid LIMIT 1 OFFSET 49999)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const QString target = dir.filePath("kisiler.csv");
+        writeFile(target, "önceki");
+        QString opened;
+        try {
+            writtenFromOpenTable(table, CsvWriter());
+        } catch (const Exception &error) {
+            opened = error.message();
+        }
+        QVERIFY2(opened.contains(QStringLiteral("record 50000 holds a wrong value in field")),
+                 qPrintable(opened));
+        QString exported;
+        try {
+            exportTableFile(table, target, CsvWriter());
+        } catch (const Exception &error) {
+            exported = error.message();
+        }
+        QCOMPARE(exported, opened);
+        QCOMPARE(fileBytes(target), QByteArray("önceki"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"data1.cds", "kisiler.csv"}));
     }
 
     void exportRefusesToWriteOverTheTable()

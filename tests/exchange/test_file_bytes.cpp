@@ -2,7 +2,9 @@
 // read until its end, and refused past the limit (a small one here) rather
 // than filling the memory; a regular file is read up to its size, refused
 // when larger than the limit, and a file cut short while it is read is an
-// error rather than SIGBUS; a read that fails says why.
+// error rather than SIGBUS; a read that fails says why. A regular file read
+// in pieces (a CSV import) gives its bytes as often as asked, and is refused
+// and cut short alike.
 
 #include "app/aktar/file_bytes.h"
 #include "tests/support/temp_workdir.h"
@@ -70,6 +72,25 @@ private:
     std::thread writer_;
 };
 
+// Everything FilePieces gives, read to its end, twice; or what it throws.
+QByteArray readInPieces(QFile &file, const ReadSteps &steps, QString *failure)
+{
+    QByteArray bytes;
+    char piece[5000];
+    try {
+        FilePieces pieces(file, steps);
+        for (int reading = 0; reading < 2; ++reading) {
+            pieces.rewind();
+            bytes.clear();
+            while (const qsizetype got = pieces.read(piece, sizeof piece))
+                bytes.append(piece, got);
+        }
+    } catch (const InputReadError &error) {
+        *failure = error.message();
+    }
+    return bytes;
+}
+
 QString tooLarge()
 {
     return QStringLiteral("dosya çok büyük: içe aktarılacak bir dosya en çok 1 GiB olabilir");
@@ -100,6 +121,7 @@ private slots:
         FilledPipe pipe(bytes);
         QFile file;
         QVERIFY(file.open(pipe.readEnd(), QIODevice::ReadOnly));
+        QVERIFY(!FilePieces::readsInPieces(file)); // it cannot be read again
         const FileBytes read(file, smallSteps());
         QCOMPARE(read.failure(), refused ? tooLarge() : QString());
         if (!refused)
@@ -123,6 +145,7 @@ private slots:
         QFile file(QStringLiteral("/proc/self/cmdline"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.size(), 0);
+        QVERIFY(!FilePieces::readsInPieces(file));
         const FileBytes read(file, smallSteps());
         QCOMPARE(read.failure(), QString());
         QCOMPARE(read.view(), expected.readAll());
@@ -157,6 +180,18 @@ private slots:
             QCOMPARE(steps, 0); // refused before a byte was read
         else
             QVERIFY(read.view() == bytes);
+        // A CSV import reads it twice, in pieces (an empty file says no size).
+        QCOMPARE(FilePieces::readsInPieces(file), size > 0);
+        if (size == 0)
+            return;
+        steps = 0;
+        QString failure;
+        const QByteArray pieces = readInPieces(file, counted, &failure);
+        QCOMPARE(failure, refused ? tooLarge() : QString());
+        if (refused)
+            QCOMPARE(steps, 0);
+        else
+            QCOMPARE(pieces, bytes);
     }
 
     // Another program cuts the file short between two reads (a mapped file
@@ -173,8 +208,13 @@ private slots:
         ReadSteps steps = smallSteps();
         steps.afterStep = [&path] { QFile::resize(path, 4096 + 10); };
         const FileBytes read(file, steps);
-        QCOMPARE(read.failure(),
-                 QStringLiteral("dosya okunurken kısaldı; başka bir program değiştirmiş olabilir"));
+        const QString cutShort =
+            QStringLiteral("dosya okunurken kısaldı; başka bir program değiştirmiş olabilir");
+        QCOMPARE(read.failure(), cutShort);
+        QVERIFY(QFile::resize(path, smallLimit)); // whole again, for the reading in pieces
+        QString failure;
+        readInPieces(file, steps, &failure);
+        QCOMPARE(failure, cutShort);
     }
 
     // A read that fails is no end of the input.
