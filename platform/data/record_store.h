@@ -56,29 +56,38 @@ struct PackedField {
 // not reused; edits by hand are few compared with the records loaded.
 class RecordArena {
 public:
-    std::uint8_t *allocate(std::size_t size);
     // Room for a record of `size` bytes that knows its origin (see recordOrigin).
     std::uint8_t *allocateRecord(std::size_t size, std::uint32_t origin);
+    // The free room at the end of the current block, at least `size` bytes
+    // (in a new block where less is left): for bytes written before their
+    // size is known. take(end) then keeps those before `end`; nothing is kept
+    // without it. Any other allocation ends the room.
+    std::span<std::uint8_t> room(std::size_t size);
+    void take(const std::uint8_t *end);
     // Takes over another arena's blocks; what lives in them stays where it is.
     void adopt(RecordArena &&other);
     void clear();
 
 private:
     static constexpr std::size_t blockSize = std::size_t(8) << 20;
+    std::uint8_t *allocate(std::size_t size);
+
     std::vector<LargeBuffer> blocks_;
     std::vector<std::unique_ptr<std::uint8_t[]>> large_;
     std::uint8_t *cursor_ = nullptr;
     std::size_t left_ = 0;
 };
 
-// The distinct short texts of one field, each stored once in the arena.
+// The distinct short texts of one field, each stored once, side by side in
+// the pool's own chunks (not among the records, so that the values looked up
+// for every record read stay close together).
 class ValuePool {
 public:
     static constexpr std::size_t maxValues = 4096;
     static constexpr std::size_t maxLength = 40;
 
     // The value's number, adding it while there is room; -1 when not pooled.
-    int find(const char *text, std::size_t size, RecordArena &arena);
+    int find(const char *text, std::size_t size);
     const std::pair<const char *, std::size_t> &at(std::size_t number) const
     {
         return values_[number];
@@ -96,10 +105,24 @@ private:
     // than the few bytes they save.
     static constexpr std::uint32_t trialLookups = 1024;
 
+    static constexpr std::size_t chunkSize = 8192;
+
+    // A value's place in the table, with what most look-ups need to tell it
+    // from the text looked up without reading the value itself: 32 bits of
+    // its hash, its size and its first eight bytes (all of a shorter one).
+    struct Slot {
+        std::uint64_t head = 0;
+        std::uint32_t tag = 0;
+        std::uint16_t number = 0; // + 1; 0 for a free slot
+        std::uint16_t size = 0;
+    };
+
+    const char *keep(const char *text, std::size_t size);
+
     std::vector<std::pair<const char *, std::size_t>> values_;
-    // Per slot: number + 1 in the low 16 bits (0 for a free slot), and 16
-    // bits of the value's hash above them, so most mismatches need no memcmp.
-    std::vector<std::uint32_t> slots_;
+    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<char[]>> chunks_; // the values' bytes
+    std::size_t chunkLeft_ = 0;
     std::uint32_t lookupsWhileFull_ = 0;
     std::uint32_t hitsWhileFull_ = 0;
     bool closed_ = false;
@@ -108,6 +131,8 @@ private:
 // Knows which fields carry texts and which of them are pooled, which is all
 // it takes to walk a record.
 class RecordLayout {
+    friend class RecordWriter;
+
 public:
     RecordLayout() = default;
     RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields);
@@ -143,7 +168,7 @@ public:
     // in the arena, knowing its origin (see recordOrigin). Finds the pooled
     // texts, adding new ones to the pools, and sets their numbers in fields.
     std::uint8_t *store(PackedField *fields, RecordArena &arena, std::uint32_t origin);
-    // Forgets the pooled values, whose bytes live in the arena.
+    // Forgets the pooled values.
     void clearPools();
 
 private:
@@ -166,8 +191,48 @@ private:
     std::vector<std::uint8_t> text_;
     std::vector<std::uint8_t> pooled_;
     std::vector<ValuePool> pools_;
-    std::uint32_t poolBase_ = 0;         // added to the pool's numbers in the records
-    std::vector<std::uint64_t> headers_; // store()'s, kept for the next record
+    std::uint32_t poolBase_ = 0; // added to the pool's numbers in the records
+};
+
+// Writes one record of a layout field by field, in field order, straight
+// into the arena: a record read from a file is made without a list of its
+// values first. The pools of pooled text fields take their new values.
+class RecordWriter {
+public:
+    RecordWriter(RecordLayout &layout, RecordArena &arena) : layout_(layout), arena_(arena) {}
+
+    void start(std::uint32_t origin);
+    void addNull() { put(0); }
+    void addInteger(std::int64_t value) { put(zigzag(value) + 1); }
+    // An empty text is null. Returns the value's number in its field's pool
+    // + 1, 0 where it is not pooled.
+    std::uint32_t addText(const char *text, std::size_t size);
+    // The record, once every field was added.
+    std::uint8_t *finish();
+
+private:
+    // Room in the arena that a field of any header and `bytes` more takes.
+    static constexpr std::size_t longestHeader = 10; // a 64-bit LEB128 number
+    static constexpr std::size_t minimumRoom = 4096;
+
+    void put(std::uint64_t header)
+    {
+        if (std::size_t(end_ - out_) < longestHeader) [[unlikely]]
+            spill(longestHeader);
+        out_ = putVarint(out_, header);
+        ++field_;
+    }
+    void spill(std::size_t more); // goes on in scratch_, a record too large for the room
+
+    RecordLayout &layout_;
+    RecordArena &arena_;
+    std::uint8_t *begin_ = nullptr; // the record's first byte, after its origin
+    std::uint8_t *out_ = nullptr;
+    std::uint8_t *end_ = nullptr;
+    std::size_t field_ = 0;
+    std::uint32_t origin_ = 0;
+    std::vector<std::uint8_t> scratch_; // the record so far where it outgrew the room
+    bool spilled_ = false;
 };
 
 class RecordOrder {

@@ -186,24 +186,33 @@ QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
     reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
 }
 
-// Inline, as it runs for every field of every row; what rejects stays apart.
-inline PackedField cellValue(sqlite3_value *cell, bool text, qint64 rowNumber, const QString &field)
+// Adds one cell of a row to the record being written: a text field takes
+// any value but a BLOB (a number as SQLite's text of it), the integer field
+// only a 32-bit integer. Inline, as it runs for every field of every row;
+// what rejects stays apart.
+inline void addCell(RecordWriter &record, sqlite3_value *cell, bool text, qint64 rowNumber,
+                    const QString &field)
 {
     const int type = sqlite3_value_type(cell);
-    if (type == SQLITE_NULL)
-        return {};
+    if (type == SQLITE_NULL) {
+        record.addNull();
+        return;
+    }
     if (text && type != SQLITE_BLOB) {
         const auto value = reinterpret_cast<const char *>(sqlite3_value_text(cell));
         const int size = sqlite3_value_bytes(cell);
         if (!value && size) [[unlikely]]
             reject(QStringLiteral("out of memory"));
-        return PackedField::ofText(value, std::size_t(size));
+        record.addText(value, std::size_t(size));
+        return;
     }
     if (!text && type == SQLITE_INTEGER) {
         const qint64 value = sqlite3_value_int64(cell);
         if (value >= std::numeric_limits<qint32>::min() &&
-            value <= std::numeric_limits<qint32>::max())
-            return PackedField::ofInteger(value);
+            value <= std::numeric_limits<qint32>::max()) {
+            record.addInteger(value);
+            return;
+        }
     }
     rejectValue(rowNumber, field);
 }
@@ -224,19 +233,21 @@ template <class Store> class RowReader {
 public:
     RowReader(const QList<FieldDef> &fields, bool keyed, qint64 firstRow, RecordLayout &layout,
               RecordArena &arena, Store &store)
-        : fields_(fields), first_(keyed ? 1 : 0), layout_(layout), arena_(arena), store_(store),
-          values_(std::size_t(layout.fieldCount())), rowNumber_(firstRow - 1)
+        : fields_(fields), first_(keyed ? 1 : 0), count_(layout.fieldCount()),
+          record_(layout, arena), store_(store), rowNumber_(firstRow - 1)
     {
+        for (int i = 0; i < count_; ++i)
+            text_.push_back(layout.isText(i));
     }
 
     // One row, whose column i is cell(i).
     template <class Cell> void add(Cell &&cell)
     {
         ++rowNumber_;
-        for (int i = 0; i < layout_.fieldCount(); ++i)
-            values_[std::size_t(i)] =
-                cellValue(cell(first_ + i), layout_.isText(i), rowNumber_, fields_[i].name);
-        std::uint8_t *record = layout_.store(values_.data(), arena_, std::uint32_t(rowNumber_));
+        record_.start(std::uint32_t(rowNumber_));
+        for (int i = 0; i < count_; ++i)
+            addCell(record_, cell(first_ + i), text_[std::size_t(i)], rowNumber_, fields_[i].name);
+        std::uint8_t *record = record_.finish();
         store_(record, first_ ? sqlite3_value_int64(cell(0)) : 0);
     }
 
@@ -258,10 +269,10 @@ public:
 private:
     const QList<FieldDef> &fields_;
     const int first_; // the first field's column
-    RecordLayout &layout_;
-    RecordArena &arena_;
+    const int count_;
+    std::vector<std::uint8_t> text_; // whether each field holds text
+    RecordWriter record_;
     Store &store_;
-    std::vector<PackedField> values_;
     qint64 rowNumber_;
     std::exception_ptr failure_;
 };
