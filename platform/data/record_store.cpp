@@ -1,101 +1,28 @@
 #include "platform/data/record_store.h"
 
+#include "platform/data/short_text.h"
 #include "platform/varint.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::uint64_t load(const char *bytes, std::size_t size)
+int ValuePool::added(const char *text, std::size_t size, std::uint64_t head, std::uint64_t hash)
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, size);
-    return word;
-}
-
-// Whether two texts of `size` bytes (a pooled value's at most) are equal,
-// compared in place of a call to memcmp, eight bytes at a time.
-bool sameBytes(const char *a, const char *b, std::size_t size)
-{
-    for (; size > 8; a += 8, b += 8, size -= 8)
-        if (load(a, 8) != load(b, 8))
-            return false;
-    if (size >= 4)
-        return load(a, 4) == load(b, 4) && load(a + size - 4, 4) == load(b + size - 4, 4);
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// Eight bytes that stand for a text's start; for a text of at most eight
-// bytes, with its size, the whole text. The last bytes come as overlapping
-// loads, so no byte is read past the text's end.
-std::uint64_t headOf(const char *text, std::size_t size)
-{
-    if (size >= 8)
-        return load(text, 8);
-    if (size >= 4)
-        return load(text, 4) | load(text + size - 4, 4) << 32;
-    if (size > 0)
-        return std::uint64_t(std::uint8_t(text[0])) |
-               std::uint64_t(std::uint8_t(text[size / 2])) << 8 |
-               std::uint64_t(std::uint8_t(text[size - 1])) << 16;
-    return 0;
-}
-
-// Of the text's head and, past eight bytes, its further words (the last one
-// overlapping): a pooled value is short, and this runs for nearly every text
-// of a table being read, so most take one multiplication.
-std::uint64_t hashOf(std::uint64_t head, const char *text, std::size_t size)
-{
-    constexpr std::uint64_t factor = 0x9e3779b97f4a7c15ull;
-    std::uint64_t hash = (head + size) * factor;
-    if (size > 8) {
-        for (std::size_t at = 8; at + 8 < size; at += 8)
-            hash = (hash ^ load(text + at, 8)) * factor;
-        hash = (hash ^ load(text + size - 8, 8)) * factor;
-    }
-    return hash ^ (hash >> 32);
-}
-
-} // namespace
-
-int ValuePool::find(const char *text, std::size_t size)
-{
-    if (size > maxLength || closed_)
+    if (full_) {
+        ++lookupsWhileFull_;
+        closed_ = lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
         return -1;
+    }
     if (slots_.empty())
         slots_.assign(slotCount, Slot{});
-    const std::uint64_t head = headOf(text, size);
-    const std::uint64_t hash = hashOf(head, text, size);
-    const auto tag = std::uint32_t(hash >> 32);
-    const bool full = values_.size() >= maxValues;
-    for (std::size_t at = hash & (slotCount - 1);; at = (at + 1) & (slotCount - 1)) {
-        Slot &slot = slots_[at];
-        if (slot.number == 0) {
-            if (full) {
-                ++lookupsWhileFull_;
-                closed_ =
-                    lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
-                return -1;
-            }
-            values_.emplace_back(keep(text, size), size);
-            slot = {head, tag, std::uint16_t(values_.size()), std::uint16_t(size)};
-            return int(values_.size() - 1);
-        }
-        if (slot.tag != tag || slot.size != size || slot.head != head)
-            continue;
-        const std::uint32_t number = slot.number - 1u;
-        if (size <= 8 || sameBytes(values_[number].first + 8, text + 8, size - 8)) {
-            if (full) {
-                ++lookupsWhileFull_;
-                ++hitsWhileFull_;
-            }
-            return int(number);
-        }
-    }
+    std::size_t at = hash & (slotCount - 1);
+    while (slots_[at].number != 0)
+        at = (at + 1) & (slotCount - 1);
+    values_.emplace_back(keep(text, size), size);
+    slots_[at] = {head, std::uint32_t(hash >> 32), std::uint16_t(values_.size()),
+                  std::uint16_t(size)};
+    full_ = values_.size() >= maxValues;
+    return int(values_.size() - 1);
 }
 
 // A copy of a new value's bytes in the pool's chunks.
@@ -120,6 +47,7 @@ void ValuePool::appendBehind(ValuePool &&part, std::size_t base)
     for (auto &chunk : part.chunks_)
         chunks_.push_back(std::move(chunk));
     chunkLeft_ = 0; // the last chunk is another's
+    full_ = true;
 }
 
 RecordLayout RecordLayout::forSecondPart() const
@@ -203,29 +131,6 @@ void RecordWriter::start(std::uint32_t origin)
     field_ = 0;
     origin_ = origin;
     spilled_ = false;
-}
-
-std::uint32_t RecordWriter::addText(const char *text, std::size_t size)
-{
-    if (size == 0) {
-        addNull();
-        return 0;
-    }
-    const std::size_t field = field_;
-    if (layout_.pooled_[field]) {
-        if (const int number = layout_.pools_[field].find(text, size); number >= 0) {
-            const std::uint32_t pooled = layout_.poolBase_ + std::uint32_t(number) + 1;
-            put((std::uint64_t(pooled - 1) << 1) | 1);
-            return pooled;
-        }
-    }
-    if (std::size_t(end_ - out_) < longestHeader + size) [[unlikely]]
-        spill(longestHeader + size);
-    out_ = putVarint(out_, std::uint64_t(size + 1) << 1);
-    std::memcpy(out_, text, size);
-    out_ += size;
-    ++field_;
-    return 0;
 }
 
 void RecordWriter::spill(std::size_t more)

@@ -18,6 +18,7 @@
 // the search keys of its records beside them (RecordOrder::keys).
 
 #include "platform/data/large_buffer.h"
+#include "platform/data/short_text.h"
 #include "platform/varint.h"
 
 #include <cstddef>
@@ -87,7 +88,33 @@ public:
     static constexpr std::size_t maxLength = 40;
 
     // The value's number, adding it while there is room; -1 when not pooled.
-    int find(const char *text, std::size_t size);
+    // Inline, as it runs for nearly every text of a table being read.
+    int find(const char *text, std::size_t size)
+    {
+        if (size > maxLength || closed_)
+            return -1;
+        const std::uint64_t head = short_text::head(text, size);
+        const std::uint64_t hash = short_text::hash(head, text, size);
+        const auto tag = std::uint32_t(hash >> 32);
+        if (!slots_.empty()) {
+            for (std::size_t at = hash & (slotCount - 1);; at = (at + 1) & (slotCount - 1)) {
+                const Slot &slot = slots_[at];
+                if (slot.number == 0)
+                    break;
+                if (slot.tag != tag || slot.size != size || slot.head != head)
+                    continue;
+                const std::uint32_t number = slot.number - 1u;
+                if (size <= 8 || short_text::same(values_[number].first + 8, text + 8, size - 8)) {
+                    if (full_) {
+                        ++lookupsWhileFull_;
+                        ++hitsWhileFull_;
+                    }
+                    return int(number);
+                }
+            }
+        }
+        return added(text, size, head, hash);
+    }
     const std::pair<const char *, std::size_t> &at(std::size_t number) const
     {
         return values_[number];
@@ -117,6 +144,8 @@ private:
         std::uint16_t size = 0;
     };
 
+    // A value not in the pool: its number once added, -1 where the pool is full.
+    int added(const char *text, std::size_t size, std::uint64_t head, std::uint64_t hash);
     const char *keep(const char *text, std::size_t size);
 
     std::vector<std::pair<const char *, std::size_t>> values_;
@@ -125,6 +154,7 @@ private:
     std::size_t chunkLeft_ = 0;
     std::uint32_t lookupsWhileFull_ = 0;
     std::uint32_t hitsWhileFull_ = 0;
+    bool full_ = false;
     bool closed_ = false;
 };
 
@@ -206,7 +236,28 @@ public:
     void addInteger(std::int64_t value) { put(zigzag(value) + 1); }
     // An empty text is null. Returns the value's number in its field's pool
     // + 1, 0 where it is not pooled.
-    std::uint32_t addText(const char *text, std::size_t size);
+    [[gnu::always_inline]] std::uint32_t addText(const char *text, std::size_t size)
+    {
+        if (size == 0) {
+            addNull();
+            return 0;
+        }
+        if (layout_.pooled_[field_]) {
+            const int number = layout_.pools_[field_].find(text, size);
+            if (number >= 0) {
+                const std::uint32_t pooled = layout_.poolBase_ + std::uint32_t(number) + 1;
+                put((std::uint64_t(pooled - 1) << 1) | 1);
+                return pooled;
+            }
+        }
+        if (std::size_t(end_ - out_) < longestHeader + size) [[unlikely]]
+            spill(longestHeader + size);
+        out_ = putVarint(out_, std::uint64_t(size + 1) << 1);
+        short_text::copy(out_, text, size);
+        out_ += size;
+        ++field_;
+        return 0;
+    }
     // The record, once every field was added.
     std::uint8_t *finish();
 
@@ -215,7 +266,7 @@ private:
     static constexpr std::size_t longestHeader = 10; // a 64-bit LEB128 number
     static constexpr std::size_t minimumRoom = 4096;
 
-    void put(std::uint64_t header)
+    [[gnu::always_inline]] void put(std::uint64_t header)
     {
         if (std::size_t(end_ - out_) < longestHeader) [[unlikely]]
             spill(longestHeader);

@@ -190,8 +190,8 @@ QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
 // any value but a BLOB (a number as SQLite's text of it), the integer field
 // only a 32-bit integer. Inline, as it runs for every field of every row;
 // what rejects stays apart.
-inline void addCell(RecordWriter &record, sqlite3_value *cell, bool text, qint64 rowNumber,
-                    const QString &field)
+[[gnu::always_inline]] inline void addCell(RecordWriter &record, sqlite3_value *cell, bool text,
+                                           qint64 rowNumber, const QString &field)
 {
     const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL) {
