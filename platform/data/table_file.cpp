@@ -235,7 +235,7 @@ public:
     RowReader(const QList<FieldDef> &fields, bool keyed, qint64 firstRow, RecordLayout &layout,
               RecordArena &arena, Store &store)
         : fields_(fields), first_(keyed ? 1 : 0), count_(layout.fieldCount()),
-          record_(layout, arena), store_(store), rowNumber_(firstRow - 1)
+          record_(layout, arena), store_(store), firstRow_(firstRow), rowNumber_(firstRow - 1)
     {
         for (int i = 0; i < count_; ++i)
             text_.push_back(layout.isText(i));
@@ -249,12 +249,22 @@ public:
         for (int i = 0; i < count_; ++i)
             addCell(record_, cell(first_ + i), text_[std::size_t(i)], rowNumber_, fields_[i].name);
         std::uint8_t *record = record_.finish();
-        store_(record, first_ ? sqlite3_value_int64(cell(0)) : 0);
+        std::int64_t key = 0;
+        if (first_) {
+            // The records' order is that of the rowids, which the source's
+            // keys and a write of the changes rely on.
+            key = sqlite3_value_int64(cell(0));
+            if (rowNumber_ > firstRow_ && key <= lastKey_)
+                reject(QStringLiteral("its rows are not in the order of their keys"));
+            lastKey_ = key;
+        }
+        store_(record, key);
     }
 
-    // The same as an SQL function of the row's columns, called once a row:
-    // one call into this program a row rather than one a column. What it
-    // throws waits in failure() while SQLite ends the statement.
+    // The same as the step of an aggregate SQL function of the row's
+    // columns: one call into this program a row rather than one a column,
+    // and every row read in one step of the statement. What it throws waits
+    // in failure() while SQLite ends the statement.
     static void addRow(sqlite3_context *context, int, sqlite3_value **cells)
     {
         auto *reader = static_cast<RowReader *>(sqlite3_user_data(context));
@@ -274,7 +284,9 @@ private:
     std::vector<std::uint8_t> text_; // whether each field holds text
     RecordWriter record_;
     Store &store_;
+    const qint64 firstRow_;
     qint64 rowNumber_;
+    std::int64_t lastKey_ = 0;
     std::exception_ptr failure_;
 };
 
@@ -297,29 +309,31 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
     RowReader reader(fields, keyed, range.firstRow, layout, arena, store);
     const QString columns =
         keyed ? rowid + QLatin1String(", ") + columnList(fields) : columnList(fields);
-    const QString rest = keyed ? QStringLiteral(" FROM %1 WHERE %2 BETWEEN ?1 AND ?2 ORDER BY %2")
-                                     .arg(quoted(tableName), rowid)
-                               : QStringLiteral(" FROM %1 ORDER BY rowid").arg(quoted(tableName));
+    const QString from =
+        keyed ? QStringLiteral(" FROM %1 WHERE %2 BETWEEN ?1 AND ?2").arg(quoted(tableName), rowid)
+              : QStringLiteral(" FROM %1").arg(quoted(tableName));
     const auto bound = [&](SqliteStatement &rows) {
         if (keyed) {
             rows.bindInteger(1, range.low);
             rows.bindInteger(2, range.high);
         }
     };
-    // The function needs the rows in their table's order, with no sort
-    // between the call and the row: so only by a rowid, as SQLite keeps them.
+    // The function takes the rows in the order of a scan of the rowids, as
+    // SQLite keeps them; RowReader checks that order.
     const int columnCount = layout.fieldCount() + (keyed ? 1 : 0);
     if (!keyed || columnCount > sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, -1)) {
-        SqliteStatement rows(db, QLatin1String("SELECT ") + columns + rest);
+        SqliteStatement rows(db, QLatin1String("SELECT ") + columns + from +
+                                     QStringLiteral(" ORDER BY %1").arg(keyed ? rowid : "rowid"));
         bound(rows);
         while (rows.step())
             reader.add([&](int column) { return sqlite3_column_value(rows.get(), column); });
         return;
     }
     const char *const function = "stored_record";
+    const auto noResult = [](sqlite3_context *) {};
     db.check(sqlite3_create_function_v2(db.get(), function, columnCount,
-                                        SQLITE_UTF8 | SQLITE_DIRECTONLY, &reader,
-                                        &decltype(reader)::addRow, nullptr, nullptr, nullptr));
+                                        SQLITE_UTF8 | SQLITE_DIRECTONLY, &reader, nullptr,
+                                        &decltype(reader)::addRow, noResult, nullptr));
     struct Unregister { // before the reader goes, after the statement
         SqliteDb &db;
         const char *function;
@@ -331,7 +345,7 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
         }
     } unregister{db, function, columnCount};
     SqliteStatement rows(db, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function), columns) +
-                                 rest);
+                                 from);
     bound(rows);
     try {
         while (rows.step()) {
