@@ -13,16 +13,33 @@ int ValuePool::added(const char *text, std::size_t size, std::uint64_t head, std
         closed_ = lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
         return -1;
     }
-    if (slots_.empty())
-        slots_.assign(slotCount, Slot{});
-    std::size_t at = hash & (slotCount - 1);
-    while (slots_[at].number != 0)
-        at = (at + 1) & (slotCount - 1);
+    if ((values_.size() + 1) * 2 > slots_.size())
+        growSlots();
     values_.emplace_back(keep(text, size), size);
-    slots_[at] = {head, std::uint32_t(hash >> 32), std::uint16_t(values_.size()),
-                  std::uint16_t(size)};
+    place(values_.size() - 1, head, hash);
     full_ = values_.size() >= maxValues;
     return int(values_.size() - 1);
+}
+
+void ValuePool::place(std::size_t number, std::uint64_t head, std::uint64_t hash)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].number != 0)
+        at = (at + 1) & mask;
+    slots_[at] = {head, std::uint32_t(hash >> 32), std::uint16_t(number + 1),
+                  std::uint16_t(values_[number].second)};
+}
+
+void ValuePool::growSlots()
+{
+    slots_.assign(slots_.empty() ? firstSlotCount : std::min(slots_.size() * 2, maxSlotCount),
+                  Slot{});
+    for (std::size_t number = 0; number < values_.size(); ++number) {
+        const auto [text, size] = values_[number];
+        const std::uint64_t head = short_text::head(text, size);
+        place(number, head, short_text::hash(head, text, size));
+    }
 }
 
 // A copy of a new value's bytes in the pool's chunks.

@@ -97,7 +97,8 @@ public:
         const std::uint64_t hash = short_text::hash(head, text, size);
         const auto tag = std::uint32_t(hash >> 32);
         if (!slots_.empty()) {
-            for (std::size_t at = hash & (slotCount - 1);; at = (at + 1) & (slotCount - 1)) {
+            const std::size_t mask = slots_.size() - 1;
+            for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
                 const Slot &slot = slots_[at];
                 if (slot.number == 0)
                     break;
@@ -126,7 +127,10 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
-    static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
+    // The slots grow with the values, at most half of them taken: a field of
+    // a few dozen names takes a few cache lines and pages, not 128 KiB.
+    static constexpr std::size_t firstSlotCount = 64; // powers of two
+    static constexpr std::size_t maxSlotCount = 2 * maxValues;
     // Once the pool is full, a field whose values mostly miss it (phone
     // numbers, addresses) stops being looked up: the probes would cost more
     // than the few bytes they save.
@@ -146,6 +150,9 @@ private:
 
     // A value not in the pool: its number once added, -1 where the pool is full.
     int added(const char *text, std::size_t size, std::uint64_t head, std::uint64_t hash);
+    // Puts value `number` in the first free slot from its hash on.
+    void place(std::size_t number, std::uint64_t head, std::uint64_t hash);
+    void growSlots();
     const char *keep(const char *text, std::size_t size);
 
     std::vector<std::pair<const char *, std::size_t>> values_;
