@@ -269,8 +269,8 @@ public:
     std::uint8_t *finish();
 
 private:
-    // Room in the arena that a field of any header and `bytes` more takes.
     static constexpr std::size_t longestHeader = 10; // a 64-bit LEB128 number
+    // The least room a record starts in: a new block where less is left.
     static constexpr std::size_t minimumRoom = 4096;
 
     [[gnu::always_inline]] void put(std::uint64_t header)
