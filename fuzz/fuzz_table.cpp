@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,7 +52,8 @@ bool sameValue(const PackedField &value, sqlite3_stmt *row, int column, bool tex
     if (sqlite3_column_type(row, column) == SQLITE_NULL)
         return value.kind == PackedField::Null;
     if (!text)
-        return value.kind == PackedField::Integer && value.integer == sqlite3_column_int64(row, column);
+        return value.kind == PackedField::Integer &&
+               value.integer == sqlite3_column_int64(row, column);
     const auto bytes = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
     const auto size = std::size_t(sqlite3_column_bytes(row, column));
     if (size == 0)
