@@ -357,16 +357,6 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
     }
 }
 
-// Whether this process may run on more than one CPU. Where it may not
-// (taskset, a container of one core), a second thread only takes turns with
-// the first, and its connection and its switches cost about 3 % more.
-bool secondCpuAllowed()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > 1;
-}
-
 // Where a second thread starts reading: the middle of the rowids, for a
 // table large enough to be worth it; nothing otherwise. Two halves cost
 // little more CPU than one read, so they are read apart also when the other
@@ -375,7 +365,7 @@ std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableNa
                                             const QString &rowid, const SecondConnection &second)
 {
     constexpr qint64 worthTwoThreads = qint64(4) << 20; // bytes of the file
-    if (!second.open || rowid.isEmpty() || !secondCpuAllowed())
+    if (!second.open || rowid.isEmpty())
         return std::nullopt;
     SqliteStatement size(db, QStringLiteral("SELECT page_count * page_size FROM "
                                             "pragma_page_count, pragma_page_size"));
@@ -959,6 +949,15 @@ void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadT
 }
 
 } // namespace
+
+ReadThreads readThreadsHere()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool one =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) == 1;
+    return one ? ReadThreads::One : ReadThreads::Two;
+}
 
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
                    ReadThreads threads)
