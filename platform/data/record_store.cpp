@@ -173,6 +173,7 @@ std::uint8_t *RecordWriter::finish()
     const auto size = std::size_t(out_ - begin_);
     std::uint8_t *record = arena_.allocateRecord(size, origin_);
     std::memcpy(record, begin_, size);
+    scratch_ = {}; // not held for the records after it
     return record;
 }
 
