@@ -313,14 +313,10 @@ void RecordOrder::erase(int index)
     starts_.erase(starts_.begin() + std::ptrdiff_t(block));
 }
 
-void RecordOrder::append(RecordRef record)
+void RecordOrder::startBlock()
 {
-    if (blocks_.empty() || blocks_.back().records.size() >= fillSize) {
-        blocks_.emplace_back().records.reserve(fillSize);
-        starts_.push_back(size_);
-    }
-    changing(blocks_.size() - 1).push_back(record);
-    ++size_;
+    blocks_.emplace_back().records.reserve(fillSize);
+    starts_.push_back(size_);
 }
 
 int RecordOrder::recordsWithoutKeys(int slot) const

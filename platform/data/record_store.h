@@ -300,7 +300,17 @@ public:
     void replace(int index, RecordRef record);
     void insert(int index, RecordRef record);
     void erase(int index);
-    void append(RecordRef record);
+    // Inline, as it runs for every record read.
+    void append(RecordRef record)
+    {
+        if (blocks_.empty() || blocks_.back().records.size() >= fillSize) [[unlikely]]
+            startBlock();
+        Block &last = blocks_.back();
+        if (!last.keys.empty())
+            last.keys.clear(); // as changing() does
+        last.records.push_back(record);
+        ++size_;
+    }
     void clear();
 
     // Calls visit(index, record) for every record in order.
@@ -359,6 +369,7 @@ private:
         mutable std::vector<std::vector<std::uint16_t>> keys; // by slot; empty: not made
     };
 
+    void startBlock(); // a new block for append()
     std::pair<std::size_t, std::size_t> locate(int index) const;
     // The block's records, its keys dropped: it is about to change.
     std::vector<RecordRef> &changing(std::size_t block);
