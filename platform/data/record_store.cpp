@@ -1,109 +1,58 @@
 #include "platform/data/record_store.h"
 
+#include "platform/data/short_text.h"
 #include "platform/varint.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::uint64_t headerOf(const PackedField &field)
+int ValuePool::added(const char *text, std::size_t size, std::uint64_t head, std::uint64_t hash)
 {
-    switch (field.kind) {
-    case PackedField::Text:
-        return field.pooled ? (std::uint64_t(field.pooled - 1) << 1) | 1
-                            : std::uint64_t(field.size + 1) << 1;
-    case PackedField::Integer:
-        return zigzag(field.integer) + 1;
-    default:
-        return 0;
-    }
-}
-
-std::uint64_t load(const char *bytes, std::size_t size)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, size);
-    return word;
-}
-
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
-{
-    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-    return hash ^ (hash >> 32);
-}
-
-// Whether two texts of `size` bytes (a pooled value's at most) are equal,
-// compared in place of a call to memcmp, eight bytes at a time.
-bool sameBytes(const char *a, const char *b, std::size_t size)
-{
-    for (; size > 8; a += 8, b += 8, size -= 8)
-        if (load(a, 8) != load(b, 8))
-            return false;
-    if (size >= 4)
-        return load(a, 4) == load(b, 4) && load(a + size - 4, 4) == load(b + size - 4, 4);
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// Eight bytes at a time: a pooled value is short, and this runs for nearly
-// every text of a table being read. The last bytes come as two overlapping
-// loads, so no byte is read past the text's end.
-std::uint64_t hashOf(const char *text, std::size_t size)
-{
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
-    for (; size > 8; text += 8, size -= 8)
-        hash = mix(hash, load(text, 8));
-    if (size >= 4)
-        hash = mix(hash, load(text, 4) | load(text + size - 4, 4) << 32);
-    else if (size > 0)
-        hash = mix(hash, std::uint64_t(std::uint8_t(text[0])) |
-                             std::uint64_t(std::uint8_t(text[size / 2])) << 8 |
-                             std::uint64_t(std::uint8_t(text[size - 1])) << 16);
-    hash *= 0xc4ceb9fe1a85ec53ull;
-    return hash ^ (hash >> 29);
-}
-
-} // namespace
-
-int ValuePool::find(const char *text, std::size_t size, RecordArena &arena)
-{
-    if (size > maxLength || closed_)
+    if (full_) {
+        ++lookupsWhileFull_;
+        closed_ = lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
         return -1;
-    if (slots_.empty())
-        slots_.assign(slotCount, 0);
-    const std::uint64_t hash = hashOf(text, size);
-    const std::uint32_t tag = std::uint32_t(hash >> 48) << 16;
-    const bool full = values_.size() >= maxValues;
-    for (std::size_t slot = hash & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
-        const std::uint32_t entry = slots_[slot];
-        if (entry == 0) {
-            if (full) {
-                ++lookupsWhileFull_;
-                closed_ =
-                    lookupsWhileFull_ >= trialLookups && hitsWhileFull_ * 2 < lookupsWhileFull_;
-                return -1;
-            }
-            std::uint8_t *copy = arena.allocate(size);
-            std::memcpy(copy, text, size);
-            values_.emplace_back(reinterpret_cast<const char *>(copy), size);
-            slots_[slot] = tag | std::uint32_t(values_.size());
-            return int(values_.size() - 1);
-        }
-        if ((entry & 0xffff0000u) != tag)
-            continue;
-        const std::uint32_t number = (entry & 0xffffu) - 1;
-        const auto &value = values_[number];
-        if (value.second == size && sameBytes(value.first, text, size)) {
-            if (full) {
-                ++lookupsWhileFull_;
-                ++hitsWhileFull_;
-            }
-            return int(number);
-        }
     }
+    if ((values_.size() + 1) * 2 > slots_.size())
+        growSlots();
+    values_.emplace_back(keep(text, size), size);
+    place(values_.size() - 1, head, hash);
+    full_ = values_.size() >= maxValues;
+    return int(values_.size() - 1);
+}
+
+void ValuePool::place(std::size_t number, std::uint64_t head, std::uint64_t hash)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].number != 0)
+        at = (at + 1) & mask;
+    slots_[at] = {head, std::uint32_t(hash >> 32), std::uint16_t(number + 1),
+                  std::uint16_t(values_[number].second)};
+}
+
+void ValuePool::growSlots()
+{
+    slots_.assign(slots_.empty() ? firstSlotCount : std::min(slots_.size() * 2, maxSlotCount),
+                  Slot{});
+    for (std::size_t number = 0; number < values_.size(); ++number) {
+        const auto [text, size] = values_[number];
+        const std::uint64_t head = short_text::head(text, size);
+        place(number, head, short_text::hash(head, text, size));
+    }
+}
+
+// A copy of a new value's bytes in the pool's chunks.
+const char *ValuePool::keep(const char *text, std::size_t size)
+{
+    if (size > chunkLeft_) {
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize));
+        chunkLeft_ = chunkSize;
+    }
+    char *copy = chunks_.back().get() + (chunkSize - chunkLeft_);
+    std::memcpy(copy, text, size);
+    chunkLeft_ -= size;
+    return copy;
 }
 
 void ValuePool::appendBehind(ValuePool &&part, std::size_t base)
@@ -112,6 +61,10 @@ void ValuePool::appendBehind(ValuePool &&part, std::size_t base)
         return;
     values_.resize(base, {nullptr, 0});
     values_.insert(values_.end(), part.values_.begin(), part.values_.end());
+    for (auto &chunk : part.chunks_)
+        chunks_.push_back(std::move(chunk));
+    chunkLeft_ = 0; // the last chunk is another's
+    full_ = true;
 }
 
 RecordLayout RecordLayout::forSecondPart() const
@@ -138,7 +91,8 @@ RecordLayout::RecordLayout(std::vector<bool> textFields, std::vector<bool> poole
 
 void RecordLayout::clearPools()
 {
-    pools_.assign(text_.size(), ValuePool());
+    pools_.clear();
+    pools_.resize(text_.size());
 }
 
 PackedField RecordLayout::field(RecordRef record, int index) const
@@ -170,32 +124,56 @@ PackedField RecordLayout::pooledValue(int field, std::size_t number) const
 
 std::uint8_t *RecordLayout::store(PackedField *fields, RecordArena &arena, std::uint32_t origin)
 {
-    // One pass finds the headers and the size, a second writes them: the
-    // pools take their new values from the arena before the record does.
-    const std::size_t count = text_.size();
-    headers_.resize(count);
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    RecordWriter writer(*this, arena);
+    writer.start(origin);
+    for (int i = 0; i < fieldCount(); ++i) {
         PackedField &field = fields[i];
         field.pooled = 0;
-        if (field.kind == PackedField::Text && pooled_[i])
-            if (const int number = pools_[i].find(field.text, field.size, arena); number >= 0)
-                field.pooled = poolBase_ + std::uint32_t(number) + 1;
-        const std::uint64_t header = headerOf(field);
-        headers_[i] = header;
-        size += varintSize(header);
-        if (field.kind == PackedField::Text && !field.pooled)
-            size += field.size;
+        if (field.kind == PackedField::Text)
+            field.pooled = writer.addText(field.text, field.size);
+        else if (field.kind == PackedField::Integer)
+            writer.addInteger(field.integer);
+        else
+            writer.addNull();
     }
-    std::uint8_t *const record = arena.allocateRecord(size, origin);
-    std::uint8_t *out = record;
-    for (std::size_t i = 0; i < count; ++i) {
-        out = putVarint(out, headers_[i]);
-        if (fields[i].kind != PackedField::Text || fields[i].pooled)
-            continue;
-        std::memcpy(out, fields[i].text, fields[i].size);
-        out += fields[i].size;
+    return writer.finish();
+}
+
+void RecordWriter::start(std::uint32_t origin)
+{
+    const std::span<std::uint8_t> room = arena_.room(minimumRoom);
+    std::memcpy(room.data(), &origin, sizeof origin);
+    begin_ = out_ = room.data() + sizeof origin;
+    end_ = room.data() + room.size();
+    field_ = 0;
+    origin_ = origin;
+    spilled_ = false;
+}
+
+void RecordWriter::spill(std::size_t more)
+{
+    const std::size_t written = std::size_t(out_ - begin_);
+    if (!spilled_) {
+        scratch_.assign(begin_, out_);
+        spilled_ = true;
     }
+    scratch_.resize(std::max(scratch_.size() * 2, written + more));
+    begin_ = scratch_.data();
+    out_ = begin_ + written;
+    end_ = begin_ + scratch_.size();
+}
+
+std::uint8_t *RecordWriter::finish()
+{
+    if (!spilled_) {
+        arena_.take(out_);
+        return begin_;
+    }
+    // Too large for the room: copied where it fits (a block of its own, say).
+    const auto size = std::size_t(out_ - begin_);
+    std::uint8_t *record = arena_.allocateRecord(size, origin_);
+    std::memcpy(record, begin_, size);
+    scratch_ = {}; // not held for the records after it
     return record;
 }
 
@@ -222,6 +200,23 @@ std::uint8_t *RecordArena::allocateRecord(std::size_t size, std::uint32_t origin
     std::uint8_t *room = allocate(sizeof origin + size);
     std::memcpy(room, &origin, sizeof origin);
     return room + sizeof origin;
+}
+
+std::span<std::uint8_t> RecordArena::room(std::size_t size)
+{
+    if (size > left_) {
+        blocks_.emplace_back(blockSize);
+        cursor_ = blocks_.back().data();
+        left_ = blockSize;
+    }
+    return {cursor_, left_};
+}
+
+void RecordArena::take(const std::uint8_t *end)
+{
+    const auto size = std::size_t(end - cursor_);
+    cursor_ += size;
+    left_ -= size;
 }
 
 void setRecordOrigin(std::uint8_t *record, std::uint32_t origin)
@@ -318,14 +313,10 @@ void RecordOrder::erase(int index)
     starts_.erase(starts_.begin() + std::ptrdiff_t(block));
 }
 
-void RecordOrder::append(RecordRef record)
+void RecordOrder::startBlock()
 {
-    if (blocks_.empty() || blocks_.back().records.size() >= fillSize) {
-        blocks_.emplace_back().records.reserve(fillSize);
-        starts_.push_back(size_);
-    }
-    changing(blocks_.size() - 1).push_back(record);
-    ++size_;
+    blocks_.emplace_back().records.reserve(fillSize);
+    starts_.push_back(size_);
 }
 
 int RecordOrder::recordsWithoutKeys(int slot) const

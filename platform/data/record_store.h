@@ -18,6 +18,7 @@
 // the search keys of its records beside them (RecordOrder::keys).
 
 #include "platform/data/large_buffer.h"
+#include "platform/data/short_text.h"
 #include "platform/varint.h"
 
 #include <cstddef>
@@ -56,29 +57,65 @@ struct PackedField {
 // not reused; edits by hand are few compared with the records loaded.
 class RecordArena {
 public:
-    std::uint8_t *allocate(std::size_t size);
     // Room for a record of `size` bytes that knows its origin (see recordOrigin).
     std::uint8_t *allocateRecord(std::size_t size, std::uint32_t origin);
+    // The free room at the end of the current block, at least `size` bytes
+    // (in a new block where less is left): for bytes written before their
+    // size is known. take(end) then keeps those before `end`; nothing is kept
+    // without it. Any other allocation ends the room.
+    std::span<std::uint8_t> room(std::size_t size);
+    void take(const std::uint8_t *end);
     // Takes over another arena's blocks; what lives in them stays where it is.
     void adopt(RecordArena &&other);
     void clear();
 
 private:
     static constexpr std::size_t blockSize = std::size_t(8) << 20;
+    std::uint8_t *allocate(std::size_t size);
+
     std::vector<LargeBuffer> blocks_;
     std::vector<std::unique_ptr<std::uint8_t[]>> large_;
     std::uint8_t *cursor_ = nullptr;
     std::size_t left_ = 0;
 };
 
-// The distinct short texts of one field, each stored once in the arena.
+// The distinct short texts of one field, each stored once, side by side in
+// the pool's own chunks (not among the records, so that the values looked up
+// for every record read stay close together).
 class ValuePool {
 public:
     static constexpr std::size_t maxValues = 4096;
     static constexpr std::size_t maxLength = 40;
 
     // The value's number, adding it while there is room; -1 when not pooled.
-    int find(const char *text, std::size_t size, RecordArena &arena);
+    // Inline, as it runs for nearly every text of a table being read.
+    int find(const char *text, std::size_t size)
+    {
+        if (size > maxLength || closed_)
+            return -1;
+        const std::uint64_t head = short_text::head(text, size);
+        const std::uint64_t hash = short_text::hash(head, text, size);
+        const auto tag = std::uint32_t(hash >> 32);
+        if (!slots_.empty()) {
+            const std::size_t mask = slots_.size() - 1;
+            for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+                const Slot &slot = slots_[at];
+                if (slot.number == 0)
+                    break;
+                if (slot.tag != tag || slot.size != size || slot.head != head)
+                    continue;
+                const std::uint32_t number = slot.number - 1u;
+                if (size <= 8 || short_text::same(values_[number].first + 8, text + 8, size - 8)) {
+                    if (full_) {
+                        ++lookupsWhileFull_;
+                        ++hitsWhileFull_;
+                    }
+                    return int(number);
+                }
+            }
+        }
+        return added(text, size, head, hash);
+    }
     const std::pair<const char *, std::size_t> &at(std::size_t number) const
     {
         return values_[number];
@@ -90,24 +127,49 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
-    static constexpr std::size_t slotCount = 2 * maxValues; // a power of two
+    // The slots grow with the values, at most half of them taken: a field of
+    // a few dozen names takes a few cache lines and pages, not 128 KiB.
+    static constexpr std::size_t firstSlotCount = 64; // powers of two
+    static constexpr std::size_t maxSlotCount = 2 * maxValues;
     // Once the pool is full, a field whose values mostly miss it (phone
     // numbers, addresses) stops being looked up: the probes would cost more
     // than the few bytes they save.
     static constexpr std::uint32_t trialLookups = 1024;
 
+    static constexpr std::size_t chunkSize = 8192;
+
+    // A value's place in the table, with what most look-ups need to tell it
+    // from the text looked up without reading the value itself: 32 bits of
+    // its hash, its size and its first eight bytes (all of a shorter one).
+    struct Slot {
+        std::uint64_t head = 0;
+        std::uint32_t tag = 0;
+        std::uint16_t number = 0; // + 1; 0 for a free slot
+        std::uint16_t size = 0;
+    };
+
+    // A value not in the pool: its number once added, -1 where the pool is full.
+    int added(const char *text, std::size_t size, std::uint64_t head, std::uint64_t hash);
+    // Puts value `number` in the first free slot from its hash on.
+    void place(std::size_t number, std::uint64_t head, std::uint64_t hash);
+    void growSlots();
+    const char *keep(const char *text, std::size_t size);
+
     std::vector<std::pair<const char *, std::size_t>> values_;
-    // Per slot: number + 1 in the low 16 bits (0 for a free slot), and 16
-    // bits of the value's hash above them, so most mismatches need no memcmp.
-    std::vector<std::uint32_t> slots_;
+    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<char[]>> chunks_; // the values' bytes
+    std::size_t chunkLeft_ = 0;
     std::uint32_t lookupsWhileFull_ = 0;
     std::uint32_t hitsWhileFull_ = 0;
+    bool full_ = false;
     bool closed_ = false;
 };
 
 // Knows which fields carry texts and which of them are pooled, which is all
 // it takes to walk a record.
 class RecordLayout {
+    friend class RecordWriter;
+
 public:
     RecordLayout() = default;
     RecordLayout(std::vector<bool> textFields, std::vector<bool> pooledFields);
@@ -143,7 +205,7 @@ public:
     // in the arena, knowing its origin (see recordOrigin). Finds the pooled
     // texts, adding new ones to the pools, and sets their numbers in fields.
     std::uint8_t *store(PackedField *fields, RecordArena &arena, std::uint32_t origin);
-    // Forgets the pooled values, whose bytes live in the arena.
+    // Forgets the pooled values.
     void clearPools();
 
 private:
@@ -166,8 +228,69 @@ private:
     std::vector<std::uint8_t> text_;
     std::vector<std::uint8_t> pooled_;
     std::vector<ValuePool> pools_;
-    std::uint32_t poolBase_ = 0;         // added to the pool's numbers in the records
-    std::vector<std::uint64_t> headers_; // store()'s, kept for the next record
+    std::uint32_t poolBase_ = 0; // added to the pool's numbers in the records
+};
+
+// Writes one record of a layout field by field, in field order, straight
+// into the arena: a record read from a file is made without a list of its
+// values first. The pools of pooled text fields take their new values.
+class RecordWriter {
+public:
+    RecordWriter(RecordLayout &layout, RecordArena &arena) : layout_(layout), arena_(arena) {}
+
+    void start(std::uint32_t origin);
+    void addNull() { put(0); }
+    void addInteger(std::int64_t value) { put(zigzag(value) + 1); }
+    // An empty text is null. Returns the value's number in its field's pool
+    // + 1, 0 where it is not pooled.
+    [[gnu::always_inline]] std::uint32_t addText(const char *text, std::size_t size)
+    {
+        if (size == 0) {
+            addNull();
+            return 0;
+        }
+        if (layout_.pooled_[field_]) {
+            const int number = layout_.pools_[field_].find(text, size);
+            if (number >= 0) {
+                const std::uint32_t pooled = layout_.poolBase_ + std::uint32_t(number) + 1;
+                put((std::uint64_t(pooled - 1) << 1) | 1);
+                return pooled;
+            }
+        }
+        if (std::size_t(end_ - out_) < longestHeader + size) [[unlikely]]
+            spill(longestHeader + size);
+        out_ = putVarint(out_, std::uint64_t(size + 1) << 1);
+        short_text::copy(out_, text, size);
+        out_ += size;
+        ++field_;
+        return 0;
+    }
+    // The record, once every field was added.
+    std::uint8_t *finish();
+
+private:
+    static constexpr std::size_t longestHeader = 10; // a 64-bit LEB128 number
+    // The least room a record starts in: a new block where less is left.
+    static constexpr std::size_t minimumRoom = 4096;
+
+    [[gnu::always_inline]] void put(std::uint64_t header)
+    {
+        if (std::size_t(end_ - out_) < longestHeader) [[unlikely]]
+            spill(longestHeader);
+        out_ = putVarint(out_, header);
+        ++field_;
+    }
+    void spill(std::size_t more); // goes on in scratch_, a record too large for the room
+
+    RecordLayout &layout_;
+    RecordArena &arena_;
+    std::uint8_t *begin_ = nullptr; // the record's first byte, after its origin
+    std::uint8_t *out_ = nullptr;
+    std::uint8_t *end_ = nullptr;
+    std::size_t field_ = 0;
+    std::uint32_t origin_ = 0;
+    std::vector<std::uint8_t> scratch_; // the record so far where it outgrew the room
+    bool spilled_ = false;
 };
 
 class RecordOrder {
@@ -177,7 +300,17 @@ public:
     void replace(int index, RecordRef record);
     void insert(int index, RecordRef record);
     void erase(int index);
-    void append(RecordRef record);
+    // Inline, as it runs for every record read.
+    void append(RecordRef record)
+    {
+        if (blocks_.empty() || blocks_.back().records.size() >= fillSize) [[unlikely]]
+            startBlock();
+        Block &last = blocks_.back();
+        if (!last.keys.empty())
+            last.keys.clear(); // as changing() does
+        last.records.push_back(record);
+        ++size_;
+    }
     void clear();
 
     // Calls visit(index, record) for every record in order.
@@ -236,6 +369,7 @@ private:
         mutable std::vector<std::vector<std::uint16_t>> keys; // by slot; empty: not made
     };
 
+    void startBlock(); // a new block for append()
     std::pair<std::size_t, std::size_t> locate(int index) const;
     // The block's records, its keys dropped: it is about to change.
     std::vector<RecordRef> &changing(std::size_t block);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -186,24 +187,33 @@ QList<SchemaObject> readAddedObjects(SqliteDb &db, const QString &tableName)
     reject(QStringLiteral("record %1 holds a wrong value in field '%2'").arg(rowNumber).arg(field));
 }
 
-// Inline, as it runs for every field of every row; what rejects stays apart.
-inline PackedField cellValue(sqlite3_value *cell, bool text, qint64 rowNumber, const QString &field)
+// Adds one cell of a row to the record being written: a text field takes
+// any value but a BLOB (a number as SQLite's text of it), the integer field
+// only a 32-bit integer. Inline, as it runs for every field of every row;
+// what rejects stays apart.
+[[gnu::always_inline]] inline void addCell(RecordWriter &record, sqlite3_value *cell, bool text,
+                                           qint64 rowNumber, const QString &field)
 {
     const int type = sqlite3_value_type(cell);
-    if (type == SQLITE_NULL)
-        return {};
+    if (type == SQLITE_NULL) {
+        record.addNull();
+        return;
+    }
     if (text && type != SQLITE_BLOB) {
         const auto value = reinterpret_cast<const char *>(sqlite3_value_text(cell));
         const int size = sqlite3_value_bytes(cell);
         if (!value && size) [[unlikely]]
             reject(QStringLiteral("out of memory"));
-        return PackedField::ofText(value, std::size_t(size));
+        record.addText(value, std::size_t(size));
+        return;
     }
     if (!text && type == SQLITE_INTEGER) {
         const qint64 value = sqlite3_value_int64(cell);
         if (value >= std::numeric_limits<qint32>::min() &&
-            value <= std::numeric_limits<qint32>::max())
-            return PackedField::ofInteger(value);
+            value <= std::numeric_limits<qint32>::max()) {
+            record.addInteger(value);
+            return;
+        }
     }
     rejectValue(rowNumber, field);
 }
@@ -224,25 +234,37 @@ template <class Store> class RowReader {
 public:
     RowReader(const QList<FieldDef> &fields, bool keyed, qint64 firstRow, RecordLayout &layout,
               RecordArena &arena, Store &store)
-        : fields_(fields), first_(keyed ? 1 : 0), layout_(layout), arena_(arena), store_(store),
-          values_(std::size_t(layout.fieldCount())), rowNumber_(firstRow - 1)
+        : fields_(fields), first_(keyed ? 1 : 0), count_(layout.fieldCount()),
+          record_(layout, arena), store_(store), firstRow_(firstRow), rowNumber_(firstRow - 1)
     {
+        for (int i = 0; i < count_; ++i)
+            text_.push_back(layout.isText(i));
     }
 
     // One row, whose column i is cell(i).
     template <class Cell> void add(Cell &&cell)
     {
         ++rowNumber_;
-        for (int i = 0; i < layout_.fieldCount(); ++i)
-            values_[std::size_t(i)] =
-                cellValue(cell(first_ + i), layout_.isText(i), rowNumber_, fields_[i].name);
-        std::uint8_t *record = layout_.store(values_.data(), arena_, std::uint32_t(rowNumber_));
-        store_(record, first_ ? sqlite3_value_int64(cell(0)) : 0);
+        record_.start(std::uint32_t(rowNumber_));
+        for (int i = 0; i < count_; ++i)
+            addCell(record_, cell(first_ + i), text_[std::size_t(i)], rowNumber_, fields_[i].name);
+        std::uint8_t *record = record_.finish();
+        std::int64_t key = 0;
+        if (first_) {
+            // The records' order is that of the rowids, which the source's
+            // keys and a write of the changes rely on.
+            key = sqlite3_value_int64(cell(0));
+            if (rowNumber_ > firstRow_ && key <= lastKey_)
+                reject(QStringLiteral("its rows are not in the order of their keys"));
+            lastKey_ = key;
+        }
+        store_(record, key);
     }
 
-    // The same as an SQL function of the row's columns, called once a row:
-    // one call into this program a row rather than one a column. What it
-    // throws waits in failure() while SQLite ends the statement.
+    // The same as the step of an aggregate SQL function of the row's
+    // columns: one call into this program a row rather than one a column,
+    // and every row read in one step of the statement. What it throws waits
+    // in failure() while SQLite ends the statement.
     static void addRow(sqlite3_context *context, int, sqlite3_value **cells)
     {
         auto *reader = static_cast<RowReader *>(sqlite3_user_data(context));
@@ -258,11 +280,13 @@ public:
 private:
     const QList<FieldDef> &fields_;
     const int first_; // the first field's column
-    RecordLayout &layout_;
-    RecordArena &arena_;
+    const int count_;
+    std::vector<std::uint8_t> text_; // whether each field holds text
+    RecordWriter record_;
     Store &store_;
-    std::vector<PackedField> values_;
+    const qint64 firstRow_;
     qint64 rowNumber_;
+    std::int64_t lastKey_ = 0;
     std::exception_ptr failure_;
 };
 
@@ -285,29 +309,31 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
     RowReader reader(fields, keyed, range.firstRow, layout, arena, store);
     const QString columns =
         keyed ? rowid + QLatin1String(", ") + columnList(fields) : columnList(fields);
-    const QString rest = keyed ? QStringLiteral(" FROM %1 WHERE %2 BETWEEN ?1 AND ?2 ORDER BY %2")
-                                     .arg(quoted(tableName), rowid)
-                               : QStringLiteral(" FROM %1 ORDER BY rowid").arg(quoted(tableName));
+    const QString from =
+        keyed ? QStringLiteral(" FROM %1 WHERE %2 BETWEEN ?1 AND ?2").arg(quoted(tableName), rowid)
+              : QStringLiteral(" FROM %1").arg(quoted(tableName));
     const auto bound = [&](SqliteStatement &rows) {
         if (keyed) {
             rows.bindInteger(1, range.low);
             rows.bindInteger(2, range.high);
         }
     };
-    // The function needs the rows in their table's order, with no sort
-    // between the call and the row: so only by a rowid, as SQLite keeps them.
+    // The function takes the rows in the order of a scan of the rowids, as
+    // SQLite keeps them; RowReader checks that order.
     const int columnCount = layout.fieldCount() + (keyed ? 1 : 0);
     if (!keyed || columnCount > sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, -1)) {
-        SqliteStatement rows(db, QLatin1String("SELECT ") + columns + rest);
+        SqliteStatement rows(db, QLatin1String("SELECT ") + columns + from +
+                                     QStringLiteral(" ORDER BY %1").arg(keyed ? rowid : "rowid"));
         bound(rows);
         while (rows.step())
             reader.add([&](int column) { return sqlite3_column_value(rows.get(), column); });
         return;
     }
     const char *const function = "stored_record";
+    const auto noResult = [](sqlite3_context *) {};
     db.check(sqlite3_create_function_v2(db.get(), function, columnCount,
-                                        SQLITE_UTF8 | SQLITE_DIRECTONLY, &reader,
-                                        &decltype(reader)::addRow, nullptr, nullptr, nullptr));
+                                        SQLITE_UTF8 | SQLITE_DIRECTONLY, &reader, nullptr,
+                                        &decltype(reader)::addRow, noResult, nullptr));
     struct Unregister { // before the reader goes, after the statement
         SqliteDb &db;
         const char *function;
@@ -319,7 +345,7 @@ void readRows(SqliteDb &db, const QString &tableName, const QList<FieldDef> &fie
         }
     } unregister{db, function, columnCount};
     SqliteStatement rows(db, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function), columns) +
-                                 rest);
+                                 from);
     bound(rows);
     try {
         while (rows.step()) {
@@ -930,6 +956,15 @@ void readTableWith(Open &&open, const QString &tableName, TableData &into, ReadT
 }
 
 } // namespace
+
+ReadThreads readThreadsHere()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool one =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) == 1;
+    return one ? ReadThreads::One : ReadThreads::Two;
+}
 
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
                    ReadThreads threads)

@@ -80,15 +80,20 @@ class TableFileError : public Exception {
 // thread reads.
 enum class ReadThreads { One, Two };
 
+// Two where this process may run on more than one CPU, One where it may not
+// (taskset, a container of one core): there a second thread would only take
+// turns with the first, and its connection and switches cost about 3 % more.
+ReadThreads readThreadsHere();
+
 // Fills `into` from a file's bytes, or throws TableFileError leaving `into`
 // in an unspecified (but valid) state.
 void readTableFile(QByteArrayView bytes, const QString &tableName, TableData &into,
-                   ReadThreads threads = ReadThreads::Two);
+                   ReadThreads threads = readThreadsHere());
 // The same from the file at path, read by SQLite page by page rather than
 // whole into memory, settled first (settleTableFile); the caller sees to it
 // that the file does not change meanwhile (see FileIdentity).
 void readTableFile(const QString &path, const QString &tableName, TableData &into,
-                   ReadThreads threads = ReadThreads::Two);
+                   ReadThreads threads = readThreadsHere());
 // The records of the file at path a part at a time, for a reader that needs
 // each record once (an export): `take` gets, in order, parts of at most
 // `partSize` records with the file's field list, read as readTableFile

@@ -85,6 +85,47 @@ private slots:
         QCOMPARE(sqliteRows(path, "SELECT name FROM indexes"), (QStringList{"FIRST", "SECOND"}));
     }
 
+    // A record is written into the free room at the end of the arena's
+    // block (8 MiB); one that outgrows what is left there is finished apart
+    // and copied, into memory of its own where it is large. The records
+    // around it stay whole.
+    void longTextsReadBackWhole_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("count"); // of long texts
+        QTest::newRow("within the block") << 100000 << 6;
+        QTest::newRow("beyond what is left of the block") << (3 << 20) << 4;
+        QTest::newRow("beyond a block") << (9 << 20) << 2;
+    }
+    void longTextsReadBackWhole()
+    {
+        QFETCH(int, size);
+        QFETCH(int, count);
+        QList<QVariantList> longRecords;
+        for (int i = 0; i < count; ++i) {
+            const QString text = QString(size + i, QChar(u'a' + i)) + u'ş';
+            longRecords << QVariantList{"ALİ", text, i};
+            longRecords << QVariantList{"VELİ", "kısa", -i};
+        }
+        TempWorkDir dir;
+        TClientDataSet written("ClientDataSet1");
+        fillTable(written, longRecords);
+        for (int row = 0; row < longRecords.size(); ++row)
+            for (int field = 0; field < 3; ++field)
+                QCOMPARE(written.value(row, field), longRecords[row][field]);
+        const QString path = dir.filePath("t.cds");
+        written.saveToFile(path);
+
+        TClientDataSet read("ClientDataSet1");
+        read.setTableName("kisiler");
+        read.setFileName(path);
+        read.open();
+        QCOMPARE(read.recordCount(), longRecords.size());
+        for (int row = 0; row < longRecords.size(); ++row)
+            for (int field = 0; field < 3; ++field)
+                QCOMPARE(read.value(row, field), longRecords[row][field]);
+    }
+
     void readsBackWhatItWrote()
     {
         TempWorkDir dir;
