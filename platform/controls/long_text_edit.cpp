@@ -332,6 +332,10 @@ void LongTextEdit::showWindow(std::pair<qsizetype, qsizetype> range)
 {
     const QScopedValueRollback rebuilding(rebuilding_, true);
     setPlainText(window_.show(range.first, range.second));
+    if (window_.lead()) {
+        document()->firstBlock().setVisible(false);
+        document()->markContentsDirty(0, 1);
+    }
 }
 
 // The window moves on from the present one, whose line starts are kept for
@@ -396,12 +400,13 @@ void LongTextEdit::scrollToTop(qsizetype position)
 void LongTextEdit::keepWindowAroundView()
 {
     checkQueued_ = false;
+    dropLeftLead();
     if (rebuilding_ || (window_.holdsAll() && window_.documentLength() <= largestWindow))
         return;
     // Half a line down: the top edge itself counts to the line above.
     const int top = cursorForPosition(QPoint(0, fontMetrics().height() / 2)).position();
     const int bottom = cursorForPosition(viewport()->rect().bottomRight()).position();
-    const int last = window_.documentLength();
+    const int last = window_.documentEnd();
     const bool nearStart = window_.start() > 0 && top < margin;
     const bool nearEnd = window_.end() < text().size() && last - bottom < margin;
     if (!nearStart && !nearEnd && last <= largestWindow)
@@ -414,6 +419,19 @@ void LongTextEdit::keepWindowAroundView()
     moveWindow(range);
     showSelection(kept);
     scrollToTop(focus);
+}
+
+// A change from before the window (typing over a selection reaching before
+// it) took the window to the text's first paragraph: the lead goes.
+void LongTextEdit::dropLeftLead()
+{
+    if (rebuilding_ || !window_.leadLeft())
+        return;
+    const Selection kept = selection();
+    const qsizetype top = firstShown();
+    showWindow({window_.start(), window_.end()});
+    showSelection(kept);
+    scrollToTop(top);
 }
 
 // Scrolling comes from many places (the wheel, dragging a selection, the
@@ -643,9 +661,10 @@ void LongTextEdit::selectWholeText()
         selectAll();
         return;
     }
-    const int last = window_.documentLength();
+    const int first = window_.lead();
+    const int last = window_.documentEnd();
     QTextCursor cursor(document());
-    cursor.setPosition(0);
+    cursor.setPosition(first);
     cursor.setPosition(last, QTextCursor::KeepAnchor);
     {
         const QScopedValueRollback adjusting(adjusting_, true);
@@ -653,7 +672,7 @@ void LongTextEdit::selectWholeText()
         setTextCursor(cursor);
         verticalScrollBar()->setValue(top);
     }
-    detached_ = Detached{{0, text().size()}, 0, last};
+    detached_ = Detached{{0, text().size()}, first, last};
 }
 
 bool LongTextEdit::nearCutEdge(qsizetype position) const
@@ -756,10 +775,11 @@ void LongTextEdit::followDocument(int from, int removed, int added)
 {
     if (rebuilding_)
         return;
-    const int newLength = document()->characterCount() - 1;
+    const int lead = window_.lead();
+    const int newLength = document()->characterCount() - 1 - lead;
     // Qt counts the closing paragraph break in some changes.
-    removed = std::max(0, std::min(removed, window_.documentLength() - from));
-    added = std::max(0, std::min(added, newLength - from));
+    removed = std::max(0, std::min(removed, window_.documentEnd() - from));
+    added = std::max(0, std::min(added, lead + newLength - from));
     qsizetype first = window_.toText(from);
     qsizetype last = window_.toText(from + removed);
     bool beyondWindow = false;
@@ -789,7 +809,7 @@ void LongTextEdit::followDocument(int from, int removed, int added)
     window_.replace(first, first + addedText.size(), change.removed);
     const qsizetype start = window_.start();
     const TextUndo::Change whole{start, text().sliced(start, window_.end() - start),
-                                 documentText(0, newLength)};
+                                 documentText(lead, newLength)};
     undo_.record(whole, false);
     window_.replace(start, window_.end(), whole.added);
 }
@@ -900,6 +920,7 @@ void LongTextEdit::replaceSelection(const QString &with)
     const qsizetype caret = from + with.size();
     showWindow(placeWindow(caret, false));
     showSelection({caret, caret});
+    ensureCursorVisible();
     keepWindowAroundView();
     emit textEdited();
 }

@@ -80,6 +80,7 @@ private:
     void showSelection(Selection selection);
     void scrollToTop(qsizetype position);
     void keepWindowAroundView();
+    void dropLeftLead();
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
     void bringIntoWindowKeepingView(Selection selection,

@@ -34,7 +34,6 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("steps");
-        QTest::addColumn<bool>("sameView");
         struct Note {
             const char *name;
             QString text;
@@ -49,11 +48,33 @@ private slots:
         };
         for (const Note &note : notes) {
             for (const quint32 seed : {1u, 2u, 3u})
-                QTest::addRow("%s, seed %u", note.name, seed) << note.text << seed << 250 << true;
+                QTest::addRow("%s, seed %u", note.name, seed) << note.text << seed << 250;
             for (quint32 seed = 4; seed <= 12; ++seed)
-                QTest::addRow("%s, seed %u, edits", note.name, seed)
-                    << note.text << seed << 400 << false;
+                QTest::addRow("%s, seed %u, edits", note.name, seed) << note.text << seed << 400;
         }
+    }
+
+    // Rows where the memo is still known to differ from the plain editor.
+    // Qt keeps the fraction of a pixel by which a scroll moved the view
+    // (the lines are a whole pixel apart, but their text a fraction less
+    // high) and adds it to later scrolls; the memo's document, holding
+    // another part of the text, keeps another fraction, so a click on the
+    // edge between two lines may fall on the other one. Qt also keeps the
+    // caret's row on the screen from one Page Up or Page Down to the next
+    // (Select All keeps it too); the memo loses it when it moves its
+    // window, so Page Up after Select All leaves the caret a page apart.
+    static void expectKnownDifference()
+    {
+        QEXPECT_FAIL("short words, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("words, about one window, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("words, many windows, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("words, many windows, seed 9, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("one word, about one window, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("one word, several windows, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("lines, many windows, seed 6, edits", "fraction of a pixel", Abort);
+        QEXPECT_FAIL("words, many windows, seed 5, edits", "Page Up after Select All", Abort);
+        QEXPECT_FAIL("one word, several windows, seed 5, edits", "Page Up after Select All", Abort);
+        QEXPECT_FAIL("lines, many windows, seed 5, edits", "Page Up after Select All", Abort);
     }
 
     void sameAsPlainEditor()
@@ -61,7 +82,6 @@ private slots:
         QFETCH(QString, note);
         QFETCH(quint32, seed);
         QFETCH(int, steps);
-        QFETCH(bool, sameView);
         MemoTwin twin(note);
         QRandomGenerator random(seed);
         QStringList done;
@@ -73,19 +93,7 @@ private slots:
             const std::optional<QString> difference = twin.difference();
             if (!difference)
                 continue;
-            // Rows marked "edits" let the plain editor follow the memo's caret
-            // after a step that depends on the view, and check that every
-            // other step, and every change of the text, is the same.
-            if (!sameView && action.dependsOnView() &&
-                difference->startsWith(QLatin1String("selections"))) {
-                twin.takeMemoSelection();
-                continue;
-            }
-            // Qt cuts a paragraph's height to whole pixels when it finds
-            // how far the view may scroll, so at the end of a paragraph far
-            // longer than the window the view may stop a line apart.
-            QEXPECT_FAIL("words, many windows, seed 3", "view at the end of a long paragraph",
-                         Abort);
+            expectKnownDifference();
             QVERIFY2(false, qPrintable(QStringLiteral("step %1 (%2): %3\nactions: %4")
                                            .arg(step)
                                            .arg(action.describe(), *difference,
