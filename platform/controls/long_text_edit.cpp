@@ -168,6 +168,10 @@ LongTextEdit::LongTextEdit(QWidget *parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &LongTextEdit::followDocument);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LongTextEdit::followCursor);
     connect(this, &QPlainTextEdit::selectionChanged, this, &LongTextEdit::followCursor);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!adjusting_ && !rebuilding_ && !paging_)
+            pageRow_.reset();
+    });
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this,
             &LongTextEdit::queueWindowCheck);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -181,6 +185,7 @@ void LongTextEdit::setText(const QString &text)
     window_.setText(text);
     undo_.reset(text.size());
     detached_.reset();
+    pageRow_.reset();
     showWindow(placeWindow(0, false));
 }
 
@@ -194,6 +199,7 @@ LongTextEdit::Selection LongTextEdit::selection() const
 
 void LongTextEdit::setSelection(Selection selection)
 {
+    pageRow_.reset();
     if (window_.contains(selection.position))
         showSelection(selection);
     else
@@ -511,6 +517,15 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
     if (!window_.holdsAll() && moveByKeyOverText(event))
         return;
     bringCaretIntoWindow(event);
+    if ((textInteractionFlags() & Qt::TextEditable) &&
+        (event->matches(QKeySequence::MoveToNextPage) ||
+         event->matches(QKeySequence::MoveToPreviousPage) ||
+         event->matches(QKeySequence::SelectNextPage) ||
+         event->matches(QKeySequence::SelectPreviousPage))) {
+        pageByKey(event);
+        keepWindowAroundView();
+        return;
+    }
     if (entersEmptyParagraph(event))
         undo_.recordParagraphFormat(selection().position);
     {
@@ -520,6 +535,60 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     keepWindowAroundView();
+}
+
+// Page Up or Page Down. Qt keeps the caret in the row of the screen it
+// stood in at the first of them, but forgets that row when the caret is set
+// anew, as the window's moves set it: the caret then goes on from that row,
+// over the lines Qt's own move goes over.
+void LongTextEdit::pageByKey(QKeyEvent *event)
+{
+    const bool down = event->matches(QKeySequence::MoveToNextPage) ||
+                      event->matches(QKeySequence::SelectNextPage);
+    const QTextCursor::MoveMode mode = event->matches(QKeySequence::SelectNextPage) ||
+                                               event->matches(QKeySequence::SelectPreviousPage)
+                                           ? QTextCursor::KeepAnchor
+                                           : QTextCursor::MoveAnchor;
+    ensureCursorVisible();
+    const qreal row = pageRow_.value_or(rowOf(textCursor()));
+    // At the text's top Page Up goes to the first line; at its end Page
+    // Down to the last.
+    const bool atTop = !down && window_.start() == 0 && verticalScrollBar()->value() == 0;
+    const QScopedValueRollback paging(paging_, true);
+    {
+        const QScopedValueRollback extending(extending_, mode == QTextCursor::KeepAnchor);
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    const bool atEnd = down && window_.end() == text().size() &&
+                       verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    if (!atTop && !atEnd) {
+        QTextCursor cursor = textCursor();
+        const QTextCursor::MoveOperation back = down ? QTextCursor::Up : QTextCursor::Down;
+        const QTextCursor::MoveOperation on = down ? QTextCursor::Down : QTextCursor::Up;
+        // Qt's move stops at the first line past the row: on from a line
+        // short of it, or back while the line before is past it too.
+        const auto past = [&](const QTextCursor &at) {
+            return down ? rowOf(at) >= row : rowOf(at) <= row;
+        };
+        while (!past(cursor) && cursor.movePosition(on, mode)) {
+        }
+        for (QTextCursor before = cursor; before.movePosition(back, mode) && past(before);)
+            cursor = before;
+        if (cursor.position() != textCursor().position()) {
+            const QScopedValueRollback extending(extending_, mode == QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
+    }
+    pageRow_ = row;
+}
+
+// The top of the screen line of `cursor`, in the viewport.
+qreal LongTextEdit::rowOf(const QTextCursor &cursor) const
+{
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return blockBoundingGeometry(block).translated(contentOffset()).top() +
+           (line.isValid() ? line.y() : 0);
 }
 
 // Typing without a selection, and Delete or Backspace without one, change
@@ -565,6 +634,7 @@ void LongTextEdit::undoOrRedo(bool undo)
     const std::optional<TextUndo::Caret> step = undo ? undo_.undo(apply) : undo_.redo(apply);
     if (!step)
         return;
+    pageRow_.reset();
     const qsizetype caret = step->afterParagraph ? afterParagraph(step->position) : step->position;
     detached_.reset();
     if (windowLeft) {
@@ -646,6 +716,7 @@ bool LongTextEdit::moveByKeyOverText(const QKeyEvent *event)
 // the caret as the editor brings it after a key.
 void LongTextEdit::jumpTo(Selection selection)
 {
+    pageRow_.reset();
     if (!window_.contains(selection.position) || nearCutEdge(selection.position))
         bringIntoWindowKeepingView(selection);
     else
@@ -911,6 +982,7 @@ void LongTextEdit::dropEvent(QDropEvent *event)
 
 void LongTextEdit::replaceSelection(const QString &with)
 {
+    pageRow_.reset();
     const Selection chosen = selection();
     const qsizetype from = std::min(chosen.anchor, chosen.position);
     const qsizetype to = std::max(chosen.anchor, chosen.position);

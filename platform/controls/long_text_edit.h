@@ -81,6 +81,8 @@ private:
     void scrollToTop(qsizetype position);
     void keepWindowAroundView();
     void dropLeftLead();
+    void pageByKey(QKeyEvent *event);
+    qreal rowOf(const QTextCursor &cursor) const;
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
     void bringIntoWindowKeepingView(Selection selection,
@@ -111,4 +113,8 @@ private:
     bool pasting_ = false;   // a text from the clipboard or a drop goes in             // the key
                              // changes the text outside an edit block
     bool extending_ = false; // a key or the mouse moves the caret keeping the anchor
+    // Where Page Up and Page Down keep the caret on the screen: the row it
+    // stood in at the first of them, kept until the caret moves otherwise.
+    std::optional<qreal> pageRow_;
+    bool paging_ = false;
 };

@@ -59,10 +59,7 @@ private slots:
     // (the lines are a whole pixel apart, but their text a fraction less
     // high) and adds it to later scrolls; the memo's document, holding
     // another part of the text, keeps another fraction, so a click on the
-    // edge between two lines may fall on the other one. Qt also keeps the
-    // caret's row on the screen from one Page Up or Page Down to the next
-    // (Select All keeps it too); the memo loses it when it moves its
-    // window, so Page Up after Select All leaves the caret a page apart.
+    // edge between two lines may fall on the other one.
     static void expectKnownDifference()
     {
         QEXPECT_FAIL("short words, seed 6, edits", "fraction of a pixel", Abort);
@@ -72,9 +69,6 @@ private slots:
         QEXPECT_FAIL("one word, about one window, seed 6, edits", "fraction of a pixel", Abort);
         QEXPECT_FAIL("one word, several windows, seed 6, edits", "fraction of a pixel", Abort);
         QEXPECT_FAIL("lines, many windows, seed 6, edits", "fraction of a pixel", Abort);
-        QEXPECT_FAIL("words, many windows, seed 5, edits", "Page Up after Select All", Abort);
-        QEXPECT_FAIL("one word, several windows, seed 5, edits", "Page Up after Select All", Abort);
-        QEXPECT_FAIL("lines, many windows, seed 5, edits", "Page Up after Select All", Abort);
     }
 
     void sameAsPlainEditor()
