@@ -153,6 +153,18 @@ bool selectsByKey(const QKeyEvent *event)
                        [event](QKeySequence::StandardKey key) { return event->matches(key); });
 }
 
+// Keys that move the caret from line to line, keeping its x.
+bool movesByLine(const QKeyEvent *event)
+{
+    static const QKeySequence::StandardKey byLine[] = {
+        QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
+        QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
+        QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
+        QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage};
+    return std::any_of(std::begin(byLine), std::end(byLine),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -353,7 +365,19 @@ void LongTextEdit::moveWindow(std::pair<qsizetype, qsizetype> range)
         if (const std::optional<qsizetype> start = laidOutLineStart(at))
             window_.rememberLineStart(*start);
     }
+    keepCaretX();
     showWindow(range);
+}
+
+// Up, Down, Page Up and Page Down keep the caret's x from where the first
+// of them started; a move of the window between them keeps it too.
+void LongTextEdit::keepCaretX()
+{
+    const qsizetype caret = selection().position;
+    if (movingByLine_ && window_.contains(caret)) // the document's caret stands for it
+        keptCaret_ = KeptCaret{caret, textCursor().verticalMovementX()};
+    else
+        keptCaret_.reset();
 }
 
 void LongTextEdit::showAround(qsizetype focus, Selection selection)
@@ -373,6 +397,9 @@ void LongTextEdit::showSelection(Selection selection)
     QTextCursor cursor(document());
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
+    if (keptCaret_ && keptCaret_->position == selection.position)
+        cursor.setVerticalMovementX(keptCaret_->x);
+    keptCaret_.reset();
     {
         const QScopedValueRollback adjusting(adjusting_, true);
         setTextCursor(cursor);
@@ -435,6 +462,7 @@ void LongTextEdit::dropLeftLead()
         return;
     const Selection kept = selection();
     const qsizetype top = firstShown();
+    keepCaretX();
     showWindow({window_.start(), window_.end()});
     showSelection(kept);
     scrollToTop(top);
@@ -516,6 +544,7 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
     }
     if (!window_.holdsAll() && moveByKeyOverText(event))
         return;
+    const QScopedValueRollback byLine(movingByLine_, movesByLine(event));
     bringCaretIntoWindow(event);
     if ((textInteractionFlags() & Qt::TextEditable) &&
         (event->matches(QKeySequence::MoveToNextPage) ||

@@ -75,6 +75,7 @@ private:
     std::optional<qsizetype> laidOutLineStart(qsizetype position);
     std::optional<qsizetype> chainedLineStart(qsizetype position);
     void showWindow(std::pair<qsizetype, qsizetype> range);
+    void keepCaretX();
     void moveWindow(std::pair<qsizetype, qsizetype> range);
     void showAround(qsizetype focus, Selection selection);
     void showSelection(Selection selection);
@@ -117,4 +118,12 @@ private:
     // stood in at the first of them, kept until the caret moves otherwise.
     std::optional<qreal> pageRow_;
     bool paging_ = false;
+    // The caret's place across a move of the window, with the x it keeps
+    // for Up and Down.
+    struct KeptCaret {
+        qsizetype position;
+        int x;
+    };
+    std::optional<KeptCaret> keptCaret_;
+    bool movingByLine_ = false; // a key moves the caret from line to line
 };

@@ -95,6 +95,46 @@ private slots:
                                                     .join(QStringLiteral(", ")))));
         }
     }
+
+    // Down and Up keep the caret's x over short lines, also where the memo
+    // moves its window on the way (the fuzz target found Up a few letters
+    // off after Shift+Page Up on a note of short and long lines).
+    void movesByLineKeepTheirX_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+Down")
+            << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+Page Down")
+            << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void movesByLineKeepTheirX()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QString note;
+        for (int line = 0; note.size() < 20000; ++line)
+            note += longNote(line % 3 == 0 ? 25 : 3, true) + u'\n';
+        MemoTwin twin(note);
+        MemoAction action;
+        action.key = Qt::Key_End;
+        twin.apply(action);
+        const auto press = [&](int pressed, Qt::KeyboardModifiers with) {
+            action.key = pressed;
+            action.modifiers = with;
+            twin.apply(action);
+            const std::optional<QString> difference = twin.difference();
+            QVERIFY2(!difference, qPrintable(action.describe() + QStringLiteral(": ") +
+                                             difference.value_or(QString())));
+        };
+        for (int step = 0; step < 120; ++step)
+            press(key, modifiers);
+        for (int step = 0; step < 120; ++step)
+            press(key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_PageUp, modifiers);
+    }
 };
 
 QTEST_MAIN(TestMemoDifferential)
