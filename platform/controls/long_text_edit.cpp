@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -138,31 +139,37 @@ qsizetype previousWordStart(const QString &text, qsizetype at)
     return at;
 }
 
+bool matchesAny(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
 // Keys that move the caret and keep the selection's other end.
 bool selectsByKey(const QKeyEvent *event)
 {
-    static const QKeySequence::StandardKey selecting[] = {
-        QKeySequence::SelectNextChar,        QKeySequence::SelectPreviousChar,
-        QKeySequence::SelectNextWord,        QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectNextLine,        QKeySequence::SelectPreviousLine,
-        QKeySequence::SelectNextPage,        QKeySequence::SelectPreviousPage,
-        QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfBlock,    QKeySequence::SelectEndOfBlock,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
-    return std::any_of(std::begin(selecting), std::end(selecting),
-                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+    return matchesAny(event,
+                      {QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+                       QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+                       QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
+                       QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage,
+                       QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+                       QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
+                       QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument});
+}
+
+bool isPageKey(const QKeyEvent *event)
+{
+    return matchesAny(event, {QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
+                              QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage});
 }
 
 // Keys that move the caret from line to line, keeping its x.
 bool movesByLine(const QKeyEvent *event)
 {
-    static const QKeySequence::StandardKey byLine[] = {
-        QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
-        QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
-        QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
-        QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage};
-    return std::any_of(std::begin(byLine), std::end(byLine),
-                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+    return isPageKey(event) ||
+           matchesAny(event, {QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
+                              QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine});
 }
 
 bool isModifierKey(int key)
@@ -546,11 +553,7 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     const QScopedValueRollback byLine(movingByLine_, movesByLine(event));
     bringCaretIntoWindow(event);
-    if ((textInteractionFlags() & Qt::TextEditable) &&
-        (event->matches(QKeySequence::MoveToNextPage) ||
-         event->matches(QKeySequence::MoveToPreviousPage) ||
-         event->matches(QKeySequence::SelectNextPage) ||
-         event->matches(QKeySequence::SelectPreviousPage))) {
+    if ((textInteractionFlags() & Qt::TextEditable) && isPageKey(event)) {
         pageByKey(event);
         keepWindowAroundView();
         return;
