@@ -885,6 +885,12 @@ void LongTextEdit::followDocument(int from, int removed, int added)
     added = std::max(0, std::min(added, lead + newLength - from));
     qsizetype first = window_.toText(from);
     qsizetype last = window_.toText(from + removed);
+    // Qt reports a change of format (Enter over a selection sets the
+    // paragraph's first) as a change of its characters: the text and a
+    // selection beyond the window stay.
+    if (removed == added &&
+        withLineFeeds(text().sliced(first, last - first)) == documentText(from, added))
+        return;
     bool beyondWindow = false;
     if (detached_) {
         const int shownFirst = std::min(detached_->shownAnchor, detached_->shownPosition);

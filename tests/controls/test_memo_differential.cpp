@@ -96,6 +96,44 @@ private slots:
         }
     }
 
+    // Enter over a selection from an empty first line to beyond the
+    // window, and its undo: Qt first reports the joined paragraph's format
+    // set as a change of all its characters, once taken for the selection
+    // typed over (the undo then brought back only the window's part).
+    void enterOverSelectionBeyondWindow_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("one word") << u'\n' + longNote(4800, false);
+        QTest::newRow("words") << u'\n' + longNote(20000, true);
+        QTest::newRow("CR LF") << QStringLiteral("\r\n") + longNote(20000, true);
+    }
+
+    void enterOverSelectionBeyondWindow()
+    {
+        QFETCH(QString, note);
+        MemoTwin twin(note);
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{Qt::Key_End, Qt::ControlModifier},
+                    {Qt::Key_Up, {}},
+                    {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier},
+                    {Qt::Key_Return, {}},
+                    {Qt::Key_Z, Qt::ControlModifier},
+                    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+                    {Qt::Key_Z, Qt::ControlModifier}};
+        for (const auto &key : keys) {
+            MemoAction action;
+            action.key = key.key;
+            action.modifiers = key.modifiers;
+            twin.apply(action);
+            const std::optional<QString> difference = twin.difference();
+            QVERIFY2(!difference, qPrintable(action.describe() + QStringLiteral(": ") +
+                                             difference.value_or(QString())));
+        }
+        QCOMPARE(twin.memo().text(), note);
+    }
+
     // Down and Up keep the caret's x over short lines, also where the memo
     // moves its window on the way (the fuzz target found Up a few letters
     // off after Shift+Page Up on a note of short and long lines).
