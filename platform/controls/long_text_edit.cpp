@@ -218,7 +218,7 @@ LongTextEdit::Selection LongTextEdit::selection() const
 
 void LongTextEdit::setSelection(Selection selection)
 {
-    pageRow_.reset();
+    forgetPageRowIfMoved(selection.position);
     if (window_.contains(selection.position))
         showSelection(selection);
     else
@@ -614,6 +614,13 @@ void LongTextEdit::pageByKey(QKeyEvent *event)
     pageRow_ = row;
 }
 
+// Qt forgets the row only when the caret moves.
+void LongTextEdit::forgetPageRowIfMoved(qsizetype caret)
+{
+    if (caret != selection().position)
+        pageRow_.reset();
+}
+
 // The top of the screen line of `cursor`, in the viewport.
 qreal LongTextEdit::rowOf(const QTextCursor &cursor) const
 {
@@ -748,7 +755,7 @@ bool LongTextEdit::moveByKeyOverText(const QKeyEvent *event)
 // the caret as the editor brings it after a key.
 void LongTextEdit::jumpTo(Selection selection)
 {
-    pageRow_.reset();
+    forgetPageRowIfMoved(selection.position);
     if (!window_.contains(selection.position) || nearCutEdge(selection.position))
         bringIntoWindowKeepingView(selection);
     else

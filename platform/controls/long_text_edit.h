@@ -84,6 +84,7 @@ private:
     void dropLeftLead();
     void pageByKey(QKeyEvent *event);
     qreal rowOf(const QTextCursor &cursor) const;
+    void forgetPageRowIfMoved(qsizetype caret);
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
     void bringIntoWindowKeepingView(Selection selection,
