@@ -670,6 +670,7 @@ void LongTextEdit::undoOrRedo(bool undo)
         else if (top > from)
             top = from;
     };
+    const int scrolled = verticalScrollBar()->value();
     const std::optional<TextUndo::Caret> step = undo ? undo_.undo(apply) : undo_.redo(apply);
     if (!step)
         return;
@@ -681,6 +682,14 @@ void LongTextEdit::undoOrRedo(bool undo)
         showSelection({caret, caret});
         placeView(top, caret);
     } else {
+        // The view stays where it was, or at the end of a text that became
+        // shorter, as the document's own undo leaves it: Qt bounds the
+        // scroll by the lines laid out so far, fewer than the changed
+        // paragraph will have.
+        const QTextBlock changed = document()->findBlock(window_.toDocument(caret));
+        qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())
+            ->ensureBlockLayout(changed);
+        verticalScrollBar()->setValue(std::min(scrolled, verticalScrollBar()->maximum()));
         showSelection({caret, caret});
     }
     ensureCursorVisible();
