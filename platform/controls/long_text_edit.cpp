@@ -421,6 +421,12 @@ void LongTextEdit::showSelection(Selection selection)
 // lines of the window are laid out up to it so that lines count exactly.
 void LongTextEdit::scrollToTop(qsizetype position)
 {
+    verticalScrollBar()->setValue(lineNumberOf(position));
+}
+
+// The number of the window's screen line through `position`.
+int LongTextEdit::lineNumberOf(qsizetype position) const
+{
     const int at = window_.toDocument(position);
     const QTextBlock target = document()->findBlock(at);
     auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
@@ -430,8 +436,7 @@ void LongTextEdit::scrollToTop(qsizetype position)
             break;
     }
     const QTextLine line = target.layout()->lineForTextPosition(at - target.position());
-    verticalScrollBar()->setValue(target.firstLineNumber() +
-                                  (line.isValid() ? line.lineNumber() : 0));
+    return target.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
 }
 
 // After a scroll, a move of the caret or a change: moves the window when the
@@ -1040,12 +1045,26 @@ void LongTextEdit::replaceSelection(const QString &with)
     const Selection chosen = selection();
     const qsizetype from = std::min(chosen.anchor, chosen.position);
     const qsizetype to = std::max(chosen.anchor, chosen.position);
+    // Qt keeps the view at its line number: where the view stood, after
+    // the lines before the change or so many lines into it (at least so
+    // many where the change starts before the window).
+    const qsizetype top = firstShown();
+    const bool topBefore = top < from;
+    const bool fromShown = window_.contains(from);
+    const int linesIn = topBefore || !fromShown ? verticalScrollBar()->value()
+                                                : lineNumberOf(top) - lineNumberOf(from);
     undo_.takeText(text());
     undo_.record({from, text().sliced(from, to - from), with}, false, true);
     window_.replace(from, to, with);
     const qsizetype caret = from + with.size();
     showWindow(placeWindow(caret, false));
     showSelection({caret, caret});
+    if (window_.start() == 0) { // the window's lines are the text's
+        const int line = topBefore ? lineNumberOf(top) : lineNumberOf(from) + linesIn;
+        const int last = verticalScrollBar()->maximum();
+        if (topBefore || fromShown || line >= last)
+            verticalScrollBar()->setValue(std::min(line, last));
+    }
     ensureCursorVisible();
     keepWindowAroundView();
     emit textEdited();

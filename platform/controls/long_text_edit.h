@@ -80,6 +80,7 @@ private:
     void showAround(qsizetype focus, Selection selection);
     void showSelection(Selection selection);
     void scrollToTop(qsizetype position);
+    int lineNumberOf(qsizetype position) const;
     void keepWindowAroundView();
     void dropLeftLead();
     void pageByKey(QKeyEvent *event);
