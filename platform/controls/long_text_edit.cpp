@@ -563,6 +563,14 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         keepWindowAroundView();
         return;
     }
+    // Enter over a selection beyond the window: Qt would first report the
+    // joined paragraph's format set as a change of all its characters,
+    // which cannot be told from the selection typed over.
+    if (detached_ && (textInteractionFlags() & Qt::TextEditable) &&
+        event->matches(QKeySequence::InsertParagraphSeparator)) {
+        replaceSelection(QStringLiteral("\n"));
+        return;
+    }
     if (entersEmptyParagraph(event))
         undo_.recordParagraphFormat(selection().position);
     {
@@ -906,12 +914,6 @@ void LongTextEdit::followDocument(int from, int removed, int added)
     added = std::max(0, std::min(added, lead + newLength - from));
     qsizetype first = window_.toText(from);
     qsizetype last = window_.toText(from + removed);
-    // Qt reports a change of format (Enter over a selection sets the
-    // paragraph's first) as a change of its characters: the text and a
-    // selection beyond the window stay.
-    if (removed == added &&
-        withLineFeeds(text().sliced(first, last - first)) == documentText(from, added))
-        return;
     bool beyondWindow = false;
     if (detached_) {
         const int shownFirst = std::min(detached_->shownAnchor, detached_->shownPosition);
