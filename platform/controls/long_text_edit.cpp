@@ -461,9 +461,14 @@ void LongTextEdit::keepWindowAroundView()
     if (range == std::pair(window_.start(), window_.end()))
         return;
     const Selection kept = selection();
+    const qreal topRow = rowOf(cursorForPosition(QPoint(0, fontMetrics().height() / 2)));
     moveWindow(range);
     showSelection(kept);
     scrollToTop(focus);
+    // The same line is at the top, but Qt keeps another fraction of a pixel
+    // above it in the new document: the row of the page keys moves alike.
+    if (pageRow_)
+        *pageRow_ += rowOf(cursorForPosition(QPoint(0, fontMetrics().height() / 2))) - topRow;
 }
 
 // A change from before the window (typing over a selection reaching before
