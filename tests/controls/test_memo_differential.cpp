@@ -164,14 +164,17 @@ private slots:
             action.key = pressed;
             action.modifiers = with;
             twin.apply(action);
-            const std::optional<QString> difference = twin.difference();
-            QVERIFY2(!difference, qPrintable(action.describe() + QStringLiteral(": ") +
-                                             difference.value_or(QString())));
+            return twin.difference();
         };
-        for (int step = 0; step < 120; ++step)
-            press(key, modifiers);
-        for (int step = 0; step < 120; ++step)
-            press(key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_PageUp, modifiers);
+        const int back = key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_PageUp;
+        for (int step = 0; step < 240; ++step) {
+            const int pressed = step < 120 ? key : back;
+            const std::optional<QString> difference = press(pressed, modifiers);
+            QVERIFY2(
+                !difference,
+                qPrintable(
+                    QStringLiteral("step %1: %2").arg(step).arg(difference.value_or(QString()))));
+        }
     }
 };
 
