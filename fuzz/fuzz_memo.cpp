@@ -3,9 +3,10 @@
 // length, from a few characters to many windows), every further eight
 // bytes one key or click. After each one both editors must hold the same
 // text and selection; where they differ the target stops with both. After
-// a click, where the view may stand a fraction of a pixel apart and the
-// click fall on the next line, the plain editor takes the memo's caret
-// instead.
+// a click, Page Up, Page Down or the wheel, where the views may stand a
+// fraction of a pixel apart and the caret fall on the next line, both
+// editors take the memo's caret instead (the differential test checks
+// those steps strictly where the fraction is known to agree).
 
 #include "tests/support/memo_twin.h"
 #include "tests/support/note_table.h"

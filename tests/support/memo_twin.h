@@ -29,10 +29,15 @@ struct MemoAction {
     QString text; // typed or pasted
     QPoint at;    // clicked, in the viewport
 
-    // Where a click puts the caret depends on the view to a fraction of a
-    // pixel, which Qt keeps from earlier scrolls (the memo's document, a
-    // part of the text, keeps another).
-    bool dependsOnSubpixelView() const { return kind == Click; }
+    // Where a click, Page Up or Page Down puts the caret depends on the view
+    // to a fraction of a pixel, which Qt keeps from earlier scrolls (the
+    // memo's document, a part of the text, may keep another after it moved
+    // its window); so does the wheel, for the steps after it.
+    bool dependsOnSubpixelView() const
+    {
+        return kind == Click || kind == Wheel ||
+               (kind == Key && (key == Qt::Key_PageUp || key == Qt::Key_PageDown));
+    }
 
     QString describe() const
     {
