@@ -3,9 +3,10 @@
 // length, from a few characters to many windows), every further eight
 // bytes one key or click. After each one both editors must hold the same
 // text and selection; where they differ the target stops with both. After
-// a step that depends on the view (a click, the wheel, Page Up or Page
-// Down), where the view of a long paragraph may stand a line apart, the
-// plain editor takes the memo's caret instead.
+// a click, Page Up, Page Down or the wheel, where the views may stand a
+// fraction of a pixel apart and the caret fall on the next line, both
+// editors take the memo's caret instead (the differential test checks
+// those steps strictly where the fraction is known to agree).
 
 #include "tests/support/memo_twin.h"
 #include "tests/support/note_table.h"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const MemoAction action = MemoAction::from(word(data + at), word(data + at + 4));
         twin.apply(action);
         const std::optional<QString> difference = twin.difference();
-        if (difference && action.dependsOnView() &&
+        if (difference && action.dependsOnSubpixelView() &&
             difference->startsWith(QLatin1String("selections"))) {
             twin.takeMemoSelection();
             continue;

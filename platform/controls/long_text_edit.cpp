@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -138,19 +139,37 @@ qsizetype previousWordStart(const QString &text, qsizetype at)
     return at;
 }
 
+bool matchesAny(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
 // Keys that move the caret and keep the selection's other end.
 bool selectsByKey(const QKeyEvent *event)
 {
-    static const QKeySequence::StandardKey selecting[] = {
-        QKeySequence::SelectNextChar,        QKeySequence::SelectPreviousChar,
-        QKeySequence::SelectNextWord,        QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectNextLine,        QKeySequence::SelectPreviousLine,
-        QKeySequence::SelectNextPage,        QKeySequence::SelectPreviousPage,
-        QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfBlock,    QKeySequence::SelectEndOfBlock,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
-    return std::any_of(std::begin(selecting), std::end(selecting),
-                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+    return matchesAny(event,
+                      {QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+                       QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+                       QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
+                       QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage,
+                       QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+                       QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
+                       QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument});
+}
+
+bool isPageKey(const QKeyEvent *event)
+{
+    return matchesAny(event, {QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
+                              QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage});
+}
+
+// Keys that move the caret from line to line, keeping its x.
+bool movesByLine(const QKeyEvent *event)
+{
+    return isPageKey(event) ||
+           matchesAny(event, {QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
+                              QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine});
 }
 
 bool isModifierKey(int key)
@@ -168,6 +187,10 @@ LongTextEdit::LongTextEdit(QWidget *parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &LongTextEdit::followDocument);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LongTextEdit::followCursor);
     connect(this, &QPlainTextEdit::selectionChanged, this, &LongTextEdit::followCursor);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!adjusting_ && !rebuilding_ && !paging_)
+            pageRow_.reset();
+    });
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this,
             &LongTextEdit::queueWindowCheck);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -181,6 +204,7 @@ void LongTextEdit::setText(const QString &text)
     window_.setText(text);
     undo_.reset(text.size());
     detached_.reset();
+    pageRow_.reset();
     showWindow(placeWindow(0, false));
 }
 
@@ -194,6 +218,7 @@ LongTextEdit::Selection LongTextEdit::selection() const
 
 void LongTextEdit::setSelection(Selection selection)
 {
+    forgetPageRowIfMoved(selection.position);
     if (window_.contains(selection.position))
         showSelection(selection);
     else
@@ -332,6 +357,10 @@ void LongTextEdit::showWindow(std::pair<qsizetype, qsizetype> range)
 {
     const QScopedValueRollback rebuilding(rebuilding_, true);
     setPlainText(window_.show(range.first, range.second));
+    if (window_.lead()) {
+        document()->firstBlock().setVisible(false);
+        document()->markContentsDirty(0, 1);
+    }
 }
 
 // The window moves on from the present one, whose line starts are kept for
@@ -343,7 +372,19 @@ void LongTextEdit::moveWindow(std::pair<qsizetype, qsizetype> range)
         if (const std::optional<qsizetype> start = laidOutLineStart(at))
             window_.rememberLineStart(*start);
     }
+    keepCaretX();
     showWindow(range);
+}
+
+// Up, Down, Page Up and Page Down keep the caret's x from where the first
+// of them started; a move of the window between them keeps it too.
+void LongTextEdit::keepCaretX()
+{
+    const qsizetype caret = selection().position;
+    if (movingByLine_ && window_.contains(caret)) // the document's caret stands for it
+        keptCaret_ = KeptCaret{caret, textCursor().verticalMovementX()};
+    else
+        keptCaret_.reset();
 }
 
 void LongTextEdit::showAround(qsizetype focus, Selection selection)
@@ -363,6 +404,9 @@ void LongTextEdit::showSelection(Selection selection)
     QTextCursor cursor(document());
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
+    if (keptCaret_ && keptCaret_->position == selection.position)
+        cursor.setVerticalMovementX(keptCaret_->x);
+    keptCaret_.reset();
     {
         const QScopedValueRollback adjusting(adjusting_, true);
         setTextCursor(cursor);
@@ -377,6 +421,12 @@ void LongTextEdit::showSelection(Selection selection)
 // lines of the window are laid out up to it so that lines count exactly.
 void LongTextEdit::scrollToTop(qsizetype position)
 {
+    verticalScrollBar()->setValue(lineNumberOf(position));
+}
+
+// The number of the window's screen line through `position`.
+int LongTextEdit::lineNumberOf(qsizetype position) const
+{
     const int at = window_.toDocument(position);
     const QTextBlock target = document()->findBlock(at);
     auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
@@ -386,8 +436,7 @@ void LongTextEdit::scrollToTop(qsizetype position)
             break;
     }
     const QTextLine line = target.layout()->lineForTextPosition(at - target.position());
-    verticalScrollBar()->setValue(target.firstLineNumber() +
-                                  (line.isValid() ? line.lineNumber() : 0));
+    return target.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
 }
 
 // After a scroll, a move of the caret or a change: moves the window when the
@@ -396,12 +445,13 @@ void LongTextEdit::scrollToTop(qsizetype position)
 void LongTextEdit::keepWindowAroundView()
 {
     checkQueued_ = false;
+    dropLeftLead();
     if (rebuilding_ || (window_.holdsAll() && window_.documentLength() <= largestWindow))
         return;
     // Half a line down: the top edge itself counts to the line above.
     const int top = cursorForPosition(QPoint(0, fontMetrics().height() / 2)).position();
     const int bottom = cursorForPosition(viewport()->rect().bottomRight()).position();
-    const int last = window_.documentLength();
+    const int last = window_.documentEnd();
     const bool nearStart = window_.start() > 0 && top < margin;
     const bool nearEnd = window_.end() < text().size() && last - bottom < margin;
     if (!nearStart && !nearEnd && last <= largestWindow)
@@ -411,9 +461,28 @@ void LongTextEdit::keepWindowAroundView()
     if (range == std::pair(window_.start(), window_.end()))
         return;
     const Selection kept = selection();
+    const qreal topRow = rowOf(cursorForPosition(QPoint(0, fontMetrics().height() / 2)));
     moveWindow(range);
     showSelection(kept);
     scrollToTop(focus);
+    // The same line is at the top, but Qt keeps another fraction of a pixel
+    // above it in the new document: the row of the page keys moves alike.
+    if (pageRow_)
+        *pageRow_ += rowOf(cursorForPosition(QPoint(0, fontMetrics().height() / 2))) - topRow;
+}
+
+// A change from before the window (typing over a selection reaching before
+// it) took the window to the text's first paragraph: the lead goes.
+void LongTextEdit::dropLeftLead()
+{
+    if (rebuilding_ || !window_.leadLeft())
+        return;
+    const Selection kept = selection();
+    const qsizetype top = firstShown();
+    keepCaretX();
+    showWindow({window_.start(), window_.end()});
+    showSelection(kept);
+    scrollToTop(top);
 }
 
 // Scrolling comes from many places (the wheel, dragging a selection, the
@@ -492,7 +561,21 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
     }
     if (!window_.holdsAll() && moveByKeyOverText(event))
         return;
+    const QScopedValueRollback byLine(movingByLine_, movesByLine(event));
     bringCaretIntoWindow(event);
+    if ((textInteractionFlags() & Qt::TextEditable) && isPageKey(event)) {
+        pageByKey(event);
+        keepWindowAroundView();
+        return;
+    }
+    // Enter over a selection beyond the window: Qt would first report the
+    // joined paragraph's format set as a change of all its characters,
+    // which cannot be told from the selection typed over.
+    if (detached_ && (textInteractionFlags() & Qt::TextEditable) &&
+        event->matches(QKeySequence::InsertParagraphSeparator)) {
+        replaceSelection(QStringLiteral("\n"));
+        return;
+    }
     if (entersEmptyParagraph(event))
         undo_.recordParagraphFormat(selection().position);
     {
@@ -502,6 +585,67 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     keepWindowAroundView();
+}
+
+// Page Up or Page Down. Qt keeps the caret in the row of the screen it
+// stood in at the first of them, but forgets that row when the caret is set
+// anew, as the window's moves set it: the caret then goes on from that row,
+// over the lines Qt's own move goes over.
+void LongTextEdit::pageByKey(QKeyEvent *event)
+{
+    const bool down = event->matches(QKeySequence::MoveToNextPage) ||
+                      event->matches(QKeySequence::SelectNextPage);
+    const QTextCursor::MoveMode mode = event->matches(QKeySequence::SelectNextPage) ||
+                                               event->matches(QKeySequence::SelectPreviousPage)
+                                           ? QTextCursor::KeepAnchor
+                                           : QTextCursor::MoveAnchor;
+    ensureCursorVisible();
+    const qreal row = pageRow_.value_or(rowOf(textCursor()));
+    // At the text's top Page Up goes to the first line; at its end Page
+    // Down to the last.
+    const bool atTop = !down && window_.start() == 0 && verticalScrollBar()->value() == 0;
+    const QScopedValueRollback paging(paging_, true);
+    {
+        const QScopedValueRollback extending(extending_, mode == QTextCursor::KeepAnchor);
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    const bool atEnd = down && window_.end() == text().size() &&
+                       verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    if (!atTop && !atEnd) {
+        QTextCursor cursor = textCursor();
+        const QTextCursor::MoveOperation back = down ? QTextCursor::Up : QTextCursor::Down;
+        const QTextCursor::MoveOperation on = down ? QTextCursor::Down : QTextCursor::Up;
+        // Qt's move stops at the first line past the row: on from a line
+        // short of it, or back while the line before is past it too.
+        const auto past = [&](const QTextCursor &at) {
+            return down ? rowOf(at) >= row : rowOf(at) <= row;
+        };
+        while (!past(cursor) && cursor.movePosition(on, mode)) {
+        }
+        for (QTextCursor before = cursor; before.movePosition(back, mode) && past(before);)
+            cursor = before;
+        if (cursor.position() != textCursor().position()) {
+            const QScopedValueRollback extending(extending_, mode == QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
+    }
+    pageRow_ = row;
+}
+
+// Qt forgets the row only when the caret moves.
+void LongTextEdit::forgetPageRowIfMoved(qsizetype caret)
+{
+    if (caret != selection().position)
+        pageRow_.reset();
+}
+
+// The top of the screen line of `cursor`, in the viewport.
+qreal LongTextEdit::rowOf(const QTextCursor &cursor) const
+{
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return blockBoundingGeometry(block).translated(contentOffset()).top() +
+           (line.isValid() ? line.y() : 0);
 }
 
 // Typing without a selection, and Delete or Backspace without one, change
@@ -544,9 +688,11 @@ void LongTextEdit::undoOrRedo(bool undo)
         else if (top > from)
             top = from;
     };
+    const int scrolled = verticalScrollBar()->value();
     const std::optional<TextUndo::Caret> step = undo ? undo_.undo(apply) : undo_.redo(apply);
     if (!step)
         return;
+    pageRow_.reset();
     const qsizetype caret = step->afterParagraph ? afterParagraph(step->position) : step->position;
     detached_.reset();
     if (windowLeft) {
@@ -554,6 +700,14 @@ void LongTextEdit::undoOrRedo(bool undo)
         showSelection({caret, caret});
         placeView(top, caret);
     } else {
+        // The view stays where it was, or at the end of a text that became
+        // shorter, as the document's own undo leaves it: Qt bounds the
+        // scroll by the lines laid out so far, fewer than the changed
+        // paragraph will have.
+        const QTextBlock changed = document()->findBlock(window_.toDocument(caret));
+        qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())
+            ->ensureBlockLayout(changed);
+        verticalScrollBar()->setValue(std::min(scrolled, verticalScrollBar()->maximum()));
         showSelection({caret, caret});
     }
     ensureCursorVisible();
@@ -628,6 +782,7 @@ bool LongTextEdit::moveByKeyOverText(const QKeyEvent *event)
 // the caret as the editor brings it after a key.
 void LongTextEdit::jumpTo(Selection selection)
 {
+    forgetPageRowIfMoved(selection.position);
     if (!window_.contains(selection.position) || nearCutEdge(selection.position))
         bringIntoWindowKeepingView(selection);
     else
@@ -643,9 +798,10 @@ void LongTextEdit::selectWholeText()
         selectAll();
         return;
     }
-    const int last = window_.documentLength();
+    const int first = window_.lead();
+    const int last = window_.documentEnd();
     QTextCursor cursor(document());
-    cursor.setPosition(0);
+    cursor.setPosition(first);
     cursor.setPosition(last, QTextCursor::KeepAnchor);
     {
         const QScopedValueRollback adjusting(adjusting_, true);
@@ -653,7 +809,7 @@ void LongTextEdit::selectWholeText()
         setTextCursor(cursor);
         verticalScrollBar()->setValue(top);
     }
-    detached_ = Detached{{0, text().size()}, 0, last};
+    detached_ = Detached{{0, text().size()}, first, last};
 }
 
 bool LongTextEdit::nearCutEdge(qsizetype position) const
@@ -756,10 +912,11 @@ void LongTextEdit::followDocument(int from, int removed, int added)
 {
     if (rebuilding_)
         return;
-    const int newLength = document()->characterCount() - 1;
+    const int lead = window_.lead();
+    const int newLength = document()->characterCount() - 1 - lead;
     // Qt counts the closing paragraph break in some changes.
-    removed = std::max(0, std::min(removed, window_.documentLength() - from));
-    added = std::max(0, std::min(added, newLength - from));
+    removed = std::max(0, std::min(removed, window_.documentEnd() - from));
+    added = std::max(0, std::min(added, lead + newLength - from));
     qsizetype first = window_.toText(from);
     qsizetype last = window_.toText(from + removed);
     bool beyondWindow = false;
@@ -789,7 +946,7 @@ void LongTextEdit::followDocument(int from, int removed, int added)
     window_.replace(first, first + addedText.size(), change.removed);
     const qsizetype start = window_.start();
     const TextUndo::Change whole{start, text().sliced(start, window_.end() - start),
-                                 documentText(0, newLength)};
+                                 documentText(lead, newLength)};
     undo_.record(whole, false);
     window_.replace(start, window_.end(), whole.added);
 }
@@ -891,15 +1048,31 @@ void LongTextEdit::dropEvent(QDropEvent *event)
 
 void LongTextEdit::replaceSelection(const QString &with)
 {
+    pageRow_.reset();
     const Selection chosen = selection();
     const qsizetype from = std::min(chosen.anchor, chosen.position);
     const qsizetype to = std::max(chosen.anchor, chosen.position);
+    // Qt keeps the view at its line number: where the view stood, after
+    // the lines before the change or so many lines into it (at least so
+    // many where the change starts before the window).
+    const qsizetype top = firstShown();
+    const bool topBefore = top < from;
+    const bool fromShown = window_.contains(from);
+    const int linesIn = topBefore || !fromShown ? verticalScrollBar()->value()
+                                                : lineNumberOf(top) - lineNumberOf(from);
     undo_.takeText(text());
     undo_.record({from, text().sliced(from, to - from), with}, false, true);
     window_.replace(from, to, with);
     const qsizetype caret = from + with.size();
     showWindow(placeWindow(caret, false));
     showSelection({caret, caret});
+    if (window_.start() == 0) { // the window's lines are the text's
+        const int line = topBefore ? lineNumberOf(top) : lineNumberOf(from) + linesIn;
+        const int last = verticalScrollBar()->maximum();
+        if (topBefore || fromShown || line >= last)
+            verticalScrollBar()->setValue(std::min(line, last));
+    }
+    ensureCursorVisible();
     keepWindowAroundView();
     emit textEdited();
 }

@@ -75,11 +75,17 @@ private:
     std::optional<qsizetype> laidOutLineStart(qsizetype position);
     std::optional<qsizetype> chainedLineStart(qsizetype position);
     void showWindow(std::pair<qsizetype, qsizetype> range);
+    void keepCaretX();
     void moveWindow(std::pair<qsizetype, qsizetype> range);
     void showAround(qsizetype focus, Selection selection);
     void showSelection(Selection selection);
     void scrollToTop(qsizetype position);
+    int lineNumberOf(qsizetype position) const;
     void keepWindowAroundView();
+    void dropLeftLead();
+    void pageByKey(QKeyEvent *event);
+    qreal rowOf(const QTextCursor &cursor) const;
+    void forgetPageRowIfMoved(qsizetype caret);
     void queueWindowCheck();
     void bringCaretIntoWindow(const QKeyEvent *event);
     void bringIntoWindowKeepingView(Selection selection,
@@ -110,4 +116,16 @@ private:
     bool pasting_ = false;   // a text from the clipboard or a drop goes in             // the key
                              // changes the text outside an edit block
     bool extending_ = false; // a key or the mouse moves the caret keeping the anchor
+    // Where Page Up and Page Down keep the caret on the screen: the row it
+    // stood in at the first of them, kept until the caret moves otherwise.
+    std::optional<qreal> pageRow_;
+    bool paging_ = false;
+    // The caret's place across a move of the window, with the x it keeps
+    // for Up and Down.
+    struct KeptCaret {
+        qsizetype position;
+        int x;
+    };
+    std::optional<KeptCaret> keptCaret_;
+    bool movingByLine_ = false; // a key moves the caret from line to line
 };

@@ -9,6 +9,9 @@ void TextWindow::setText(const QString &text)
     text_ = text;
     start_ = end_ = 0;
     pairs_.clear();
+    lead_ = false;
+    firstBreak_.reset();
+    unbrokenTo_ = 0;
 }
 
 QString TextWindow::show(qsizetype start, qsizetype end)
@@ -16,7 +19,21 @@ QString TextWindow::show(qsizetype start, qsizetype end)
     start_ = start;
     end_ = end;
     findPairs();
-    return text_.sliced(start_, end_ - start_);
+    lead_ = breakBefore(start_);
+    const QString window = text_.sliced(start_, end_ - start_);
+    return lead_ ? QChar(QChar::ParagraphSeparator) + window : window;
+}
+
+// Whether a paragraph break comes before `position`. The text is searched
+// once, from where it was searched before.
+bool TextWindow::breakBefore(qsizetype position)
+{
+    for (; !firstBreak_ && unbrokenTo_ < position; ++unbrokenTo_) {
+        const QChar c = text_.at(unbrokenTo_);
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator)
+            firstBreak_ = unbrokenTo_;
+    }
+    return firstBreak_ && *firstBreak_ < position;
 }
 
 void TextWindow::findPairs()
@@ -33,10 +50,11 @@ void TextWindow::findPairs()
 // A pair's paragraph break stands at document position offset - (pairs before it).
 qsizetype TextWindow::toText(int documentPosition) const
 {
+    documentPosition -= lead();
     qsizetype pairs = 0;
     while (pairs < pairs_.size() && pairs_.at(pairs) - pairs < documentPosition)
         ++pairs;
-    return std::min(start_ + documentPosition + pairs, end_);
+    return std::clamp(start_ + documentPosition + pairs, start_, end_);
 }
 
 int TextWindow::pairsBefore(qsizetype offset) const
@@ -47,7 +65,7 @@ int TextWindow::pairsBefore(qsizetype offset) const
 int TextWindow::toDocument(qsizetype position) const
 {
     const qsizetype offset = std::clamp(position, start_, end_) - start_;
-    return int(offset - pairsBefore(offset));
+    return int(lead() + offset - pairsBefore(offset));
 }
 
 void TextWindow::replace(qsizetype from, qsizetype to, const QString &with)
@@ -64,6 +82,9 @@ void TextWindow::replace(qsizetype from, qsizetype to, const QString &with)
     }
     text_.replace(from, to - from, with);
     findPairs();
+    if (firstBreak_ && *firstBreak_ >= from)
+        firstBreak_.reset();
+    unbrokenTo_ = std::min(unbrokenTo_, from);
     // Later line starts may move, and so may the start of the line the
     // change is in (its first word may now fit on the line before); the
     // ones before still start their lines.

@@ -8,7 +8,11 @@
 // The whole text of an editor and the part of it, the window, that the
 // editor's document holds. The document holds the window's characters one
 // for one, except that a CR LF pair is one paragraph break there; positions
-// are mapped between the two. Also keeps the places found to start a line
+// are mapped between the two. A window after a paragraph break of the text
+// comes after an empty hidden paragraph in the document, the lead: Qt keeps
+// the document's top margin above its first paragraph, in the view and in
+// how far it scrolls to bring the caret into sight, and the window's first
+// paragraph is not the text's first. Also keeps the places found to start a line
 // on the screen, for placing a later window so that its lines break where
 // they broke before.
 class TextWindow {
@@ -19,11 +23,16 @@ public:
     bool holdsAll() const { return start_ == 0 && end_ == text_.size(); }
     bool contains(qsizetype position) const { return position >= start_ && position <= end_; }
     int documentLength() const { return int(end_ - start_ - pairs_.size()); }
+    int lead() const { return lead_ ? 1 : 0; }
+    int documentEnd() const { return lead() + documentLength(); }
+    // The window's start moved before the text's first paragraph break.
+    bool leadLeft() { return lead_ && !breakBefore(start_); }
 
     // A new text, with an empty window at its start. The remembered line
     // starts stay when the text is the same.
     void setText(const QString &text);
-    // Makes [start, end) the window; returns its characters for the document.
+    // Makes [start, end) the window; returns its characters for the
+    // document, after the lead's paragraph break where there is one.
     QString show(qsizetype start, qsizetype end);
 
     qsizetype toText(int documentPosition) const;
@@ -41,6 +50,7 @@ public:
 
 private:
     void findPairs();
+    bool breakBefore(qsizetype position);
     int pairsBefore(qsizetype offset) const; // pairs whose CR is before this window offset
 
     QString text_;
@@ -48,4 +58,9 @@ private:
     qsizetype end_ = 0;
     QList<qsizetype> pairs_;      // window offsets of the CR of each CR LF pair
     QList<qsizetype> lineStarts_; // ascending
+    bool lead_ = false;
+    // The text's first paragraph break, where known; before unbrokenTo_
+    // there is none.
+    std::optional<qsizetype> firstBreak_;
+    qsizetype unbrokenTo_ = 0;
 };

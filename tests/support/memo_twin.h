@@ -29,9 +29,11 @@ struct MemoAction {
     QString text; // typed or pasted
     QPoint at;    // clicked, in the viewport
 
-    // Where the caret goes depends on what the view shows: a click, the
-    // wheel, Page Up and Page Down.
-    bool dependsOnView() const
+    // Where a click, Page Up or Page Down puts the caret depends on the view
+    // to a fraction of a pixel, which Qt keeps from earlier scrolls (the
+    // memo's document, a part of the text, may keep another after it moved
+    // its window); so does the wheel, for the steps after it.
+    bool dependsOnSubpixelView() const
     {
         return kind == Click || kind == Wheel ||
                (kind == Key && (key == Qt::Key_PageUp || key == Qt::Key_PageDown));
@@ -222,12 +224,14 @@ public:
         return std::nullopt;
     }
 
-    // The plain editor takes the memo's selection, as if the user had put it
-    // there: after a step that depends on the view, the two go on from the
-    // same place.
+    // Both editors are given the memo's selection, as if the user had put
+    // it there (each then forgets the caret's x and row that Up, Down and
+    // the page keys keep): after a click that fell elsewhere, the two go
+    // on from the same place.
     void takeMemoSelection()
     {
         const LongTextEdit::Selection chosen = memo_->selection();
+        memo_->setSelection(chosen);
         QTextCursor cursor(plain_->document());
         cursor.setPosition(int(documentPosition(chosen.anchor)));
         cursor.setPosition(int(documentPosition(chosen.position)), QTextCursor::KeepAnchor);
