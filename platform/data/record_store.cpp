@@ -124,8 +124,12 @@ PackedField RecordLayout::pooledValue(int field, std::size_t number) const
 
 std::uint8_t *RecordLayout::store(PackedField *fields, RecordArena &arena, std::uint32_t origin)
 {
+    std::size_t largest = 0;
+    for (int i = 0; i < fieldCount(); ++i)
+        largest += RecordWriter::longestHeader +
+                   (fields[i].kind == PackedField::Text ? fields[i].size : 0);
     RecordWriter writer(*this, arena);
-    writer.start(origin);
+    writer.start(origin, largest);
     for (int i = 0; i < fieldCount(); ++i) {
         PackedField &field = fields[i];
         field.pooled = 0;
@@ -139,9 +143,11 @@ std::uint8_t *RecordLayout::store(PackedField *fields, RecordArena &arena, std::
     return writer.finish();
 }
 
-void RecordWriter::start(std::uint32_t origin)
+void RecordWriter::start(std::uint32_t origin, std::size_t largest)
 {
-    const std::span<std::uint8_t> room = arena_.room(minimumRoom);
+    ownRoom_ = RecordArena::needsOwnRoom(sizeof origin + largest);
+    const std::span<std::uint8_t> room =
+        ownRoom_ ? arena_.ownRoom(sizeof origin + largest) : arena_.room(minimumRoom);
     std::memcpy(room.data(), &origin, sizeof origin);
     begin_ = out_ = room.data() + sizeof origin;
     end_ = room.data() + room.size();
@@ -166,7 +172,8 @@ void RecordWriter::spill(std::size_t more)
 std::uint8_t *RecordWriter::finish()
 {
     if (!spilled_) {
-        arena_.take(out_);
+        if (!ownRoom_)
+            arena_.take(out_);
         return begin_;
     }
     // Too large for the room: copied where it fits (a block of its own, say).
@@ -210,6 +217,12 @@ std::span<std::uint8_t> RecordArena::room(std::size_t size)
         left_ = blockSize;
     }
     return {cursor_, left_};
+}
+
+std::span<std::uint8_t> RecordArena::ownRoom(std::size_t size)
+{
+    large_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+    return {large_.back().get(), size};
 }
 
 void RecordArena::take(const std::uint8_t *end)

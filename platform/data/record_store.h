@@ -65,6 +65,12 @@ public:
     // without it. Any other allocation ends the room.
     std::span<std::uint8_t> room(std::size_t size);
     void take(const std::uint8_t *end);
+    // Room of `size` bytes in a block of its own, kept whole: for a record
+    // known to be too large to share a block (a note of megabytes), written
+    // in place rather than grown apart and copied.
+    std::span<std::uint8_t> ownRoom(std::size_t size);
+    // Whether a record of up to `size` bytes gets a block of its own.
+    static bool needsOwnRoom(std::size_t size) { return size > blockSize / 4; }
     // Takes over another arena's blocks; what lives in them stays where it is.
     void adopt(RecordArena &&other);
     void clear();
@@ -238,7 +244,9 @@ class RecordWriter {
 public:
     RecordWriter(RecordLayout &layout, RecordArena &arena) : layout_(layout), arena_(arena) {}
 
-    void start(std::uint32_t origin);
+    // `largest`, where known, bounds the record's size: a record too large to
+    // share a block is then written in a block of its own (see ownRoom).
+    void start(std::uint32_t origin, std::size_t largest = 0);
     void addNull() { put(0); }
     void addInteger(std::int64_t value) { put(zigzag(value) + 1); }
     // An empty text is null. Returns the value's number in its field's pool
@@ -268,8 +276,9 @@ public:
     // The record, once every field was added.
     std::uint8_t *finish();
 
-private:
     static constexpr std::size_t longestHeader = 10; // a 64-bit LEB128 number
+
+private:
     // The least room a record starts in: a new block where less is left.
     static constexpr std::size_t minimumRoom = 4096;
 
@@ -291,6 +300,7 @@ private:
     std::uint32_t origin_ = 0;
     std::vector<std::uint8_t> scratch_; // the record so far where it outgrew the room
     bool spilled_ = false;
+    bool ownRoom_ = false; // written in a block of its own, nothing to take
 };
 
 class RecordOrder {
