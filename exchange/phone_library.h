@@ -3,7 +3,7 @@
 // The phone rules module (phone_rules_module.h), opened the first time a
 // number needs libphonenumber: a command that reads no such number never
 // loads the library. The module is opened by its name through the
-// programs' RUNPATH (the build folder in a build, the program folder of an
+// programs' RPATH (the build folder in a build, the program folder of an
 // installation; see the top CMakeLists.txt), or from the path in
 // VELUNOR_PHONE_RULES_MODULE when that is set.
 
