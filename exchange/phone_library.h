@@ -2,10 +2,12 @@
 
 // The phone rules module (phone_rules_module.h), opened the first time a
 // number needs libphonenumber: a command that reads no such number never
-// loads the library. The module is opened by its name through the
-// programs' RPATH (the build folder in a build, the program folder of an
-// installation; see the top CMakeLists.txt), or from the path in
-// VELUNOR_PHONE_RULES_MODULE when that is set.
+// loads the library. The module is looked for beside the program (the
+// build's programs, and those in an installation's program folder), then
+// in the program folder seen from bin/ (velunor-aktar installed), then by
+// its name through the program's RPATH (tests, benchmarks and fuzz targets
+// in the build's subfolders). VELUNOR_PHONE_RULES_MODULE, when set, names
+// it instead.
 
 #include "exchange/phone_rules_module.h"
 #include "platform/exceptions.h"
