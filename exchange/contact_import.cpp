@@ -2,6 +2,7 @@
 
 #include "exchange/csv_mapping.h"
 #include "exchange/duplicate_contacts.h"
+#include "exchange/phone_library.h"
 #include "exchange/phone_number.h"
 #include "exchange/vcard_contacts.h"
 #include "platform/data/table_file_lock.h"
@@ -25,6 +26,18 @@ void loadPhoneRulesFor(qint64 fileSize)
 {
     if (fileSize >= phoneRulesFirstFrom)
         loadPhoneNumberRules();
+}
+
+// What `read` gives; a phone library that cannot be opened fails the whole
+// file, so that no number is taken wrongly and nothing is imported.
+template <typename Read> ImportedRows withPhoneLibrary(Read read)
+{
+    try {
+        return read();
+    } catch (const PhoneLibraryMissing &missing) {
+        throw ExchangeError{
+            0, QStringLiteral("%1; hiçbir şey değiştirilmedi.").arg(missing.message())};
+    }
 }
 
 ImportedRows readCsvContacts(ByteSource &bytes, const ImportOptions &options,
@@ -117,16 +130,20 @@ ImportedRows readContactRows(QByteArrayView bytes, const ImportOptions &options,
         MemoryBytes input(bytes);
         return readCsvContactRows(input, options, columns);
     }
-    loadPhoneRulesFor(bytes.size());
-    return counted(
-        readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields));
+    return withPhoneLibrary([&] {
+        loadPhoneRulesFor(bytes.size());
+        return counted(
+            readVCardRows(bytes, {options.csv.encoding, options.strict}, options.tableFields));
+    });
 }
 
 ImportedRows readCsvContactRows(ByteSource &input, const ImportOptions &options,
                                 const ColumnAssignments &columns)
 {
-    loadPhoneRulesFor(input.size());
-    return counted(readCsvContacts(input, options, columns));
+    return withPhoneLibrary([&] {
+        loadPhoneRulesFor(input.size());
+        return counted(readCsvContacts(input, options, columns));
+    });
 }
 
 ImportedContacts readContacts(QByteArrayView bytes, const ImportOptions &options,

@@ -1,7 +1,6 @@
 #include "exchange/phone_number.h"
+#include "exchange/phone_library.h"
 #include "exchange/turkish_number_starts.h"
-
-#include <phonenumbers/phonenumberutil.h>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -15,9 +14,6 @@
 #include <string_view>
 
 namespace {
-
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 constexpr int turkey = 90;
 const char *const defaultRegion = "TR";
@@ -130,35 +126,25 @@ ShortNumber readShortNumber(const WrittenDigits &written, std::string &national)
 // decide is asked of the library: whether a number is possible only for
 // numbers abroad, the area code's length (the dearest question) only for
 // valid and possible ones.
-struct NumberFacts {
-    bool valid = false;
-    bool possible = false;  // abroad: of a length the country's numbers have
-    int areaCodeLength = 0; // of the national destination code; 0: none known
-};
+using NumberFacts = PhoneNumberFacts;
 
 struct ReadNumber {
     int country = 0;
     std::string national; // the national significant number, leading zeros kept
     std::string extension;
-    std::optional<PhoneNumber> parsed; // as the library's parser read it
+    std::optional<PhoneNumberFields> parsed; // as the library's parser read it
 };
 
 NumberFacts askLibrary(const ReadNumber &read)
 {
-    PhoneNumber number;
+    PhoneNumberFields number;
     if (read.parsed) {
         number = *read.parsed;
     } else {
-        number.set_country_code(read.country);
-        number.set_national_number(std::stoull(read.national));
+        number.countryCode = read.country;
+        number.nationalNumber = std::stoull(read.national);
     }
-    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    NumberFacts facts;
-    facts.valid = util.IsValidNumber(number);
-    facts.possible = read.country != turkey && util.IsPossibleNumber(number);
-    if (facts.valid || facts.possible)
-        facts.areaCodeLength = util.GetLengthOfNationalDestinationCode(number);
-    return facts;
+    return phoneLibrary().factsOf(number, read.country != turkey);
 }
 
 // The keys a number's facts are looked up and kept by: its country, its
@@ -281,16 +267,13 @@ bool readNumber(QStringView text, PhoneReading reading, ReadNumber &read)
             }
         }
     }
-    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    if (util.Parse(text.toUtf8().toStdString(), defaultRegion, &number) !=
-        PhoneNumberUtil::NO_PARSING_ERROR)
+    ParsedPhoneNumber parsed;
+    if (!phoneLibrary().parse(text.toUtf8().toStdString(), defaultRegion, parsed))
         return false;
-    read.national.clear();
-    util.GetNationalSignificantNumber(number, &read.national);
-    read.country = number.country_code();
-    read.extension = number.extension();
-    read.parsed = std::move(number);
+    read.national = std::move(parsed.nationalSignificant);
+    read.country = parsed.fields.countryCode;
+    read.extension = parsed.fields.extension;
+    read.parsed = std::move(parsed.fields);
     return true;
 }
 
@@ -487,5 +470,5 @@ std::optional<TurkishNumberParts> quickTurkishNumber(QByteArrayView text)
 
 void loadPhoneNumberRules()
 {
-    PhoneNumberUtil::GetInstance();
+    phoneLibrary().loadRules();
 }

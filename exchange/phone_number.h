@@ -70,4 +70,6 @@ QStringList phoneNumbersIn(const QString &text);
 // Loads the library's numbering plans (its first use compiles hundreds of
 // regular expressions). An import calls it before reading, while memory is
 // plenty: ICU crashes rather than fails when memory runs out in there.
+// Throws PhoneLibraryMissing (phone_library.h), as splitPhoneNumber() does
+// for a number that needs the library, when the library cannot be opened.
 void loadPhoneNumberRules();

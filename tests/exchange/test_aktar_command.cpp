@@ -25,6 +25,15 @@ const QByteArray twoCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nTEL:0532 111 22 33\r\n"
     "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Işık;Ali\r\nEND:VCARD\r\n";
 
+const QByteArray cardWithoutNumbers =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nEMAIL:ece@example.com\r\nEND:VCARD\r\n";
+
+// Numbers that only libphonenumber reads: abroad, one with an extension.
+const QByteArray cardsAbroad =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John\r\nTEL:+44 7700 900123\r\n"
+    "TEL;TYPE=WORK:+49 33203 12345 ext 7\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kaya;Ece\r\nTEL:+1 212 555 0123\r\nEND:VCARD\r\n";
+
 // This program's name as the system shows it (at most 15 characters).
 QString commandName()
 {
@@ -312,18 +321,26 @@ private slots:
     void terminalCommandsLoadNoWindowLibrary_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("version") << QStringList{"--version"};
-        QTest::newRow("help") << QStringList{"--help"};
-        QTest::newRow("import") << QStringList{"import", "rehber.vcf"};
-        QTest::newRow("dry run") << QStringList{"--dry-run", "import", "rehber.vcf"};
-        QTest::newRow("export") << QStringList{"export", "kisiler.csv"};
-        QTest::newRow("history") << QStringList{"history"};
+        QTest::addColumn<bool>("phoneLibrary");
+        QTest::newRow("version") << QStringList{"--version"} << false;
+        QTest::newRow("help") << QStringList{"--help"} << false;
+        QTest::newRow("import") << QStringList{"import", "rehber.vcf"} << false; // 0532 ...
+        QTest::newRow("import without numbers") << QStringList{"import", "numarasiz.vcf"} << false;
+        QTest::newRow("import of numbers abroad") << QStringList{"import", "yurtdisi.vcf"} << true;
+        QTest::newRow("dry run") << QStringList{"--dry-run", "import", "rehber.vcf"} << false;
+        QTest::newRow("export") << QStringList{"export", "kisiler.csv"} << false;
+        QTest::newRow("history") << QStringList{"history"} << false;
     }
+    // Qt's window and network libraries never, libphonenumber (with
+    // protobuf) only for a number that needs it.
     void terminalCommandsLoadNoWindowLibrary()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, phoneLibrary);
         InDataFolder dir;
         writeFile(dir.filePath("rehber.vcf"), twoCards);
+        writeFile(dir.filePath("numarasiz.vcf"), cardWithoutNumbers);
+        writeFile(dir.filePath("yurtdisi.vcf"), cardsAbroad);
         QCOMPARE(aktar({"import", "rehber.vcf"}).status, 0); // a table to export and list
         const AktarRun run = aktar(arguments, [](QProcess &process) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -335,6 +352,39 @@ private slots:
         for (const char *library :
              {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Network.so", "libqt6keychain.so"})
             QVERIFY2(!run.err.contains(QLatin1String(library)), library);
+        for (const char *library : {"libphonenumber.so", "libprotobuf.so"})
+            QVERIFY2(run.err.contains(QLatin1String(library)) == phoneLibrary, library);
+    }
+
+    // Numbers abroad read with libphonenumber from its module, as before it
+    // was one; without the module nothing is imported and the file is named.
+    void numbersAbroadNeedThePhoneLibrary_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("found") << QString();
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/libvelunor-phone-rules.so");
+    }
+    void numbersAbroadNeedThePhoneLibrary()
+    {
+        QFETCH(QString, module);
+        InDataFolder dir;
+        writeFile(dir.filePath("yurtdisi.vcf"), cardsAbroad);
+        const ScopedVariable modulePath("VELUNOR_PHONE_RULES_MODULE", module);
+        const AktarRun run = aktar({"import", "yurtdisi.vcf"});
+        if (module.isNull()) {
+            QCOMPARE(run.status, 0);
+            QCOMPARE(tableLines(dir.filePath("data1.cds")),
+                     (QStringList{"JOHN|SMİTH||||||+44 7700|900123|+49 33203|12345|"
+                                  "Telefon(2) dahili: 7",
+                                  "ECE|KAYA||||||+1 212|5550123|||"}));
+        } else {
+            QCOMPARE(run.status, 1);
+            QVERIFY2(run.err.startsWith("velunor-aktar: yurtdisi.vcf: telefon numaralarını okuyan "
+                                        "modül yüklenemedi (") &&
+                         run.err.contains("hiçbir şey değiştirilmedi"),
+                     qPrintable(run.err));
+            QVERIFY(!QFile::exists(dir.filePath("data1.cds")));
+        }
     }
 
     // --pencere goes on in velunor-aktar-tam, headless too, under the

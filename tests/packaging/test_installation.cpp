@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -110,6 +111,7 @@ private slots:
         file(QStringLiteral("usr/bin/velunor-aktar"), true);
         file(QStringLiteral("usr/libexec/velunor/velunor"), true);
         file(QStringLiteral("usr/libexec/velunor/velunor-aktar-tam"), true);
+        file(QStringLiteral("usr/libexec/velunor/libvelunor-phone-rules.so"));
         file(QStringLiteral("usr/share/velunor/yardim.htm"));
         file(QStringLiteral("usr/share/applications/%1.desktop").arg(appId));
         file(QStringLiteral("usr/share/applications/%1.Aktar.desktop").arg(appId));
@@ -134,6 +136,29 @@ private slots:
         QVERIFY2(installed.isFile(), qPrintable(installed.filePath()));
         QVERIFY(installed.size() > 0);
         QCOMPARE(installed.isExecutable(), executable);
+    }
+
+    // The installed command opens the phone rules module of its installation
+    // (from bin/) for a number abroad.
+    void installedCommandFindsThePhoneRules()
+    {
+        QTemporaryDir home;
+        QFile cards(home.filePath(QStringLiteral("yurtdisi.vcf")));
+        QVERIFY(cards.open(QIODevice::WriteOnly));
+        cards.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John\r\nTEL:+44 7700 900123\r\n"
+                    "END:VCARD\r\n");
+        cards.close();
+        QProcessEnvironment environment = userEnvironment(home.path());
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        const Run import = run(root.filePath(QStringLiteral("usr/bin/velunor-aktar")),
+                               {QStringLiteral("import"), QStringLiteral("yurtdisi.vcf")},
+                               environment, home.path());
+        QVERIFY2(import.exitCode == 0, qPrintable(import.output));
+        const QRegularExpression fromInstallation(
+            QStringLiteral(
+                "calling init: %1/usr/bin/\\.\\./libexec/velunor/libvelunor-phone-rules\\.so\n")
+                .arg(QRegularExpression::escape(root.path())));
+        QVERIFY2(import.output.contains(fromInstallation), qPrintable(import.output.right(4000)));
     }
 
     void iconsHaveTheSizeTheirFolderSays()
