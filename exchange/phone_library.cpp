@@ -1,17 +1,12 @@
 #include "exchange/phone_library.h"
 
 #include "build_config.h"
+#include "platform/package_program.h"
 
+#include <QFile>
 #include <QString>
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <vector>
 
 namespace {
 
@@ -28,35 +23,21 @@ QString loaderError()
     return error ? QString::fromLocal8Bit(error) : QString();
 }
 
-// Where the module is looked for, in turn (see phone_library.h).
-std::vector<std::string> modulePlaces()
-{
-    if (const char *path = std::getenv("VELUNOR_PHONE_RULES_MODULE"); path && *path)
-        return {path};
-    std::vector<std::string> places;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path folder = program.parent_path();
-        places.push_back(folder / moduleName);
-        places.push_back(folder / VELUNOR_PROGRAM_DIR_FROM_BIN / moduleName);
-    }
-    places.emplace_back(moduleName);
-    return places;
-}
-
-// The first place that holds the module, or the loader's name alone: a
-// module that is there but cannot be loaded (memory, a broken file) is
-// not passed over for another.
+// The module where VELUNOR_PHONE_RULES_MODULE names it, else the first of
+// this package's places that holds it (see packageFile), else by the
+// loader's name alone: a module that is there but cannot be loaded
+// (memory, a broken file) is not passed over for another.
 void *openedModule()
 {
-    const std::vector<std::string> places = modulePlaces();
-    for (const std::string &place : places) {
-        if (&place == &places.back() || ::access(place.c_str(), F_OK) == 0)
-            // Never closed: protobuf and abseil are not made to be unloaded.
-            return dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    QByteArray place = qgetenv("VELUNOR_PHONE_RULES_MODULE");
+    if (place.isEmpty()) {
+        const QString name = QString::fromLatin1(moduleName);
+        const QString found =
+            packageFile(name, QStringLiteral(VELUNOR_PROGRAM_DIR_FROM_BIN "/") + name);
+        place = found.isEmpty() ? QByteArray(moduleName) : QFile::encodeName(found);
     }
-    return nullptr;
+    // Never closed: protobuf and abseil are not made to be unloaded.
+    return dlopen(place.constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 OpenedModule openModule()

@@ -392,10 +392,6 @@ std::optional<std::int64_t> secondPartStart(SqliteDb &db, const QString &tableNa
 void readRecords(SqliteDb &db, const QString &tableName, TableData &into,
                  const SecondConnection &openAgain)
 {
-    QStringList names;
-    for (const FieldDef &field : into.fields)
-        names << field.name;
-    checkPlainTable(db, tableName, names);
     const QString rowid = rowidName(into.fields);
     const bool keyed = !rowid.isEmpty();
     const std::optional<std::int64_t> split = secondPartStart(db, tableName, rowid, openAgain);
@@ -931,12 +927,24 @@ template <class Read> void readDatabaseFile(const QString &path, Read &&read)
 }
 
 // Fills `into` from an open database; `openAgain` gives a second connection.
-void readTable(SqliteDb &db, const QString &tableName, TableData &into,
-               const SecondConnection &openAgain)
+// Everything of the table but its records: the fields, the indexes, what a
+// user added to the file, and the check that the table is a plain one of
+// those fields.
+void readTableHeader(SqliteDb &db, const QString &tableName, TableData &into)
 {
     into.reset(readFields(db));
     into.indexNames = readIndexNames(db);
     into.addedObjects = readAddedObjects(db, tableName);
+    QStringList names;
+    for (const FieldDef &field : into.fields)
+        names << field.name;
+    checkPlainTable(db, tableName, names);
+}
+
+void readTable(SqliteDb &db, const QString &tableName, TableData &into,
+               const SecondConnection &openAgain)
+{
+    readTableHeader(db, tableName, into);
     readRecords(db, tableName, into, openAgain);
 }
 
@@ -984,13 +992,7 @@ void readTableFileInParts(const QString &path, const QString &tableName, int par
 {
     readDatabaseFile(path, [&](SqliteDb &db) {
         TableData part;
-        part.reset(readFields(db));
-        part.indexNames = readIndexNames(db);
-        part.addedObjects = readAddedObjects(db, tableName);
-        QStringList names;
-        for (const FieldDef &field : part.fields)
-            names << field.name;
-        checkPlainTable(db, tableName, names);
+        readTableHeader(db, tableName, part);
         qint64 total = 0;
         if (counted) {
             SqliteStatement count(db,
